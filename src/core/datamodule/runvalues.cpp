@@ -1,0 +1,13 @@
+#include "runvalues.h"
+
+RunConstants &Run()
+{
+    static RunConstants constants;
+    return constants;
+}
+
+UserValues &User()
+{
+    static UserValues values;
+    return values;
+}

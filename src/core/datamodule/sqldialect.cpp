@@ -1,0 +1,208 @@
+#include "sqldialect.h"
+
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace {
+
+class SqlServerDialect : public SqlDialect
+{
+public:
+    DatabaseKind kind() const override { return DatabaseKind::SqlServer; }
+    QString dateLiteral(const QDate &date) const override
+    {
+        return QLatin1Char('\'') + date.toString(QStringLiteral("MM.dd.yyyy")) + QLatin1Char('\'');
+    }
+    QString dateTimeLiteral(const QDateTime &value) const override
+    {
+        return QLatin1Char('\'') + value.toString(QStringLiteral("MM.dd.yyyy HH:mm:ss")) + QLatin1Char('\'');
+    }
+    QString timeLiteral(const QString &format, const QDateTime &value) const override
+    {
+        return QLatin1Char('\'') + value.toString(format) + QLatin1Char('\'');
+    }
+    QString isNull(const QString &expr, const QString &fallback) const override
+    {
+        return QStringLiteral("ISNULL(") + expr + QLatin1Char(',') + fallback + QLatin1Char(')');
+    }
+    QString concat(const QStringList &parts) const override { return parts.join(QLatin1Char('+')); }
+    QString now() const override { return QStringLiteral("GETDATE()"); }
+    QString limitSelect(const QString &selectHead, const QString &top, const QString &rest) const override
+    {
+        if (top.isEmpty())
+            return selectHead + rest;
+        return selectHead + QStringLiteral("TOP ") + top + QLatin1Char(' ') + rest;
+    }
+    QString tableExistsQuery(const QString &quotedName) const override
+    {
+        return QStringLiteral("SELECT * FROM SYSOBJECTS WHERE XTYPE='U' AND [name]=") + quotedName;
+    }
+};
+
+// Applies a rewrite to the parts of a statement outside quoted strings and bracketed names.
+template<typename F>
+QString outsideLiterals(const QString &sql, F &&rewriteCode)
+{
+    QString out;
+    QString code;
+    out.reserve(sql.size() + 16);
+    int i = 0;
+    const int n = sql.size();
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == close) {
+                    if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += rewriteCode(code, c);
+            code.clear();
+            out += sql.midRef(i, qMin(j + 1, n) - i);
+            i = j + 1;
+            continue;
+        }
+        code += c;
+        ++i;
+    }
+    out += rewriteCode(code, QChar());
+    return out;
+}
+
+class SqliteDialect : public SqlDialect
+{
+public:
+    DatabaseKind kind() const override { return DatabaseKind::SQLite; }
+    QString dateLiteral(const QDate &date) const override
+    {
+        return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00'");
+    }
+    QString dateTimeLiteral(const QDateTime &value) const override
+    {
+        return QLatin1Char('\'') + value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+    }
+    QString timeLiteral(const QString &format, const QDateTime &value) const override
+    {
+        // The stored form does not depend on the caller's display format: a format with a date part
+        // gives a date and time, otherwise a time of day.
+        const bool hasDate = format.contains(QLatin1Char('y'), Qt::CaseInsensitive)
+                             || format.contains(QLatin1Char('d'));
+        return QLatin1Char('\'')
+               + value.toString(hasDate ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("HH:mm:ss"))
+               + QLatin1Char('\'');
+    }
+    QString isNull(const QString &expr, const QString &fallback) const override
+    {
+        return QStringLiteral("IFNULL(") + expr + QLatin1Char(',') + fallback + QLatin1Char(')');
+    }
+    QString concat(const QStringList &parts) const override { return parts.join(QStringLiteral("||")); }
+    QString now() const override { return QStringLiteral("GETDATE()"); }
+    QString limitSelect(const QString &selectHead, const QString &top, const QString &rest) const override
+    {
+        if (top.isEmpty())
+            return selectHead + rest;
+        QString r = rest;
+        // Keep a trailing blank where the composed text has one.
+        const bool blank = r.endsWith(QLatin1Char(' '));
+        if (blank)
+            r.chop(1);
+        return selectHead + r + QStringLiteral(" LIMIT ") + top + (blank ? QStringLiteral(" ") : QString());
+    }
+    QString tableExistsQuery(const QString &quotedName) const override
+    {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=") + quotedName
+               + QStringLiteral(" COLLATE NOCASE");
+    }
+    QString rewrite(const QString &sql) const override;
+};
+
+QString SqliteDialect::rewrite(const QString &sql) const
+{
+    // Quick exit: nothing SQLite cannot parse.
+    static const QRegularExpression needs(
+        QStringLiteral("ISNULL\\s*\\(|\\bTOP\\s|DATE(ADD|DIFF|PART|NAME)\\s*\\(|\\bN'|\\bdbo\\.|\\[dbo\\]\\."),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!needs.match(sql).hasMatch())
+        return sql;
+
+    static const QRegularExpression isnull(QStringLiteral("\\bISNULL\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression datepart(
+        QStringLiteral("\\b(DATEADD|DATEDIFF|DATEPART|DATENAME)\\s*\\(\\s*([A-Za-z]+)\\s*,"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dbo(QStringLiteral("\\bdbo\\.$|\\bdbo\\.(?=\\w)|\\[dbo\\]\\."), QRegularExpression::CaseInsensitiveOption);
+
+    QString out = outsideLiterals(sql, [&](QString code, QChar next) {
+        code.replace(isnull, QStringLiteral("IFNULL("));
+        code.replace(datepart, QStringLiteral("\\1('\\2',"));
+        code.replace(dbo, QString());
+        // N'text': the N stands directly before the quote that follows this code part.
+        if (next == QLatin1Char('\'') && code.endsWith(QLatin1Char('N')) && (code.size() == 1 || !code.at(code.size() - 2).isLetterOrNumber()))
+            code.chop(1);
+        return code;
+    });
+    // "[dbo]." is a bracketed name followed by "."; drop it here.
+    out.replace(QRegularExpression(QStringLiteral("\\[dbo\\]\\."), QRegularExpression::CaseInsensitiveOption), QString());
+
+    // SELECT [DISTINCT] TOP n … → SELECT [DISTINCT] … LIMIT n (outermost statement only).
+    static const QRegularExpression top(
+        QStringLiteral("^(\\s*SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = top.match(out);
+    if (m.hasMatch()) {
+        QString rest = out.mid(m.capturedEnd());
+        QString tail;
+        while (rest.endsWith(QLatin1Char(';')) || rest.endsWith(QLatin1Char(' ')) || rest.endsWith(QLatin1Char('\n'))
+               || rest.endsWith(QLatin1Char('\r'))) {
+            tail.prepend(rest.at(rest.size() - 1));
+            rest.chop(1);
+        }
+        out = m.captured(1) + rest + QStringLiteral(" LIMIT ") + m.captured(2) + tail;
+    }
+    return out;
+}
+
+} // namespace
+
+const SqlDialect &SqlDialect::forKind(DatabaseKind kind)
+{
+    static const SqlServerDialect sqlServer;
+    static const SqliteDialect sqlite;
+    return kind == DatabaseKind::SqlServer ? static_cast<const SqlDialect &>(sqlServer)
+                                           : static_cast<const SqlDialect &>(sqlite);
+}
+
+QDateTime ParseSqlDateTime(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QDateTime();
+    if (value.type() == QVariant::DateTime)
+        return value.toDateTime();
+    if (value.type() == QVariant::Date)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    if (value.type() == QVariant::Time)
+        return QDateTime(QDate(1899, 12, 30), value.toTime());
+    QString s = value.toString().trimmed();
+    if (s.isEmpty())
+        return QDateTime();
+    s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                                          "yyyy-MM-dd", "MM.dd.yyyy HH:mm:ss", "MM.dd.yyyy",
+                                          "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy"};
+    for (const char *f : formats) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    for (const char *f : {"HH:mm:ss", "HH:mm:ss.zzz", "HH:mm"}) {
+        const QTime t = QTime::fromString(s, QLatin1String(f));
+        if (t.isValid())
+            return QDateTime(QDate(1899, 12, 30), t);
+    }
+    return QDateTime();
+}

@@ -1,0 +1,301 @@
+// SQL Server functions for the embedded SQLite database, so that SQL written for the front office
+// mostly runs unchanged. Dates are ISO text ("yyyy-MM-dd hh:mm:ss").
+#include "sqldialect.h"
+#include "util/clock.h"
+#include "util/systemnames.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+QString argText(sqlite3_value *v)
+{
+    const unsigned char *t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char *>(t)) : QString();
+}
+
+void resultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+QString isoText(const QDateTime &dt, bool keepDateOnly)
+{
+    if (keepDateOnly && dt.time() == QTime(0, 0))
+        return dt.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+QString normalisedPart(QString part)
+{
+    part = part.trimmed().toLower();
+    if (part.startsWith(QLatin1Char('\'')))
+        part = part.mid(1, part.size() - 2);
+    if (part == QLatin1String("dd") || part == QLatin1String("d") || part == QLatin1String("dy")
+        || part == QLatin1String("dayofyear") || part == QLatin1String("y"))
+        return QStringLiteral("day");
+    if (part == QLatin1String("mm") || part == QLatin1String("m")) return QStringLiteral("month");
+    if (part == QLatin1String("yy") || part == QLatin1String("yyyy")) return QStringLiteral("year");
+    if (part == QLatin1String("hh")) return QStringLiteral("hour");
+    if (part == QLatin1String("mi") || part == QLatin1String("n")) return QStringLiteral("minute");
+    if (part == QLatin1String("ss") || part == QLatin1String("s")) return QStringLiteral("second");
+    if (part == QLatin1String("wk") || part == QLatin1String("ww")) return QStringLiteral("week");
+    if (part == QLatin1String("qq") || part == QLatin1String("q")) return QStringLiteral("quarter");
+    return part;
+}
+
+QDateTime addPart(const QDateTime &dt, const QString &part, qint64 n)
+{
+    // QDate::addMonths clamps to the month's last day, as SQL Server does.
+    if (part == QLatin1String("year")) return dt.addYears(int(n));
+    if (part == QLatin1String("quarter")) return dt.addMonths(int(n * 3));
+    if (part == QLatin1String("month")) return dt.addMonths(int(n));
+    if (part == QLatin1String("week")) return dt.addDays(n * 7);
+    if (part == QLatin1String("day") || part == QLatin1String("weekday")) return dt.addDays(n);
+    if (part == QLatin1String("hour")) return dt.addSecs(n * 3600);
+    if (part == QLatin1String("minute")) return dt.addSecs(n * 60);
+    if (part == QLatin1String("second")) return dt.addSecs(n);
+    return QDateTime();
+}
+
+QDateTime argDateTime(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return QDateTime();
+    if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT) {
+        // A day number since 30 December 1899, as SQL Server's float form of a date.
+        const double d = sqlite3_value_double(v);
+        const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+        return base.addMSecs(qint64(d * 86400000.0));
+    }
+    return ParseSqlDateTime(argText(v));
+}
+
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QString part = normalisedPart(argText(argv[0]));
+    const QDateTime dt = argDateTime(argv[2]);
+    if (!dt.isValid() || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDateTime r = addPart(dt, part, sqlite3_value_int64(argv[1]));
+    if (!r.isValid()) {
+        sqlite3_result_error(ctx, "DATEADD: unknown date part", -1);
+        return;
+    }
+    resultText(ctx, isoText(r, false));
+}
+
+void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QString part = normalisedPart(argText(argv[0]));
+    const QDateTime a = argDateTime(argv[1]);
+    const QDateTime b = argDateTime(argv[2]);
+    if (!a.isValid() || !b.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    qint64 r = 0;
+    // SQL Server counts boundaries crossed, not elapsed units.
+    if (part == QLatin1String("year"))
+        r = b.date().year() - a.date().year();
+    else if (part == QLatin1String("quarter"))
+        r = (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
+    else if (part == QLatin1String("month"))
+        r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
+    else if (part == QLatin1String("day"))
+        r = a.date().daysTo(b.date());
+    else if (part == QLatin1String("week"))
+        r = (a.date().daysTo(b.date()) + a.date().dayOfWeek() % 7) / 7;
+    else if (part == QLatin1String("hour"))
+        r = QDateTime(a.date(), QTime(a.time().hour(), 0)).secsTo(QDateTime(b.date(), QTime(b.time().hour(), 0))) / 3600;
+    else if (part == QLatin1String("minute"))
+        r = QDateTime(a.date(), QTime(a.time().hour(), a.time().minute())).secsTo(
+                QDateTime(b.date(), QTime(b.time().hour(), b.time().minute()))) / 60;
+    else if (part == QLatin1String("second"))
+        r = a.secsTo(b);
+    else {
+        sqlite3_result_error(ctx, "DATEDIFF: unknown date part", -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, r);
+}
+
+void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QString part = normalisedPart(argText(argv[0]));
+    const QDateTime d = argDateTime(argv[1]);
+    if (!d.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    qint64 r = 0;
+    if (part == QLatin1String("year")) r = d.date().year();
+    else if (part == QLatin1String("quarter")) r = (d.date().month() - 1) / 3 + 1;
+    else if (part == QLatin1String("month")) r = d.date().month();
+    else if (part == QLatin1String("day")) r = d.date().day();
+    else if (part == QLatin1String("weekday")) r = d.date().dayOfWeek() % 7 + 1;
+    else if (part == QLatin1String("hour")) r = d.time().hour();
+    else if (part == QLatin1String("minute")) r = d.time().minute();
+    else if (part == QLatin1String("second")) r = d.time().second();
+    else {
+        sqlite3_result_error(ctx, "DATEPART: unknown date part", -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, r);
+}
+
+void fnYear(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDateTime d = argDateTime(argv[0]);
+    d.isValid() ? sqlite3_result_int(ctx, d.date().year()) : sqlite3_result_null(ctx);
+}
+void fnMonth(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDateTime d = argDateTime(argv[0]);
+    d.isValid() ? sqlite3_result_int(ctx, d.date().month()) : sqlite3_result_null(ctx);
+}
+void fnDay(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDateTime d = argDateTime(argv[0]);
+    d.isValid() ? sqlite3_result_int(ctx, d.date().day()) : sqlite3_result_null(ctx);
+}
+
+void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString needle = argText(argv[0]);
+    const QString hay = argText(argv[1]);
+    int from = argc > 2 ? qMax(1, sqlite3_value_int(argv[2])) - 1 : 0;
+    // SQL Server compares with the database collation, case-insensitively as a rule.
+    sqlite3_result_int(ctx, hay.indexOf(needle, from, Qt::CaseInsensitive) + 1);
+}
+
+void fnReverse(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = argText(argv[0]);
+    std::reverse(s.begin(), s.end());
+    resultText(ctx, s);
+}
+
+void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // LEN ignores trailing blanks.
+    QString s = argText(argv[0]);
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    sqlite3_result_int(ctx, s.size());
+}
+
+void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
+}
+
+void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(argv[0]).right(qMax(0, sqlite3_value_int(argv[1]))));
+}
+
+void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    resultText(ctx, QString(qBound(0, sqlite3_value_int(argv[0]), 8000), QLatin1Char(' ')));
+}
+
+void fnHostId(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, QString::number(::getpid()));
+}
+
+void fnHostName(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, SystemNames::computerName());
+}
+
+void fnIsNull(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+void fnDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDateTime d = argDateTime(argv[0]);
+    d.isValid() ? resultText(ctx, d.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : sqlite3_result_null(ctx);
+}
+
+struct Fn {
+    const char *name;
+    int args;
+    bool deterministic;
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+};
+
+const Fn functions[] = {
+    {"GETDATE", 0, false, fnGetDate},
+    {"DATEADD", 3, true, fnDateAdd},
+    {"DATEDIFF", 3, true, fnDateDiff},
+    {"DATEPART", 2, true, fnDatePart},
+    {"YEAR", 1, true, fnYear},
+    {"MONTH", 1, true, fnMonth},
+    {"DAY", 1, true, fnDay},
+    {"CHARINDEX", 2, true, fnCharIndex},
+    {"CHARINDEX", 3, true, fnCharIndex},
+    {"REVERSE", 1, true, fnReverse},
+    {"LEN", 1, true, fnLen},
+    {"LEFT", 2, true, fnLeft},
+    {"RIGHT", 2, true, fnRight},
+    {"SPACE", 1, true, fnSpace},
+    {"HOST_ID", 0, false, fnHostId},
+    {"HOST_NAME", 0, false, fnHostName},
+    {"ISNULL", 2, true, fnIsNull},
+    {"DATEVALUE", 1, true, fnDateValue},
+};
+
+} // namespace
+
+bool RegisterSqlServerFunctions(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data());
+    if (!handle)
+        return false;
+    bool ok = true;
+    for (const Fn &f : functions) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        ok = sqlite3_create_function_v2(handle, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK
+             && ok;
+    }
+    return ok;
+}

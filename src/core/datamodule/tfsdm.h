@@ -1,0 +1,102 @@
+#pragma once
+#include "dataset/tddset.h"
+#include "dataset/tkorvanedb.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The settings read once at start and kept for the run.
+struct StartSettings {
+    bool excelBackgroundColours = false;     // "Excelde Background Renkleri Kullan"
+    int listOutputKind = 0;                  // "Listeden Çıktı Türü (…)"
+    bool menuByUserName = false;             // "Kullanıcı Tanımlı Raporlar Network User Name Gore"
+    bool rowStylesBold = false;              // "Std Formda Koyu Yazi"
+    bool rowFontSizeChanges = false;         // "Std Formda Yazi Buyuklugu Degissin"
+    int rowFontSize = 0;                     // "Std Formda Yazi Fontu"
+    QString localCurrency;                   // "TL Kodu", in capitals
+    QString mainCurrency;                    // "Ana Para Birimi"
+    QString reportTitle2;                    // "Raporda Standart Unvan2"
+    bool reportShowSqlFilters = false;       // "Raporlarken SQL i Filitreleri ile Birlikte Göster"
+    QString noRightsMessage;                 // "Ozel Yetkiniz Yok Mesajı"
+    bool securityActive = false;             // "Güvenlik Sistemi Devrede"
+    bool parameterCache = false;             // "Parametreleri Hafızada Tut"
+    QString standardRecordCount;             // "Listelerde Std Kayit Sayisi"
+    bool logActive = false;                  // "Log Tutma Aktif"
+    bool formNameRecording = false;          // "Form Adı Kaydet Modu"
+    bool balanceByDifference = false;        // "Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"
+    bool screenOutputLocked = false;         // "Ekran Ciktisina Mudahale Edilemesin"
+    QString currencyDecimals;                // "TL Std Kusurat"
+    bool mdiActive = false;                  // "MDI Sistem Std Olarak Aktif"
+    bool longSqlLog = false;                 // "UZUNSQL Log tutma aktif"
+    int longSqlThreshold = 0;                // "UZUNSQL logu icin alt limit (3 sn.)"
+    bool listsBold = false;                  // "Ekranda Listeler Koyu Formatta Gorunsun"
+    bool foreignKeyRepairScreen = false;     // "Iliskisel veritabani (Foreign Key) …"
+};
+
+// The central data module: one per run, reachable from everywhere (the component "FSDM").
+// Owns the connections, the shared datasets of the SQL routines, the parameter cache and the
+// run-wide values.
+class TFSDM
+{
+public:
+    TFSDM();
+    ~TFSDM();
+    TFSDM(const TFSDM &) = delete;
+    TFSDM &operator=(const TFSDM &) = delete;
+
+    // The module of this run, or null when none exists (the parameter store then does nothing).
+    static TFSDM *instance();
+
+    // Loading: reads the connection settings and connects DB. False when the database cannot be
+    // opened (the start ends before any window opens); the message is in "error".
+    bool Load(QString *error);
+    // The creation steps, in order. False when a step ended the creation early (the program goes on).
+    bool DataModuleCreate();
+    void DataModuleDestroy();
+
+    // Connections.
+    TKorvaneDB *DB = nullptr;
+    TKorvaneDB *DBSetup = nullptr;
+    TKorvaneDB *DBExcel = nullptr;
+    TKorvaneDB *DBEnt = nullptr;
+    TKorvaneDB *ADOdb = nullptr;
+
+    // Shared datasets of the SQL routines.
+    TDDSet *q = nullptr, *q2 = nullptr, *q3 = nullptr, *qL = nullptr;
+    TDDSet *qRapor = nullptr, *qRapor2 = nullptr, *qRaporTarih = nullptr;
+    TDDSet *qConfig = nullptr;
+
+    // Run-wide values.
+    QString windowsUserName;
+    QString hostName;
+    QString hotelName;
+    QString menuFile;
+    QString userFolder;
+    QStringList reportFileKinds;
+    QString standardListRowCount;
+    QString alternativeDatabaseName;
+    StartSettings settings;
+
+    // The parameter cache: "section key" → value, names without regard to case.
+    QHash<QString, QString> parameterCache;
+    bool parameterCacheOn = true;
+    void ClearParameterCache() { parameterCache.clear(); }
+
+private:
+    void createComponents();
+    void readFirstSettings();
+    void readMiddleSettings();
+    void readLastSettings();
+    void ensureCurrencyRows();
+    void readHotelName();
+    void ensureStartTables();
+
+    std::vector<std::unique_ptr<TKorvaneDB>> m_connections;
+    std::vector<std::unique_ptr<TDDSet>> m_datasets;
+};
+
+// A name in the cache form: section, one space, key, in lower case.
+QString ParameterCacheKey(const QString &section, const QString &key);

@@ -1,0 +1,79 @@
+#pragma once
+#include "datamodule/sqldialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+class QSqlQuery;
+class QSqlError;
+
+// A database connection of the station. Carries the signed-in user's audit label, language and
+// branch for the datasets attached to it; builds its connection from an OLE DB style connection string
+// (set by its before-connect handler); every statement passes its will-execute and execute-complete
+// handlers (the SQL trace and the long-statement log hang there).
+class TKorvaneDB
+{
+public:
+    explicit TKorvaneDB(const QString &componentName);
+    ~TKorvaneDB();
+    TKorvaneDB(const TKorvaneDB &) = delete;
+    TKorvaneDB &operator=(const TKorvaneDB &) = delete;
+
+    QString name() const { return m_name; }
+
+    // Published texts.
+    QString eUserCode;
+    QString eUserLang;
+    QString eSUBEID;
+
+    QString ConnectionString;
+    int CommandTimeout = 90;      // seconds
+    int ConnectionTimeout = 45;   // seconds
+    // On the file kind, opening may create a missing file (used when a database is created).
+    bool AllowCreateFile = false;
+
+    std::function<void(TKorvaneDB &)> BeforeConnect;
+    std::function<void(TKorvaneDB &, const QString &sql)> OnWillExecute;
+    std::function<void(TKorvaneDB &, const QString &sql)> OnExecuteComplete;
+
+    // The kind follows the connection string (SQLOLEDB: SQL Server; anything else: SQLite file).
+    DatabaseKind kind() const;
+    const SqlDialect &dialect() const { return SqlDialect::forKind(kind()); }
+
+    bool Connected() const;
+    // Runs the before-connect handler, then opens; false with the error text on failure.
+    bool Open(QString *error = nullptr);
+    void Close();
+    // The open Qt connection; opens on demand (reconnects after Close). Invalid when it cannot open.
+    QSqlDatabase database(QString *error = nullptr);
+    QString lastOpenError() const { return m_lastOpenError; }
+
+    // Runs a statement without a result set. The hooks see the statement as given.
+    bool Execute(const QString &sql, QString *error = nullptr, int *rowsAffected = nullptr);
+    // Runs a script batch that may hold several statements.
+    bool ExecuteBatch(const QString &sql, QString *error = nullptr);
+    // Runs a query into "query" (a QSqlQuery made on database()). The hooks see the statement.
+    bool RunQuery(QSqlQuery &query, const QString &sql, QString *error = nullptr);
+
+    // Transactions on this connection.
+    bool BeginTrans();
+    bool CommitTrans();
+    void RollbackTrans();
+
+    // The SQL text the driver runs for a statement written for SQL Server.
+    QString driverSql(const QString &sql) const { return dialect().rewrite(sql); }
+
+private:
+    void willExecute(const QString &sql);
+    void executeComplete(const QString &sql);
+
+    QString m_name;
+    QString m_qtName;
+    QString m_lastOpenError;
+    int m_hookDepth = 0;
+};
+
+// The error text of a failed statement or connection. Connection failures start with "Bağlantı ",
+// which the SQL routines test to close the connection so that the next statement reconnects.
+QString SqlErrorText(const QSqlError &error);

@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The core's only way to talk to a person. The station installs a Qt implementation, kartbasctl a
+// console one, tests a scripted one. Texts arrive already translated where the caller translates.
+class UserDialogs
+{
+public:
+    enum class Cursor { Arrow, SqlWait, HourGlass };
+
+    virtual ~UserDialogs() = default;
+
+    // The confirmation dialog (caption "Zeltu Software"): information with one button, or a question.
+    virtual void showInfo(const QString &message) = 0;
+    virtual bool askConfirm(const QString &message) = 0;
+    // Message boxes titled with the application title.
+    virtual void showWarning(const QString &message) = 0;
+    virtual void showError(const QString &message) = 0;
+    // Yes / No / Cancel; true only for Yes.
+    virtual bool askYesNo(const QString &message) = 0;
+    // A plain message box with an OK button (the platform's simple message).
+    virtual void showMessage(const QString &message) = 0;
+    // A box with an explicit caption (e.g. " Not : ", "Note"), warning or error look.
+    virtual void showCaptioned(const QString &caption, const QString &message, bool error) = 0;
+    // An input box; false when cancelled. "value" holds the preset and receives the answer.
+    virtual bool inputBox(const QString &caption, const QString &prompt, QString &value) = 0;
+    // A masked password prompt; false when cancelled.
+    virtual bool passwordPrompt(const QString &caption, const QString &prompt, QString &value) = 0;
+    // The check-list dialog: items with their checked state; false when closed without confirming.
+    virtual bool pickFromCheckList(const QString &caption, const QString &header, const QStringList &items,
+                                   QVector<bool> &checked) = 0;
+    // A file to open or save; empty when cancelled.
+    virtual QString chooseFile(const QString &caption, const QString &filter, bool forSaving) = 0;
+    // The main form's status line; errors are ignored.
+    virtual void showStatus(const QString &text, int panel) = 0;
+    virtual void setCursor(Cursor cursor) = 0;
+};
+
+// The installed implementation; never null (a silent one stands in until something is installed).
+UserDialogs &Dialogs();
+// Installs an implementation (not owned); null restores the silent one.
+void SetDialogs(UserDialogs *dialogs);
+
+// Shows a cursor for the lifetime of the object and the arrow again afterwards.
+class CursorGuard
+{
+public:
+    explicit CursorGuard(UserDialogs::Cursor cursor) { Dialogs().setCursor(cursor); }
+    ~CursorGuard() { Dialogs().setCursor(UserDialogs::Cursor::Arrow); }
+    CursorGuard(const CursorGuard &) = delete;
+    CursorGuard &operator=(const CursorGuard &) = delete;
+};

@@ -1,0 +1,18 @@
+#include "consoledialogs.h"
+
+#include <cstdio>
+
+void ConsoleDialogs::record(const QString &kind, const QString &caption, const QString &text)
+{
+    ScriptedDialogs::record(kind, caption, text);
+    if (kind == QLatin1String("status"))
+        return;
+    if (kind == QLatin1String("error") || kind == QLatin1String("captioned-error"))
+        ++m_errors;
+    QString head = QLatin1Char('[') + kind + QLatin1Char(']');
+    if (!caption.isEmpty())
+        head += QStringLiteral(" ") + caption.trimmed() + QStringLiteral(":");
+    const QByteArray out = (head + QLatin1Char(' ') + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fflush(stdout);
+}

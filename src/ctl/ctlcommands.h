@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ConsoleDialogs;
+
+// What every kartbasctl command gets: its arguments after the command words and the global options.
+struct CtlContext {
+    QStringList args;        // the command's own arguments
+    QString user;            // --user
+    QString password;        // --password
+    bool yes = false;        // --yes: confirmations answered with yes
+    ConsoleDialogs *dialogs = nullptr;
+};
+
+using CtlCommand = std::function<int(CtlContext &)>;
+
+// Registers a command ("init", "encoder place-card", …). Used from static initialisers.
+struct CtlRegistration {
+    CtlRegistration(const QString &words, const QString &usage, CtlCommand command);
+};
+
+// Argument helpers: the value after an option, and whether a flag is present.
+QString optionValue(const QStringList &args, const QString &option, const QString &fallback = QString());
+bool hasFlag(const QStringList &args, const QString &flag);
+
+// Opens the central data module on the home and runs its creation steps; false (with the message
+// printed) when the database cannot be opened.
+bool openDataModule();

@@ -1,0 +1,121 @@
+// kartbasctl: the station's headless commands.
+#include "consoledialogs.h"
+#include "ctlcommands.h"
+
+#include "datamodule/connectionsettings.h"
+#include "datamodule/tfsdm.h"
+#include "dialogs/userdialogs.h"
+#include "util/programfolder.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct Entry {
+    QString usage;
+    CtlCommand command;
+};
+QMap<QString, Entry> &registry()
+{
+    static QMap<QString, Entry> r;
+    return r;
+}
+
+std::unique_ptr<TFSDM> g_module;
+
+void printOut(const QString &text)
+{
+    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+void printErr(const QString &text)
+{
+    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+int usage()
+{
+    printErr(QStringLiteral("usage: kartbasctl [--home DIR] [--user CODE] [--password TEXT] [--yes] COMMAND …"));
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+        printErr(QStringLiteral("  ") + it.value().usage);
+    return 2;
+}
+} // namespace
+
+CtlRegistration::CtlRegistration(const QString &words, const QString &usage, CtlCommand command)
+{
+    registry().insert(words, {usage, std::move(command)});
+}
+
+QString optionValue(const QStringList &args, const QString &option, const QString &fallback)
+{
+    const int at = args.indexOf(option);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
+}
+
+bool hasFlag(const QStringList &args, const QString &flag)
+{
+    return args.contains(flag);
+}
+
+bool openDataModule()
+{
+    if (g_module)
+        return true;
+    g_module.reset(new TFSDM());
+    QString error;
+    if (!g_module->Load(&error)) {
+        printErr(QStringLiteral("kartbasctl: cannot open the database: ") + error);
+        g_module.reset();
+        return false;
+    }
+    g_module->DataModuleCreate();
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kartbasctl"));
+    QStringList args = app.arguments().mid(1);
+
+    CtlContext ctx;
+    ConsoleDialogs dialogs;
+    ctx.dialogs = &dialogs;
+    // Global options may stand anywhere before the command words.
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--home") && i + 1 < args.size())
+            ProgramFolder::setPath(args.at(++i));
+        else if (a == QLatin1String("--user") && i + 1 < args.size())
+            ctx.user = args.at(++i);
+        else if (a == QLatin1String("--password") && i + 1 < args.size())
+            ctx.password = args.at(++i);
+        else if (a == QLatin1String("--yes"))
+            ctx.yes = true;
+        else
+            rest << a;
+    }
+    dialogs.setDefaultAnswer(ctx.yes);
+    SetDialogs(&dialogs);
+
+    // The longest registered command that the words begin with.
+    QString found;
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it) {
+        const QStringList words = it.key().split(QLatin1Char(' '));
+        if (rest.mid(0, words.size()) == words && it.key().size() > found.size())
+            found = it.key();
+    }
+    if (found.isEmpty())
+        return usage();
+    ctx.args = rest.mid(found.split(QLatin1Char(' ')).size());
+    const int rc = registry().value(found).command(ctx);
+    g_module.reset();
+    SetDialogs(nullptr);
+    return rc;
+}

@@ -1,0 +1,52 @@
+// kartbas: the key-card station.
+#include "app/tfmain.h"
+#include "dialogs/qtuserdialogs.h"
+
+#include "datamodule/connectionsettings.h"
+#include "datamodule/runvalues.h"
+#include "datamodule/tfsdm.h"
+#include "util/programfolder.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kartbas"));
+    QApplication::setApplicationDisplayName(Run().applicationTitle);
+
+    // Our own options first; what remains is the station's command line (a database file, or
+    // database, server, login, password).
+    QStringList args = app.arguments().mid(1);
+    QStringList stationArgs;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--home") && i + 1 < args.size())
+            ProgramFolder::setPath(args.at(++i));
+        else
+            stationArgs << args.at(i);
+    }
+    SetCommandLineParameters(stationArgs);
+
+    QtUserDialogs dialogs;
+    SetDialogs(&dialogs);
+
+    auto dataModule = std::make_unique<TFSDM>();
+    QString error;
+    if (!dataModule->Load(&error)) {
+        QMessageBox::critical(nullptr, Run().applicationTitle, error);
+        SetDialogs(nullptr);
+        return 1;
+    }
+    dataModule->DataModuleCreate();
+
+    TFMain mainWindow;
+    dialogs.setStatusBar(mainWindow.SB);
+    mainWindow.show();
+    const int rc = app.exec();
+    dialogs.setStatusBar(nullptr);
+    dataModule.reset();
+    SetDialogs(nullptr);
+    return rc;
+}

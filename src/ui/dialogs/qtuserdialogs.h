@@ -1,0 +1,36 @@
+#pragma once
+#include "dialogs/userdialogs.h"
+
+#include <functional>
+
+class QStatusBar;
+class QWidget;
+
+// The dialog interface on Qt widgets: message boxes titled with the application title, the
+// confirmation dialog, the check-list dialog, input and password boxes, the main form's status bar.
+class QtUserDialogs : public UserDialogs
+{
+public:
+    // The status bar of the main form ("SB"); may be set later, when the main form exists.
+    void setStatusBar(QStatusBar *bar) { m_statusBar = bar; }
+
+    void showInfo(const QString &message) override;
+    bool askConfirm(const QString &message) override;
+    void showWarning(const QString &message) override;
+    void showError(const QString &message) override;
+    bool askYesNo(const QString &message) override;
+    void showMessage(const QString &message) override;
+    void showCaptioned(const QString &caption, const QString &message, bool error) override;
+    bool inputBox(const QString &caption, const QString &prompt, QString &value) override;
+    bool passwordPrompt(const QString &caption, const QString &prompt, QString &value) override;
+    bool pickFromCheckList(const QString &caption, const QString &header, const QStringList &items,
+                           QVector<bool> &checked) override;
+    QString chooseFile(const QString &caption, const QString &filter, bool forSaving) override;
+    void showStatus(const QString &text, int panel) override;
+    void setCursor(Cursor cursor) override;
+
+private:
+    QWidget *parentWidget() const;
+    QStatusBar *m_statusBar = nullptr;
+    int m_overrides = 0;
+};
