@@ -46,3 +46,29 @@ static CtlRegistration demoCommand(
         say(QStringLiteral("Added %1 reservations in %2 ms").arg(added).arg(t.elapsed()));
         return 0;
     });
+
+#include "datamodule/sqlroutines.h"
+
+static CtlRegistration counterCommand(
+    QStringLiteral("counter next"), QStringLiteral("counter next NAME [--count N]  draw numbers from a counter of SAYACLAR"),
+    [](CtlContext &ctx) {
+        if (ctx.args.isEmpty()) {
+            std::fprintf(stderr, "kartbasctl: counter next needs a counter name\n");
+            return 2;
+        }
+        const QString name = ctx.args.first();
+        bool ok = true;
+        const int count = optionValue(ctx.args, QStringLiteral("--count"), QStringLiteral("1")).toInt(&ok);
+        if (!ok || count < 1) {
+            std::fprintf(stderr, "kartbasctl: --count takes a whole number above 0\n");
+            return 2;
+        }
+        if (!openDataModule())
+            return 1;
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += QString::number(NextCounter(name)) + QLatin1Char('\n');
+        const QByteArray b = out.toUtf8();
+        std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+        return ctx.dialogs->errorShown() ? 1 : 0;
+    });

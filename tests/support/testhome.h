@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 // A fresh station home in a temporary folder with the embedded database (demo hotel included), the
 // central data module loaded and created, and scripted dialogs installed. The clock is fixed to
 // FixedNow unless a test changes it.

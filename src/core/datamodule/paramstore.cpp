@@ -20,6 +20,33 @@ static QString programNameOr(const QString &programName)
     return programName.isEmpty() ? Run().programName : programName;
 }
 
+QString ParamStatements::read(const QString &prog, const QString &section, const QString &key)
+{
+    return QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=") + SqlQuote(prog)
+           + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section) + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
+}
+
+QString ParamStatements::insertDefault(const QString &prog, const QString &section, const QString &key,
+                                       const QString &value)
+{
+    return QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") + SqlQuote(prog)
+           + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',') + SqlQuote(key) + QLatin1Char(',') + SqlQuote(value)
+           + QLatin1Char(')');
+}
+
+QString ParamStatements::remove(const QString &prog, const QString &section, const QString &key)
+{
+    return QStringLiteral("DELETE FROM [CONFIG] WHERE PROGNAME=") + SqlQuote(prog) + QStringLiteral(" AND SECTIONSTR=")
+           + SqlQuote(section) + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
+}
+
+QString ParamStatements::write(const QString &prog, const QString &section, const QString &key, const QString &value)
+{
+    return QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") + SqlQuote(prog)
+           + QStringLiteral(" , ") + SqlQuote(section) + QStringLiteral(", ") + SqlQuote(key) + QStringLiteral(", ")
+           + SqlQuote(value) + QLatin1Char(')');
+}
+
 QString ReadParam(const QString &section, const QString &key, const QString &defaultValue, const QString &programName)
 {
     TFSDM *dm = TFSDM::instance();
@@ -34,18 +61,13 @@ QString ReadParam(const QString &section, const QString &key, const QString &def
     const QString prog = programNameOr(programName);
     TDDSet &q = *dm->qConfig;
     q.Close();
-    q.CommandText = QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=") + SqlQuote(prog)
-                    + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section) + QStringLiteral(" AND KEYNAME=")
-                    + SqlQuote(key);
+    q.CommandText = ParamStatements::read(prog, section, key);
     QString result;
     QString error;
     if (q.Open(&error)) {
         if (q.IsEmpty()) {
             QString insertError;
-            const QString insert = QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (")
-                                   + SqlQuote(prog) + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',')
-                                   + SqlQuote(key) + QLatin1Char(',') + SqlQuote(defaultValue) + QLatin1Char(')');
-            if (!dm->DB->Execute(insert, &insertError))
+            if (!dm->DB->Execute(ParamStatements::insertDefault(prog, section, key, defaultValue), &insertError))
                 ShowStatus(QStringLiteral("Config tablosuna yazilamadi: ") + insertError, 0);
             result = defaultValue;
         } else {
@@ -66,12 +88,8 @@ void WriteParam(const QString &section, const QString &key, const QString &value
     if (!dm)
         return;
     const QString prog = programNameOr(programName);
-    const QString where = QStringLiteral(" WHERE PROGNAME=") + SqlQuote(prog) + QStringLiteral(" AND SECTIONSTR=")
-                          + SqlQuote(section) + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
-    const QString del = QStringLiteral("DELETE FROM [CONFIG]") + where;
-    const QString ins = QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (")
-                        + SqlQuote(prog) + QStringLiteral(" , ") + SqlQuote(section) + QStringLiteral(", ")
-                        + SqlQuote(key) + QStringLiteral(", ") + SqlQuote(value) + QLatin1Char(')');
+    const QString del = ParamStatements::remove(prog, section, key);
+    const QString ins = ParamStatements::write(prog, section, key, value);
     // One transaction: a failed insert keeps the old row.
     const bool tx = dm->DB->BeginTrans();
     QString error;

@@ -25,5 +25,13 @@ void ClearParameterCache();
 // Adds a form or rights name once to "Users.Cfg" in the program folder.
 void AddFormNameToUsersCfg(const QString &formName);
 
+// The statements of the store, as they are sent to the database.
+namespace ParamStatements {
+QString read(const QString &programName, const QString &section, const QString &key);
+QString insertDefault(const QString &programName, const QString &section, const QString &key, const QString &value);
+QString remove(const QString &programName, const QString &section, const QString &key);
+QString write(const QString &programName, const QString &section, const QString &key, const QString &value);
+} // namespace ParamStatements
+
 // An integer setting: the text read as a whole number, or the fallback when it is not one.
 int ParamToInt(const QString &value, int fallback);

@@ -346,6 +346,17 @@ QDate ProgramDate()
     return today;
 }
 
+CounterStatements CounterStatementsFor(const SqlDialect &dialect, const QString &name)
+{
+    const QString quoted = SqlQuote(name);
+    CounterStatements s;
+    s.update = QStringLiteral("UPDATE SAYACLAR SET SIRANO = ") + dialect.isNull(QStringLiteral("SIRANO"), QStringLiteral("0"))
+               + QStringLiteral(" + 1 WHERE [TABLENAME] = ") + quoted;
+    s.insert = QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(") + quoted + QStringLiteral(",2)");
+    s.select = QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ") + quoted;
+    return s;
+}
+
 qint64 NextCounter(const QString &name, TKorvaneDB *connection)
 {
     const qint64 fallback = QDate(1899, 12, 30).daysTo(Clock::today());
@@ -353,12 +364,8 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection)
     TKorvaneDB *db = connection ? connection : (dm ? dm->DB : nullptr);
     if (!db)
         return fallback;
-    const QString quoted = SqlQuote(name);
-    const QString update = QStringLiteral("UPDATE SAYACLAR SET SIRANO = ")
-                           + db->dialect().isNull(QStringLiteral("SIRANO"), QStringLiteral("0"))
-                           + QStringLiteral(" + 1 WHERE [TABLENAME] = ") + quoted;
-    const QString insert = QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(") + quoted + QStringLiteral(",2)");
-    const QString select = QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ") + quoted;
+    const CounterStatements statements = CounterStatementsFor(db->dialect(), name);
+    const QString &update = statements.update, &insert = statements.insert, &select = statements.select;
     QString err;
     // Advancing first inside a transaction holds the row (SQL Server) or the file (SQLite) until the
     // number is read, so no two stations get the same number.

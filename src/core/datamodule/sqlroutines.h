@@ -54,6 +54,15 @@ QDate MonthEnd(const QDate &date);
 QDate YearStart(const QDate &date);
 QDate YearEnd(const QDate &date);
 
+// The statements of the counter, in a dialect.
+struct CounterStatements {
+    QString update;   // advances the counter (an empty SIRANO counts as 0)
+    QString insert;   // makes a new counter that has handed out 1
+    QString select;   // reads SIRANO
+};
+class SqlDialect;
+CounterStatements CounterStatementsFor(const SqlDialect &dialect, const QString &name);
+
 // The next number of a counter of SAYACLAR; hands out each number once, also with several stations.
 qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr);
 

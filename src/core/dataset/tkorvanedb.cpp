@@ -11,7 +11,7 @@
 
 static QAtomicInt g_connectionCounter;
 
-QString SqlErrorText(const QSqlError &error)
+QString SqlErrorText(const QSqlError &error, bool trustErrorType)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
@@ -19,7 +19,7 @@ QString SqlErrorText(const QSqlError &error)
     if (text.isEmpty())
         text = error.text().trimmed();
     const QString native = error.nativeErrorCode();
-    const bool lostLink = error.type() == QSqlError::ConnectionError || native.startsWith(QLatin1String("08"))
+    const bool lostLink = (trustErrorType && error.type() == QSqlError::ConnectionError) || native.startsWith(QLatin1String("08"))
                           || native == QLatin1String("20009") || native == QLatin1String("20003");
     if (lostLink && !text.startsWith(QLatin1String("Bağlantı ")))
         text = QStringLiteral("Bağlantı hatası: ") + text;
@@ -70,7 +70,7 @@ bool TKorvaneDB::Open(QString *error)
         if (kind() == DatabaseKind::SQLite && !AllowCreateFile && !QFileInfo::exists(db.databaseName()))
             err = QStringLiteral("Bağlantı hatası: database file not found: %1").arg(db.databaseName());
         else if (!db.open())
-            err = SqlErrorText(db.lastError());
+            err = SqlErrorText(db.lastError(), true);
     } else {
         err = QStringLiteral("Bağlantı hatası: ") + err;
     }
@@ -140,7 +140,7 @@ bool TKorvaneDB::Execute(const QString &sql, QString *error, int *rowsAffected)
     QSqlQuery q(db);
     const bool ok = q.exec(driverSql(sql));
     if (!ok)
-        err = SqlErrorText(q.lastError());
+        err = SqlErrorText(q.lastError(), kind() == DatabaseKind::SqlServer);
     else if (rowsAffected)
         *rowsAffected = q.numRowsAffected();
     q.finish();
@@ -187,7 +187,7 @@ bool TKorvaneDB::RunQuery(QSqlQuery &query, const QString &sql, QString *error)
     const bool ok = query.exec(driverSql(sql));
     executeComplete(sql);
     if (!ok && error)
-        *error = SqlErrorText(query.lastError());
+        *error = SqlErrorText(query.lastError(), kind() == DatabaseKind::SqlServer);
     return ok;
 }
 

@@ -76,4 +76,6 @@ private:
 
 // The error text of a failed statement or connection. Connection failures start with "Bağlantı ",
 // which the SQL routines test to close the connection so that the next statement reconnects.
-QString SqlErrorText(const QSqlError &error);
+// QSQLITE marks every failed step as a connection error, so the error type is trusted only where
+// the caller says it is (opening a connection, the ODBC driver).
+QString SqlErrorText(const QSqlError &error, bool trustErrorType = false);

@@ -1,0 +1,100 @@
+#include "testhome.h"
+
+#include "datamodule/runvalues.h"
+#include "datamodule/sqlroutines.h"
+#include "util/clock.h"
+#include "util/inifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
+
+TEST(Logs, ErrorLogHasASectionPerDayAndKeepsMessagesOfOneSecond)
+{
+    TestHome home;
+    User().userCode = "S";
+    WriteErrorLog("first");
+    WriteErrorLog("second; with 'quotes'");
+    Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(9, 30, 0)));
+    WriteErrorLog(QStringLiteral("ertesi gün"));
+    User().userCode.clear();
+    IniFile log(home.file("Errors/ErrorLog.Txt"));
+    ASSERT_TRUE(log.load());
+    EXPECT_EQ(log.sections(), QStringList({"05.03.2026", "06.03.2026"}));
+    const QStringList keys = log.keys("05.03.2026");
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(keys.at(0), "14:00:00 : S");
+    EXPECT_EQ(log.value("05.03.2026", keys.at(0)), "first");
+    EXPECT_EQ(log.value("05.03.2026", keys.at(1)), "second; with 'quotes'");
+    EXPECT_EQ(log.value("06.03.2026", "09:30:00 : S"), QStringLiteral("ertesi gün"));
+}
+
+TEST(Logs, UnwritableLogFilesLoseTheLineSilently)
+{
+    TestHome home;
+    // A file where the folder should be: the folder cannot be made.
+    QFile blocker(home.path() + "Errors");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QFile blocker2(home.path() + "Actions");
+    ASSERT_TRUE(blocker2.open(QIODevice::WriteOnly));
+    blocker2.close();
+    home.dialogs().clear();
+    WriteErrorLog("lost");
+    WriteActionLog("KartOku.log", "lost");
+    ReportError("shown but not logged");
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList({"shown but not logged"}));
+    EXPECT_TRUE(QFileInfo(home.path() + "Errors").isFile());
+}
+
+TEST(Logs, UnreadableErrorLogIsRenamedSoTheNextMessageStartsANewFile)
+{
+    TestHome home;
+    QDir(home.path()).mkpath("Errors/ErrorLog.Txt");   // a folder in the log's place cannot be written
+    WriteErrorLog("lost");
+    EXPECT_TRUE(QFileInfo(home.path() + "Errors/05.03.2026ErrorLog.Txt").exists());
+    WriteErrorLog("kept");
+    IniFile log(home.file("Errors/ErrorLog.Txt"));
+    ASSERT_TRUE(log.load());
+    EXPECT_EQ(log.value("05.03.2026", "14:00:00 :"), "kept");
+}
+
+TEST(Logs, ActionLogKeysCarryDateTimeAndARandomNumber)
+{
+    TestHome home;
+    for (int i = 0; i < 20; ++i)
+        WriteActionLog("KartOku.log", QStringLiteral("Kart No: %1").arg(i));
+    WriteActionLog(home.path() + "SQL05/03/2026", "statement");
+    IniFile log(home.file("Actions/KartOku.log"));
+    ASSERT_TRUE(log.load());
+    const QStringList keys = log.keys("Liste");
+    EXPECT_GE(keys.size(), 15) << "keys of one second are kept apart by the random number";
+    const QRegularExpression form("^05\\.03\\.2026 14:00:00 \\((\\d\\d)\\)$");
+    for (const QString &k : keys) {
+        const auto m = form.match(k);
+        ASSERT_TRUE(m.hasMatch()) << k.toStdString();
+        EXPECT_GE(m.captured(1).toInt(), 10);
+        EXPECT_LE(m.captured(1).toInt(), 98);
+    }
+    EXPECT_TRUE(QFileInfo(home.path() + "Actions/SQL05.03.2026").isFile()) << "'/' in the name becomes '.'";
+    WriteActionLog("../../escape", "x");
+    EXPECT_FALSE(QFileInfo(home.path() + "../escape").exists());
+}
+
+TEST(Logs, StatementRecordingWritesCommandsToTheDaysSqlLog)
+{
+    TestHome home;
+    SetStatementRecording(true);
+    ExecSql("UPDATE ODALAR SET DURUM=1 WHERE ODANO='101'");
+    ExecSql("SELECT * FROM ODALAR");
+    SetStatementRecording(false);
+    ExecSql("UPDATE ODALAR SET DURUM=2");
+    IniFile log(home.file("Actions/SQL05.03.2026"));
+    ASSERT_TRUE(log.load());
+    const QStringList keys = log.keys("Liste");
+    ASSERT_EQ(keys.size(), 1);
+    const QString line = log.value("Liste", keys.first());
+    EXPECT_TRUE(line.startsWith("Program : ")) << line.toStdString();   // INI values lose their leading blank
+    EXPECT_TRUE(line.endsWith(QStringLiteral(" \"UPDATE ODALAR SET DURUM=1 WHERE ODANO='101' \"")));
+}

@@ -1,0 +1,395 @@
+#include "testhome.h"
+
+#include "datamodule/runvalues.h"
+#include "datamodule/sqldialect.h"
+#include "datamodule/sqlroutines.h"
+#include "translation/translate.h"
+#include "util/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSqlQuery>
+
+TEST(SqlRoutines, StatementClassification)
+{
+    struct Case {
+        const char *sql;
+        bool query;
+    } cases[] = {
+        {"SELECT * FROM ODALAR", true},
+        {"  SELECT * FROM ODALAR", true},     // SELECT at position 3
+        {" SELECT 1", true},
+        {"   SELECT 1", false},               // position 4 is too late
+        {"select * from ODALAR", false},      // lower case: a command
+        {"update ODALAR set DURUM=1", false},
+        {"EXEC sp_who", false},               // a stored-procedure call is a command
+        {"INSERT INTO T SELECT * FROM U", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsQueryStatement(QString::fromUtf8(c.sql)), c.query) << c.sql;
+}
+
+TEST(SqlRoutines, QuoteAndFloatLiterals)
+{
+    EXPECT_EQ(SqlQuote("O'Neil"), "'O''Neil'");
+    EXPECT_EQ(SqlQuote(""), "''");
+    EXPECT_EQ(SqlQuote("a''b"), "'a''''b'");
+    EXPECT_EQ(SqlQuote(QStringLiteral("Şükrü'nün")), QStringLiteral("'Şükrü''nün'"));
+    EXPECT_EQ(SqlFloat(12.5), "12.5");
+    EXPECT_EQ(SqlFloat(-0.25), "-0.25");
+    EXPECT_EQ(SqlFloat(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(SqlFloat(100), "100");
+}
+
+TEST(SqlRoutines, DateLiteralsInBothDialects)
+{
+    const QDateTime t(QDate(2026, 3, 5), QTime(14, 0, 7));
+    const SqlDialect &server = SqlDialect::forKind(DatabaseKind::SqlServer);
+    const SqlDialect &file = SqlDialect::forKind(DatabaseKind::SQLite);
+    EXPECT_EQ(server.dateLiteral(t.date()), "'03.05.2026'");
+    EXPECT_EQ(server.dateTimeLiteral(t), "'03.05.2026 14:00:07'");
+    EXPECT_EQ(server.timeLiteral("hh:nn", t), "'" + t.toString("hh:nn") + "'");
+    EXPECT_EQ(server.timeLiteral("HH:mm", t), "'14:00'");
+    EXPECT_EQ(file.dateLiteral(t.date()), "'2026-03-05 00:00:00'");
+    EXPECT_EQ(file.dateTimeLiteral(t), "'2026-03-05 14:00:07'");
+    EXPECT_EQ(file.timeLiteral("HH:mm", t), "'14:00:07'");
+
+    // The routines follow the main connection's kind.
+    EnsureCoreApplication();
+    TFSDM dm;
+    dm.DB->ConnectionString = "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
+    EXPECT_EQ(SqlDate(t), "'03.05.2026'");
+    EXPECT_EQ(SqlDateTime(t), "'03.05.2026 14:00:07'");
+    dm.DB->ConnectionString = "Provider=SQLite;Data Source=/tmp/x.sqlite";
+    EXPECT_EQ(SqlDate(t), "'2026-03-05 00:00:00'");
+}
+
+TEST(SqlRoutines, CalendarRoutines)
+{
+    EXPECT_EQ(MonthStart(QDate(2026, 3, 17)), QDate(2026, 3, 1));
+    EXPECT_EQ(YearStart(QDate(2026, 3, 17)), QDate(2026, 1, 1));
+    EXPECT_EQ(YearEnd(QDate(2026, 3, 17)), QDate(2026, 12, 31));
+    EXPECT_EQ(MonthEnd(QDate(2026, 2, 3)), QDate(2026, 2, 28));
+    EXPECT_EQ(MonthEnd(QDate(2024, 2, 3)), QDate(2024, 2, 29));
+    EXPECT_EQ(MonthEnd(QDate(2000, 2, 1)), QDate(2000, 2, 29));
+    EXPECT_EQ(MonthEnd(QDate(2026, 4, 30)), QDate(2026, 4, 30));
+    EXPECT_EQ(MonthEnd(QDate(2026, 12, 1)), QDate(2026, 12, 31));
+}
+
+TEST(SqlRoutines, BranchFilterAndLikeList)
+{
+    EnsureCoreApplication();
+    TFSDM dm;   // SQL Server texts
+    dm.DB->ConnectionString = "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
+    struct Case {
+        const char *list;
+        const char *expected;
+    } branch[] = {
+        {",A,B,", " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A','B') )) "},
+        {"A", " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A') )) "},
+        {",", " 1=1 "},
+        {"", " 1=1 "},
+        // A quote in a code stays inside its literal.
+        {",A',B,", " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A''','B') )) "},
+    };
+    for (const Case &c : branch)
+        EXPECT_EQ(BranchFilter(QString::fromUtf8(c.list)), QString::fromUtf8(c.expected)) << c.list;
+
+    EXPECT_EQ(LikeList("", "SKODU"), "");
+    EXPECT_EQ(LikeList(",", "SKODU"), " ISNULL(SKODU,'')=''");
+    EXPECT_EQ(LikeList(",A,B,", "SKODU"), "(SKODU LIKE '%,A,%') OR (SKODU LIKE '%,B,%') OR  ISNULL(SKODU,'')=''");
+    EXPECT_EQ(LikeList("A", "SKODU"), "(SKODU LIKE '%,A,%') OR  ISNULL(SKODU,'')=''");
+    EXPECT_EQ(LikeList(",O'N,", "SKODU"), "(SKODU LIKE '%,O''N,%') OR  ISNULL(SKODU,'')=''");
+}
+
+TEST(SqlRoutines, BranchConditionsRunOnSqlite)
+{
+    TestHome home;
+    home.exec("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (2,'B''X','İKİNCİ'),(3,'C','ÜÇ')");
+    home.exec("INSERT INTO [USER] (KODU,SKODU) VALUES ('U1',',MRK,'),('U2',',C,'),('U3',NULL),('U4',',B''X,')");
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM SUBELER WHERE " + BranchFilter(",MRK,C,")), "2");
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM SUBELER WHERE " + BranchFilter(",B'X,")), "1");
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE " + LikeList(",C,", "SKODU")), "2");   // U2 and U3
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE " + LikeList(",B'X,", "SKODU")), "2");  // U4 and U3
+}
+
+TEST(SqlRoutines, CurrencyAndNumberWords)
+{
+    struct Case {
+        double amount;
+        const char *text;
+    } cases[] = {
+        {5.999, "AltıTL-KR"},
+        {2001.5, "İkiBinBirTL-ElliKR"},
+        {1000, "BinTL-KR"},
+        {125.30, "YüzYirmiBeşTL-OtuzKR"},
+        {0, "TL-KR"},
+        {0.01, "TL-BirKR"},
+        {1, "BirTL-KR"},
+        {211, "İkiYüzOnBirTL-KR"},
+        {1001000, "BirMilyonBinTL-KR"},
+        {1002000, "BirMilyonİkiBinTL-KR"},
+        {2000000000, "İkiMilyarTL-KR"},
+        {3000000000000.0, "ÜçTrilyonTL-KR"},
+        {19.995, "YirmiTL-KR"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CurrencyText(c.amount), QString::fromUtf8(c.text)) << c.amount;
+    EXPECT_EQ(TurkishNumberWords(-5), "");
+    EXPECT_EQ(TurkishNumberWords(1999), QStringLiteral("BinDokuzYüzDoksanDokuz"));
+}
+
+TEST(SqlRoutines, AsciiTurkish)
+{
+    EXPECT_EQ(AsciiTurkish(QStringLiteral("çÇşŞıİğĞüÜöÖ")), "cCsSiIgGuUoO");
+    EXPECT_EQ(AsciiTurkish(QStringLiteral("Kapı Kilit Oda Tanımları")), "Kapi Kilit Oda Tanimlari");
+    EXPECT_EQ(AsciiTurkish("plain ASCII"), "plain ASCII");
+}
+
+TEST(SqlRoutines, ExecSqlRunsCommandsAndLeavesQueriesOpen)
+{
+    TestHome home;
+    ExecSql("INSERT INTO ACENTA (ACENTAID,KODU,ADI) VALUES (77,'X''Y','Çağrı Tur')");
+    EXPECT_TRUE(home.dialogs().messages().isEmpty()) << home.dialogs().messages().join('|').toStdString();
+    ExecSql("SELECT KODU,ADI FROM ACENTA WHERE ACENTAID=77");
+    ASSERT_TRUE(home.dm()->q->Active());
+    EXPECT_EQ(home.dm()->q->FieldByName("KODU").toString(), "X'Y");
+    EXPECT_EQ(home.dm()->q->FieldByName("ADI").toString(), QStringLiteral("Çağrı Tur"));
+    // The cursor was the SQL-wait shape and came back to the arrow.
+    const auto cursors = home.dialogs().cursors();
+    ASSERT_FALSE(cursors.isEmpty());
+    EXPECT_EQ(cursors.last(), UserDialogs::Cursor::Arrow);
+    EXPECT_TRUE(cursors.contains(UserDialogs::Cursor::SqlWait));
+}
+
+TEST(SqlRoutines, FailingQueryReportsTwiceAndLogsBoth)
+{
+    TestHome home;
+    home.dialogs().clear();
+    ExecSql("SELECT * FROM NO_SUCH_TABLE");
+    const QStringList errors = home.dialogs().texts("error");
+    ASSERT_EQ(errors.size(), 2) << errors.join('|').toStdString();
+    EXPECT_TRUE(errors.at(0).startsWith("Query Calismadi : ")) << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(0).contains("NO_SUCH_TABLE"));
+    EXPECT_EQ(errors.at(0), "Query Calismadi : " + errors.at(1));
+    IniFile log(home.file("Errors/ErrorLog.Txt"));
+    ASSERT_TRUE(log.load());
+    const QStringList keys = log.keys("05.03.2026");
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_TRUE(keys.at(0).startsWith("14:00:00 :")) << keys.at(0).toStdString();
+    EXPECT_EQ(log.value("05.03.2026", keys.at(1)), errors.at(1));
+}
+
+TEST(SqlRoutines, FailingCommandReportsMessageAndStatement)
+{
+    TestHome home;
+    home.dialogs().clear();
+    ExecSql("UPDATE NO_SUCH_TABLE SET A=1");
+    const QStringList errors = home.dialogs().texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).endsWith(" UPDATE NO_SUCH_TABLE SET A=1")) << errors.at(0).toStdString();
+}
+
+TEST(SqlRoutines, ErrorSwitchesDecideBoxAndLog)
+{
+    TestHome home;
+    home.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+              "('HOTEL','Error Handling','Error Mesajlarini Goster','0'),"
+              "('HOTEL','Error Handling','Error Mesajlarini Kaydet','1')");
+    home.dm()->ClearParameterCache();
+    home.dialogs().clear();
+    ReportError("quiet one");
+    EXPECT_TRUE(home.dialogs().texts("error").isEmpty());
+    IniFile log(home.file("Errors/ErrorLog.Txt"));
+    ASSERT_TRUE(log.load());
+    EXPECT_EQ(log.keys("05.03.2026").size(), 1);
+}
+
+TEST(SqlRoutines, QuietVariantWritesStatusOnly)
+{
+    TestHome home;
+    home.dialogs().clear();
+    ExecSqlQuiet("UPDATE NO_SUCH_TABLE SET A=1");
+    EXPECT_TRUE(home.dialogs().messages().isEmpty());
+    EXPECT_TRUE(home.dialogs().lastStatus(0).contains("NO_SUCH_TABLE"));
+    ExecSqlQuiet("SELECT * FROM NO_SUCH_TABLE");
+    EXPECT_TRUE(home.dialogs().messages().isEmpty());
+    EXPECT_FALSE(home.dm()->q->Active());
+}
+
+TEST(SqlRoutines, AltVariantRaisesCommandsAndShowsQueries)
+{
+    TestHome home;
+    home.dialogs().clear();
+    QString error;
+    EXPECT_FALSE(ExecSqlAlt("DELETE FROM NO_SUCH_TABLE", 2, &error));
+    EXPECT_TRUE(error.contains("NO_SUCH_TABLE"));
+    EXPECT_TRUE(home.dialogs().messages().isEmpty());
+    ExecSqlAlt("SELECT * FROM NO_SUCH_TABLE", 3);
+    ASSERT_EQ(home.dialogs().texts("info").size(), 1);
+    EXPECT_TRUE(home.dialogs().texts("info").at(0).startsWith("Query Calismadi : "));
+    EXPECT_TRUE(ExecSqlAlt("SELECT COUNT(*) FROM ODALAR", 3));
+    EXPECT_EQ(home.dm()->q3->Value(0).toInt(), 40);
+}
+
+TEST(SqlRoutines, LookupOpenCheckAndNewQuery)
+{
+    TestHome home;
+    EXPECT_EQ(SqlLookup("SELECT ADI FROM ACENTA WHERE KODU='TUI'"), "TUI Deutschland");
+    EXPECT_EQ(SqlLookup("SELECT ADI FROM ACENTA WHERE KODU='NONE'"), "");
+    EXPECT_FALSE(home.dm()->qL->Active());
+    EXPECT_TRUE(OpenCheck("SELECT * FROM ODALAR"));
+    EXPECT_TRUE(home.dm()->qRapor->Active());
+    EXPECT_FALSE(OpenCheck2("SELECT * FROM ODALAR WHERE ODANO='999'"));
+    std::unique_ptr<TDDSet> ds;
+    EXPECT_TRUE(OpenNewQuery(ds, "SELECT ODANO FROM ODALAR ORDER BY ODANO"));
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(ds->FieldByName("ODANO").toString(), "101");
+    EXPECT_TRUE(TableExists("ODALAR"));
+    EXPECT_TRUE(TableExists("odalar"));
+    EXPECT_FALSE(TableExists("NO_SUCH_TABLE"));
+    EXPECT_FALSE(TableExists("x' OR '1'='1"));
+    home.dialogs().clear();
+    EXPECT_EQ(SqlLookup("SELECT NOPE FROM ODALAR"), "");
+    EXPECT_FALSE(home.dialogs().texts("error").isEmpty());
+    // The member that writes failures to the status line only.
+    home.dialogs().clear();
+    EXPECT_FALSE(OpenCheck4("SELECT * FROM NO_SUCH_TABLE"));
+    EXPECT_TRUE(home.dialogs().messages().isEmpty());
+    EXPECT_FALSE(home.dialogs().lastStatus(0).isEmpty());
+}
+
+TEST(SqlRoutines, ScriptBatchesNeedTheirGo)
+{
+    const QStringList lines = {"CREATE TABLE A (X INT);", "GO", "INSERT INTO A VALUES (1);", "INSERT INTO A VALUES (2);",
+                               "GO 5", "INSERT INTO A VALUES (3);"};
+    QVector<int> goLines;
+    const QStringList batches = SplitScriptBatches(lines, &goLines);
+    ASSERT_EQ(batches.size(), 2);
+    EXPECT_EQ(batches.at(1), "INSERT INTO A VALUES (1);\r\nINSERT INTO A VALUES (2);");
+    EXPECT_EQ(goLines, QVector<int>({2, 5}));
+
+    TestHome home;
+    QFile f(home.path() + "script.sql");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join("\n").toUtf8() + "\nGO\nbroken statement\nGO\nINSERT INTO A VALUES (4);\n");
+    f.close();
+    home.dialogs().clear();
+    RunScriptFile("script.sql", nullptr, true);
+    EXPECT_EQ(home.scalar("SELECT GROUP_CONCAT(X) FROM A"), "1,2,3") << "the last batch has no GO";
+    EXPECT_EQ(home.dialogs().texts("message").size(), 1) << "the broken batch is shown and the run goes on";
+}
+
+TEST(SqlRoutines, ProgramDateReadsOrCreatesItsRow)
+{
+    TestHome home;
+    home.exec("DELETE FROM PTARIH");
+    home.exec("DELETE FROM [LOG]");
+    EXPECT_EQ(ProgramDate(), QDate(2026, 3, 5));
+    EXPECT_EQ(home.scalar("SELECT TARIH FROM PTARIH"), "2026-03-05 00:00:00");
+    EXPECT_EQ(home.scalar("SELECT ISLEM||'|'||[TABLE]||'|'||KAYITNO||'|'||DEGISIKLIK||'|'||[USER] FROM [LOG]"),
+              "SETPROGDATE|PTARIH|0|2026-03-05 00:00:00|(PC1)");
+    home.exec("UPDATE PTARIH SET TARIH='2026-01-31 00:00:00'");
+    EXPECT_EQ(ProgramDate(), QDate(2026, 1, 31));
+    EXPECT_EQ(SqlProgramDate(), "'2026-01-31 00:00:00'");
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM PTARIH"), "1");
+}
+
+TEST(SqlRoutines, CounterHandsOutNumbersInOrder)
+{
+    TestHome home;
+    EXPECT_EQ(NextCounter("FATURA"), 1);
+    EXPECT_EQ(home.scalar("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME='FATURA'"), "2");
+    EXPECT_EQ(NextCounter("FATURA"), 2);
+    EXPECT_EQ(home.scalar("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME='FATURA'"), "3");
+    // An empty SIRANO counts as 0.
+    home.exec("INSERT INTO SAYACLAR (TABLENAME,SIRANO) VALUES ('BOS',NULL)");
+    EXPECT_EQ(NextCounter("BOS"), 0);
+    EXPECT_EQ(NextCounter("BOS"), 1);
+    // Names with quotes and Turkish letters are their own counters.
+    EXPECT_EQ(NextCounter(QStringLiteral("Çek'li")), 1);
+    EXPECT_EQ(NextCounter(QStringLiteral("Çek'li")), 2);
+
+    const CounterStatements s = CounterStatementsFor(SqlDialect::forKind(DatabaseKind::SqlServer), "FATURA");
+    EXPECT_EQ(s.update, "UPDATE SAYACLAR SET SIRANO = ISNULL(SIRANO,0) + 1 WHERE [TABLENAME] = 'FATURA'");
+    EXPECT_EQ(s.insert, "INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES('FATURA',2)");
+    EXPECT_EQ(s.select, "SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = 'FATURA'");
+}
+
+TEST(SqlRoutines, CounterFailureReportsAndReturnsTheDayNumber)
+{
+    TestHome home;
+    home.exec("DROP TABLE SAYACLAR");
+    home.dialogs().clear();
+    EXPECT_EQ(NextCounter("FATURA"), QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5)));
+    const QStringList errors = home.dialogs().texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(")));
+}
+
+TEST(SqlRoutines, CounterIsAtomicAcrossProcesses)
+{
+    TestHome home;
+    home.stop();
+    const QString homeArg = home.path();
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < 4; ++i) {
+        procs.emplace_back(new QProcess);
+        procs.back()->start(KARTBAS_CTL_PATH, {"--home", homeArg, "counter", "next", "RACE", "--count", "500"});
+    }
+    QSet<qint64> numbers;
+    int total = 0;
+    for (auto &p : procs) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray &line : p->readAllStandardOutput().split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            numbers.insert(line.trimmed().toLongLong());
+            ++total;
+        }
+    }
+    EXPECT_EQ(total, 2000);
+    EXPECT_EQ(numbers.size(), 2000);
+    EXPECT_TRUE(numbers.contains(1));
+    EXPECT_TRUE(numbers.contains(2000));
+}
+
+TEST(SqlRoutines, PickFromListAndBranches)
+{
+    TestHome home;
+    home.exec("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (2,'ANK','Ankara'),(3,'IZM','İzmir')");
+    // Confirmed with the second and third item checked.
+    home.dialogs().queueAnswer(QVariantList{false, true, true});
+    EXPECT_EQ(PickBranches(",MRK,"), ",ANK,IZM,");
+    const auto shown = home.dialogs().shown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().caption, "Liste");
+    EXPECT_EQ(shown.last().text, QStringLiteral("MRK MERKEZ\nANK Ankara\nIZM İzmir"));
+    // Nothing checked gives an empty list; closing keeps the current one.
+    home.dialogs().queueAnswer(QVariantList{false, false, false});
+    EXPECT_EQ(PickBranches(",MRK,"), "");
+    home.dialogs().queueAnswer(QVariant());
+    EXPECT_EQ(PickBranches(",MRK,"), ",MRK,");
+    // A user with an own list is offered only those branches.
+    User().branchList = ",IZM,";
+    home.dialogs().queueAnswer(QVariantList{true});
+    EXPECT_EQ(PickBranches(""), ",IZM,");
+    EXPECT_EQ(home.dialogs().shown().last().text, QStringLiteral("IZM İzmir"));
+    User().branchList.clear();
+}
+
+TEST(SqlRoutines, StatusLineIsEmptyForOtherLanguagesOnPanelZero)
+{
+    TestHome home;
+    ShowStatus("Hazır", 0);
+    EXPECT_EQ(home.dialogs().lastStatus(0), QStringLiteral("Hazır"));
+    Translation::setCurrentLanguage("en");
+    ShowStatus("Hazır", 0);
+    ShowStatus("Hazır", 1);
+    EXPECT_EQ(home.dialogs().lastStatus(0), "");
+    EXPECT_EQ(home.dialogs().lastStatus(1), QStringLiteral("Hazır"));
+    Translation::setCurrentLanguage("tr");
+}
