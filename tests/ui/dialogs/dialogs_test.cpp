@@ -1,0 +1,119 @@
+#include "testhome.h"
+
+#include "dialogs/qtuserdialogs.h"
+#include "dialogs/tfconfirmmsgform.h"
+#include "dialogs/tflcsecim.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+static void ensureApplication()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "kartbas-ui-tests";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+}
+
+// Answers the next modal dialog with a callback once it is shown.
+static void whenModalShown(std::function<void(QWidget *)> act)
+{
+    QTimer::singleShot(0, [act]() {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModalShown(act);
+            return;
+        }
+        act(w);
+    });
+}
+
+TEST(ConfirmMsgForm, TextsButtonsAndGrowth)
+{
+    ensureApplication();
+    TFConfirmMsgForm info("Kart Kullanıma Hazır!", false);
+    EXPECT_EQ(info.objectName(), "FConfirmMsgForm");
+    EXPECT_EQ(info.windowTitle(), "Zeltu Software");
+    EXPECT_EQ(info.LblMsg->text(), QStringLiteral("Kart Kullanıma Hazır!"));
+    EXPECT_EQ(info.btnYes->text(), "&Evet");
+    EXPECT_TRUE(info.btnYes->isDefault());
+    EXPECT_EQ(info.btnNo->text(), QStringLiteral("&Hayır"));
+    EXPECT_TRUE(info.btnNo->isHidden());
+    TFConfirmMsgForm question("Emin misiniz?", true);
+    EXPECT_FALSE(question.btnNo->isHidden());
+
+    struct Case {
+        int length, extra;
+    } cases[] = {{0, 0}, {49, 0}, {50, 30}, {99, 30}, {100, 60}, {175, 90}};
+    for (const Case &c : cases)
+        EXPECT_EQ(TFConfirmMsgForm::heightFor(QString(c.length, 'x'), 130), 130 + c.extra) << c.length;
+    TFConfirmMsgForm longOne(QString(120, 'x'), false);
+    EXPECT_EQ(longOne.height(), TFConfirmMsgForm::BaseHeight + 60);
+}
+
+TEST(ConfirmMsgForm, AskConfirmIsTrueOnlyForEvet)
+{
+    ensureApplication();
+    QtUserDialogs dialogs;
+    whenModalShown([](QWidget *w) { w->findChild<QPushButton *>("btnYes")->click(); });
+    EXPECT_TRUE(dialogs.askConfirm("Silinsin mi?"));
+    whenModalShown([](QWidget *w) { w->findChild<QPushButton *>("btnNo")->click(); });
+    EXPECT_FALSE(dialogs.askConfirm("Silinsin mi?"));
+    whenModalShown([](QWidget *w) { w->close(); });
+    EXPECT_FALSE(dialogs.askConfirm("Silinsin mi?"));
+}
+
+TEST(MessageBoxes, TitledWithTheApplicationTitle)
+{
+    ensureApplication();
+    QtUserDialogs dialogs;
+    QString title, text;
+    whenModalShown([&](QWidget *w) {
+        title = w->windowTitle();
+        text = static_cast<QMessageBox *>(w)->text();
+        static_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+    });
+    dialogs.showError("Hata oldu");
+    EXPECT_EQ(title, QStringLiteral("Korvane Kapı Kart Bas"));
+    EXPECT_EQ(text, "Hata oldu");
+    whenModalShown([](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::No)->click(); });
+    EXPECT_FALSE(dialogs.askYesNo("Devam?"));
+    whenModalShown([](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(dialogs.askYesNo("Devam?"));
+}
+
+TEST(CheckListDialog, SelectAllAndConfirm)
+{
+    ensureApplication();
+    TFLCSecim form("Liste", QStringLiteral("Listeden Seçip Aktar Tuşuna Basınız..."), {"A Merkez", "B Şube"}, {false, true});
+    EXPECT_EQ(form.windowTitle(), "Liste");
+    EXPECT_EQ(form.btnAktar->text(), QStringLiteral("Seçili Olanları &Aktar"));
+    EXPECT_EQ(form.btnKapat->text(), "&Kapat");
+    EXPECT_EQ(form.selectAll->text(), QStringLiteral("&Tümünü Seç"));
+    EXPECT_EQ(form.checkedItems(), QVector<bool>({false, true}));
+    form.selectAll->setChecked(true);
+    EXPECT_EQ(form.checkedItems(), QVector<bool>({true, true}));
+    form.selectAll->setChecked(false);
+    EXPECT_EQ(form.checkedItems(), QVector<bool>({false, false}));
+
+    // Through the dialog interface: confirmed and closed.
+    QtUserDialogs dialogs;
+    QVector<bool> checked{false, false};
+    whenModalShown([](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>("CLB");
+        list->item(0)->setCheckState(Qt::Checked);
+        w->findChild<QPushButton *>("btnAktar")->click();
+    });
+    EXPECT_TRUE(dialogs.pickFromCheckList("Liste", "h", {"A", "B"}, checked));
+    EXPECT_EQ(checked, QVector<bool>({true, false}));
+    whenModalShown([](QWidget *w) { w->findChild<QPushButton *>("btnKapat")->click(); });
+    EXPECT_FALSE(dialogs.pickFromCheckList("Liste", "h", {"A", "B"}, checked));
+    EXPECT_EQ(checked, QVector<bool>({true, false}));
+}
