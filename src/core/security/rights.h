@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// Per-form rights: a USERD row for the rights code and form identifier decides; without a row the
+// rights level decides by fixed thresholds. Values are quoted in every statement.
+
+bool CanList(const QString &code, const QString &form);
+bool CanEdit(const QString &code, const QString &form);
+bool CanSelect(const QString &code, const QString &form);
+// Adds the identifier to "Users.Cfg" while "Form Adı Kaydet Modu" is "1".
+void RecordFormName(const QString &form);
+
+// True when the rights system ("Güvenlik Sistemi Devrede") is on.
+bool RightsSystemActive();
+
+// The nine rights of a form (or of its menu) for the signed-in rights code.
+struct FormRights {
+    bool liste = true, ekle = true, yenile = true, sil = true, sec = true, cogalt = true, yazdir = true, rapor = true,
+         detay = true;
+    bool fromRow = false;   // a USERD row decided (otherwise the level thresholds, or the system is off)
+
+    // Menu items by position: 0 LISTE, 1 EKLE, 2 YENILE, 3 SIL, 4 SEC, 5 COGALT, 6 YAZDIR, 7 RAPOR,
+    // 8 DETAY, every later item RAPOR.
+    bool menuItem(int index) const;
+};
+
+// The rights of the standard list form's actions for a form identifier: the USERD row of the rights
+// code when there is one, else the level thresholds; everything granted while the rights system is off.
+FormRights ActionRights(const QString &code, const QString &form, int level);
+// The rights of the form's menu (row of form + " MENU"); without a row every item needs level 2.
+FormRights MenuRights(const QString &code, const QString &form, int level);
+
+// A stored right: 1 or -1 is granted; 0 and empty are not.
+bool RightGranted(const QVariant &value);
