@@ -147,3 +147,14 @@ FormRights MenuRights(const QString &code, const QString &form, int level)
     r.liste = r.ekle = r.yenile = r.sil = r.sec = r.cogalt = r.yazdir = r.rapor = r.detay = allowed;
     return r;
 }
+
+bool SimpleDialogSaveAllowed(const QString &code, const QString &caption, int level)
+{
+    if (ReadParam(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"), QStringLiteral("0")) != QLatin1String("1")
+        || !RightsSystemActive())
+        return true;
+    FormRights r;
+    if (readRow(code, caption, &r))
+        return r.ekle;
+    return level > 0;
+}

@@ -33,3 +33,8 @@ FormRights MenuRights(const QString &code, const QString &form, int level);
 
 // A stored right: 1 or -1 is granted; 0 and empty are not.
 bool RightGranted(const QVariant &value);
+
+// Whether a simple dialog's save button (and its data controls) are enabled: with per-dialog rights
+// ("Sipmle Formlar" / "Yetkilendirme") and the rights system on, the USERD row's EKLE for the dialog's
+// caption decides, without a row a level above 0; otherwise always.
+bool SimpleDialogSaveAllowed(const QString &code, const QString &caption, int level);
