@@ -3,6 +3,41 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+// A Delphi date-time format ("HH:MM:SS", "hh:nn", "dd.mm.yyyy") in Qt's notation: "mm" right after an
+// hour means minutes, "nn" is always minutes.
+QString DelphiFormatToQt(const QString &format)
+{
+    QString out;
+    bool afterHour = false;
+    int i = 0;
+    while (i < format.size()) {
+        const QChar c = format.at(i).toLower();
+        int run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c)
+            ++run;
+        const QString token(run, c);
+        if (c == QLatin1Char('h')) {
+            out += run >= 2 ? QStringLiteral("HH") : QStringLiteral("H");
+            afterHour = true;
+        } else if (c == QLatin1Char('n')) {
+            out += run >= 2 ? QStringLiteral("mm") : QStringLiteral("m");
+            afterHour = false;
+        } else if (c == QLatin1Char('m')) {
+            out += afterHour ? (run >= 2 ? QStringLiteral("mm") : QStringLiteral("m"))
+                             : (run >= 2 ? QString(run, QLatin1Char('M')) : QStringLiteral("M"));
+            afterHour = false;
+        } else if (c == QLatin1Char('s') || c == QLatin1Char('d') || c == QLatin1Char('y') || c == QLatin1Char('z')) {
+            out += token;
+            if (c != QLatin1Char('s'))
+                afterHour = false;
+        } else {
+            out += format.mid(i, run);
+        }
+        i += run;
+    }
+    return out;
+}
+
 namespace {
 
 class SqlServerDialect : public SqlDialect
@@ -19,7 +54,7 @@ public:
     }
     QString timeLiteral(const QString &format, const QDateTime &value) const override
     {
-        return QLatin1Char('\'') + value.toString(format) + QLatin1Char('\'');
+        return QLatin1Char('\'') + value.toString(DelphiFormatToQt(format)) + QLatin1Char('\'');
     }
     QString isNull(const QString &expr, const QString &fallback) const override
     {

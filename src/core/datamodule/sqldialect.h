@@ -21,7 +21,7 @@ public:
 
     virtual QString dateLiteral(const QDate &date) const = 0;
     virtual QString dateTimeLiteral(const QDateTime &value) const = 0;
-    // A time literal; SQL Server uses the caller's format.
+    // A time literal; SQL Server uses the caller's format (Delphi notation: "HH:MM:SS", "hh:nn").
     virtual QString timeLiteral(const QString &format, const QDateTime &value) const = 0;
     // ISNULL(a,b) / IFNULL(a,b)
     virtual QString isNull(const QString &expr, const QString &fallback) const = 0;
@@ -44,6 +44,9 @@ public:
 // CHARINDEX, REVERSE, LEN, LEFT, RIGHT, SPACE, HOST_ID, HOST_NAME, YEAR, MONTH, DAY, ISNULL, DATEVALUE)
 // on an open QSQLITE connection. Must be called again on every new connection.
 bool RegisterSqlServerFunctions(QSqlDatabase &db);
+
+// A Delphi date-time format ("HH:MM:SS", "hh:nn") in Qt's notation ("HH:mm:ss", "HH:mm").
+QString DelphiFormatToQt(const QString &format);
 
 // Reads a date/time value as the database returns it (QDateTime, QDate, ISO text with blank or "T",
 // a time of day alone, or the SQL Server literal form "mm.dd.yyyy").

@@ -50,8 +50,10 @@ TEST(SqlRoutines, DateLiteralsInBothDialects)
     const SqlDialect &file = SqlDialect::forKind(DatabaseKind::SQLite);
     EXPECT_EQ(server.dateLiteral(t.date()), "'03.05.2026'");
     EXPECT_EQ(server.dateTimeLiteral(t), "'03.05.2026 14:00:07'");
-    EXPECT_EQ(server.timeLiteral("hh:nn", t), "'" + t.toString("hh:nn") + "'");
-    EXPECT_EQ(server.timeLiteral("HH:mm", t), "'14:00'");
+    EXPECT_EQ(server.timeLiteral("HH:MM:SS", t), "'14:00:07'");
+    EXPECT_EQ(server.timeLiteral("hh:nn", t), "'14:00'");
+    EXPECT_EQ(DelphiFormatToQt("dd.mm.yyyy hh:mm"), "dd.MM.yyyy HH:mm");
+    EXPECT_EQ(DelphiFormatToQt("YYMMDDHHMM"), "yyMMddHHmm");
     EXPECT_EQ(file.dateLiteral(t.date()), "'2026-03-05 00:00:00'");
     EXPECT_EQ(file.dateTimeLiteral(t), "'2026-03-05 14:00:07'");
     EXPECT_EQ(file.timeLiteral("HH:mm", t), "'14:00:07'");
