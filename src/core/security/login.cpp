@@ -1,0 +1,268 @@
+#include "login.h"
+
+#include "datamodule/connectionsettings.h"
+#include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "translation/translate.h"
+#include "util/clock.h"
+#include "util/programfolder.h"
+#include "util/systemnames.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+static std::function<void()> g_ensureSetup;
+
+void LoginService::setEnsureSetupDatabase(std::function<void()> ensure)
+{
+    g_ensureSetup = std::move(ensure);
+}
+
+static bool yes(const QString &v) { return v == QLatin1String("1"); }
+
+static void upgradeUserTable(TFSDM *dm)
+{
+    if (ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("0"))
+        != QLatin1String("0"))
+        return;
+    if (dm->DB->dialect().isSqlServer())
+        ExecSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
+    // The embedded database has USERID from its creation; the module switches may be missing on old files.
+    for (const char *column : {"ONBURO", "PERSONEL", "MUHASEBE"}) {
+        if (!dm->DB->dialect().isSqlServer()) {
+            QSqlQuery probe(dm->DB->database());
+            if (!probe.exec(QStringLiteral("SELECT %1 FROM [USER] LIMIT 0").arg(QLatin1String(column))))
+                ExecSqlQuiet(QStringLiteral("ALTER TABLE [USER] ADD %1 SMALLINT").arg(QLatin1String(column)));
+        }
+        ExecSqlQuiet(QStringLiteral("UPDATE [USER] SET %1=1 WHERE %1 IS NULL ").arg(QLatin1String(column)));
+    }
+    WriteParam(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("1"));
+}
+
+QString LoginService::prepare()
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return QString();
+    upgradeUserTable(dm);
+    ShowSessionStatus();
+    const QString previous = User().userCode;
+    TrackAccess(QStringLiteral("P"));
+    User().rightsLevel = 0;
+    User().userCode.clear();
+    User().groupCode.clear();
+    User().userName.clear();
+    return previous;
+}
+
+QVector<QPair<QString, QString>> LoginService::languages() const
+{
+    QVector<QPair<QString, QString>> out;
+    TFSDM *dm = TFSDM::instance();
+    if (!dm || !dm->DBSetup)
+        return out;
+    const auto read = [&]() {
+        QString error;
+        QSqlDatabase db = dm->DBSetup->database(&error);
+        if (!db.isOpen())
+            return false;
+        QSqlQuery q(db);
+        if (!dm->DBSetup->RunQuery(q, QStringLiteral("SELECT LANGCODE,LANGNAME FROM LANGCODE"), &error))
+            return false;
+        while (q.next())
+            out.append({q.value(0).toString(), q.value(1).toString()});
+        return true;
+    };
+    if (!read() && g_ensureSetup) {
+        g_ensureSetup();
+        read();
+    }
+    return out;
+}
+
+QString LoginService::userLanguage(const QString &userCode) const
+{
+    return SqlLookup(QStringLiteral("SELECT DIL FROM [USER] WHERE KODU=") + SqlQuote(userCode));
+}
+
+void LoginService::applyLanguage(const QString &code)
+{
+    QString c = code.trimmed();
+    if (c.isEmpty() || c.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0
+        || c.compare(QLatin1String("TR"), Qt::CaseInsensitive) == 0)
+        c = QStringLiteral("tr");
+    Translation::setCurrentLanguage(c);
+    if (TFSDM *dm = TFSDM::instance())
+        dm->DB->eUserLang = Translation::currentLanguage();
+}
+
+static bool setupHasTranslations(TFSDM *dm)
+{
+    QString error;
+    QSqlDatabase db = dm->DBSetup->database(&error);
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    return dm->DBSetup->RunQuery(q, QStringLiteral("SELECT * FROM LANGSENTD"), &error) && q.next();
+}
+
+static void addFirstUser(TFSDM *dm, const QString &language)
+{
+    // Every module switch column the table has is set for the group.
+    QStringList switches;
+    QSqlQuery probe(dm->DB->database());
+    if (dm->DB->RunQuery(probe, dm->DB->dialect().isSqlServer() ? QStringLiteral("SELECT TOP 0 * FROM [USER]")
+                                                                : QStringLiteral("SELECT * FROM [USER] LIMIT 0"))) {
+        const QSqlRecord r = probe.record();
+        for (const char *c : {"ONBURO", "STOK", "SANTRAL", "POS", "MUHASEBE", "PERSONEL", "RAPORLAR", "SATINALMA"})
+            if (r.indexOf(QLatin1String(c)) >= 0)
+                switches << QLatin1String(c);
+    }
+    probe.finish();
+    QString columns = QStringLiteral("KODU,ADI,YETKISI,YGRUBU,SUBEID");
+    QString values = QStringLiteral("'GENEL','GENEL',7,1,1");
+    for (const QString &s : switches) {
+        columns += QLatin1Char(',') + s;
+        values += QStringLiteral(",1");
+    }
+    ExecSql(QStringLiteral("INSERT INTO [USER] (") + columns + QStringLiteral(") VALUES (") + values + QLatin1Char(')'));
+    QString userColumns = QStringLiteral("KODU,ADI,DIL,GRUBU,YETKISI,SUBEID");
+    QString userValues = QStringLiteral("'S','Supervisor',") + SqlQuote(language) + QStringLiteral(",'GENEL',7,1");
+    for (const char *c : {"ONBURO", "PERSONEL"}) {
+        if (switches.contains(QLatin1String(c))) {
+            userColumns += QLatin1Char(',') + QLatin1String(c);
+            userValues += QStringLiteral(",1");
+        }
+    }
+    ExecSql(QStringLiteral("INSERT INTO [USER] (") + userColumns + QStringLiteral(") VALUES (") + userValues + QLatin1Char(')'));
+}
+
+LoginService::Result LoginService::signIn(const QString &userCode, const QString &password, const QString &languageCode)
+{
+    Result r;
+    TFSDM *dm = TFSDM::instance();
+    User().rightsLevel = 0;
+    if (!dm)
+        return r;
+    if (userCode.trimmed().isEmpty()) {
+        r.error = Translate(QStringLiteral("Kullanıcı Kodunu Giriniz"));
+        r.focus = Result::Focus::User;
+        return r;
+    }
+    // The first group and user on an empty table.
+    if (!OpenCheck(QStringLiteral("SELECT * FROM [USER] "))) {
+        dm->qRapor->Close();
+        const QString language = setupHasTranslations(dm) ? QStringLiteral("EN") : QString();
+        addFirstUser(dm, language);
+        ShowInfo(QStringLiteral("As the first User Code \"S\" Added!"));
+        Translation::setCurrentLanguage(language);
+        r.firstUserAdded = true;
+    }
+    dm->qRapor->Close();
+    std::unique_ptr<TDDSet> user;
+    if (!OpenNewQuery(user, QStringLiteral("SELECT * FROM [USER] WHERE (YGRUBU=0 OR YGRUBU IS NULL) AND KODU=")
+                                + SqlQuote(userCode))) {
+        r.error = Translate(QStringLiteral("Wrong User Code !"));
+        r.focus = Result::Focus::User;
+        return r;
+    }
+    if (user->FieldByName(QStringLiteral("SIFRESI")).toString() != password) {
+        r.error = Translate(QStringLiteral("Wrong User Password !"));
+        r.focus = Result::Focus::Password;
+        return r;
+    }
+    // 7. Language.
+    applyLanguage(languageCode.isEmpty() ? Translation::currentLanguage() : languageCode);
+    // 8. Report folders per language.
+    if (Translation::active()) {
+        const QString suffix = QLatin1Char('_') + Translation::currentLanguage().toLower();
+        QStringList kinds;
+        for (const QString &k : {QStringLiteral("RPR"), QStringLiteral("FR3"), QStringLiteral("FRF")}) {
+            kinds << k + suffix;
+            ProgramFolder::ensureFolder(k + suffix);
+        }
+        dm->reportFileKinds = kinds;
+    }
+    // 9.–14.
+    UserValues &u = User();
+    u.userCode = user->FieldByName(QStringLiteral("KODU")).toString();
+    dm->userFolder = ProgramFolder::ensureFolder(QStringLiteral("Users/") + u.userCode);
+    dm->DB->eUserCode = yes(ReadParam(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")))
+                            ? u.userCode + QStringLiteral(" (") + dm->hostName + QLatin1Char(')')
+                            : QString();
+    u.groupCode = user->FieldByName(QStringLiteral("GRUBU")).toString();
+    if (u.groupCode.isEmpty())
+        u.groupCode = u.userCode;
+    u.password = user->FieldByName(QStringLiteral("SIFRESI")).toString();
+    const QString level = SqlLookup(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU=") + SqlQuote(u.groupCode));
+    u.rightsLevel = level.toInt();
+    u.branchList = user->FieldByName(QStringLiteral("SKODU")).toString();
+    dm->DB->eSUBEID.clear();
+    u.userName = user->FieldByName(QStringLiteral("ADI")).toString();
+    // 15. Unread messages are counted; the form offers them.
+    if (yes(ReadParam(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("0")))) {
+        r.unreadMessages = SqlLookup(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE ALAN=") + SqlQuote(u.userCode)
+                                     + QStringLiteral(" AND OKUNDU = 0 "))
+                               .toInt();
+    }
+    // 16.
+    TrackAccess(QStringLiteral("A"));
+    ShowSessionStatus();
+    r.ok = true;
+    return r;
+}
+
+void LoginService::TrackAccess(const QString &status)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return;
+    if (!yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle"), QStringLiteral("1"))))
+        return;
+    QString id = SqlLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") + SqlQuote(User().userCode)).trimmed();
+    // A number read from the table; anything else counts as no user.
+    bool numeric = false;
+    id.toLongLong(&numeric);
+    if (!numeric)
+        id.clear();
+    const QString user = QStringLiteral("0") + id;
+    const QDateTime now = Clock::now();
+    const QString time = SqlTime(QStringLiteral("HH:MM:SS"), now);
+    if (OpenCheck(QStringLiteral("SELECT * FROM ERISIM WHERE USERID=") + user)) {
+        dm->qRapor->Close();
+        ExecSql(QStringLiteral("UPDATE ERISIM SET TARIH=") + SqlDate(now.date()) + QStringLiteral(",SAAT=") + time
+                + QStringLiteral(",SUBEID=0,STATU=") + SqlQuote(status) + QStringLiteral(" WHERE USERID=") + user);
+    } else {
+        dm->qRapor->Close();
+        ExecSql(QStringLiteral("INSERT INTO ERISIM (USERID,TARIH,SAAT,SUBEID,STATU) VALUES (") + user + QLatin1Char(',')
+                + SqlDate(now.date()) + QLatin1Char(',') + time + QStringLiteral(",0,") + SqlQuote(status)
+                + QStringLiteral(") "));
+    }
+}
+
+QString LoginService::SessionStatusText()
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return QString();
+    QString server;
+    const bool sqlServer = dm->DB->dialect().isSqlServer();
+    if (sqlServer)
+        server = QStringLiteral(" <SQL srv:") + CurrentConnectionSettings().server + QStringLiteral(" pid:")
+                 + SqlLookup(QStringLiteral("SELECT HOST_ID()")).trimmed() + QLatin1Char('>');
+    QString branch = QStringLiteral(" All Branches ");
+    if (!User().branchList.isEmpty())
+        branch += QStringLiteral(" Branches : ") + User().branchList;
+    const QString database = sqlServer ? CurrentConnectionSettings().database : CurrentServerText();
+    return ShortDateText(ProgramDate()) + QStringLiteral(" : ") + User().userCode + QStringLiteral(" (")
+           + QString::number(User().rightsLevel) + QStringLiteral(") Logged In ") + database + branch + QLatin1Char(' ')
+           + dm->settings.mainCurrency + QLatin1Char(' ') + Translation::currentLanguage() + server;
+}
+
+void LoginService::ShowSessionStatus()
+{
+    ShowStatus(SessionStatusText(), 1);
+}
