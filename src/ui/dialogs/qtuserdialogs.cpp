@@ -3,11 +3,13 @@
 #include "tflcsecim.h"
 
 #include "datamodule/runvalues.h"
+#include "security/tfsifregir.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
@@ -69,11 +71,13 @@ bool QtUserDialogs::inputBox(const QString &caption, const QString &prompt, QStr
 
 bool QtUserDialogs::passwordPrompt(const QString &caption, const QString &prompt, QString &value)
 {
-    bool ok = false;
-    const QString v = QInputDialog::getText(parentWidget(), caption, prompt, QLineEdit::Password, QString(), &ok);
-    if (ok)
-        value = v;
-    return ok;
+    TFSifreGir form(caption, parentWidget());
+    if (!prompt.isEmpty())
+        form.Header->setText(prompt);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    value = form.password();
+    return true;
 }
 
 bool QtUserDialogs::pickFromCheckList(const QString &caption, const QString &header, const QStringList &items,

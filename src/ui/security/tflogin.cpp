@@ -1,0 +1,211 @@
+#include "tflogin.h"
+
+#include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "dialogs/userdialogs.h"
+#include "datamodule/sqlroutines.h"
+#include "translation/translate.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+// Turns what is typed into capitals, as the boxes of the sign-in do.
+class UpperCaseLineEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = event->text();
+        if (!text.isEmpty() && text.at(0).isLetter()) {
+            QKeyEvent upper(event->type(), event->key(), event->modifiers(), QLocale(QLocale::Turkish).toUpper(text),
+                            event->isAutoRepeat(), ushort(event->count()));
+            QLineEdit::keyPressEvent(&upper);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+} // namespace
+
+TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FLogin"));
+    setWindowTitle(Translate(QStringLiteral("Sisteme Giriş")));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    EUserKodu = new UpperCaseLineEdit(this);
+    EUserKodu->setObjectName(QStringLiteral("EUserKodu"));
+    ESifre = new UpperCaseLineEdit(this);
+    ESifre->setObjectName(QStringLiteral("ESifre"));
+    ESifre->setEchoMode(QLineEdit::Password);
+    DBLLang = new QComboBox(this);
+    DBLLang->setObjectName(QStringLiteral("DBLLang"));
+    LLang = new QLabel(Translate(QStringLiteral("Dil")), this);
+    form->addRow(Translate(QStringLiteral("Kullanıcı")), EUserKodu);
+    form->addRow(Translate(QStringLiteral("Şifre")), ESifre);
+    form->addRow(LLang, DBLLang);
+    layout->addLayout(form);
+    auto *demo = new QLabel(QStringLiteral("(Demo >> Code=S)"), this);
+    demo->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnOk = new QPushButton(Translate(QStringLiteral("&Giriş")), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BitBtn2 = new QPushButton(Translate(QStringLiteral("&Vazgeç")), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
+    connect(BtnOk, &QPushButton::clicked, this, &TFLogin::BtnOkClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFLogin::BitBtn2Click);
+    connect(EUserKodu, &QLineEdit::editingFinished, this, &TFLogin::EUserKoduExit);
+    connect(DBLLang, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) {
+        const QString code = DBLLang->currentData().toString();
+        if (!code.isEmpty())
+            LoginService::applyLanguage(code);
+    });
+    for (QWidget *w : {static_cast<QWidget *>(EUserKodu), static_cast<QWidget *>(ESifre), static_cast<QWidget *>(DBLLang)})
+        w->installEventFilter(this);
+    resize(340, 170);
+}
+
+bool TFLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form sees keys first: Enter and Esc act, typed characters (and Backspace, Tab) reach the
+    // boxes, every other key (arrows, Delete, Home …) is discarded.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            BtnOkClick();
+            return true;
+        case Qt::Key_Escape:
+            BitBtn2Click();
+            return true;
+        case Qt::Key_Backspace:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            break;
+        }
+        const QString text = key->text();
+        const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        return !printable;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFLogin::fillLanguages()
+{
+    DBLLang->blockSignals(true);
+    DBLLang->clear();
+    DBLLang->addItem(QString(), QString());
+    for (const auto &lang : m_login.languages())
+        DBLLang->addItem(lang.second, lang.first);
+    DBLLang->blockSignals(false);
+}
+
+void TFLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_signedIn = false;
+    EUserKodu->setText(m_login.prepare());
+    EUserKodu->setFocus();
+    ESifre->clear();
+    fillLanguages();
+}
+
+void TFLogin::EUserKoduExit()
+{
+    const QString lang = m_login.userLanguage(EUserKodu->text());
+    const int at = DBLLang->findData(lang, Qt::UserRole, Qt::MatchFixedString);
+    DBLLang->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void TFLogin::BtnOkClick()
+{
+    User().rightsLevel = 0;
+    if (EUserKodu->text().trimmed().isEmpty()) {
+        EUserKodu->setFocus();
+        ShowError(QStringLiteral("Kullanıcı Kodunu Giriniz"));
+        return;
+    }
+    // The first Enter or "&Giriş" from the user box only moves on.
+    if (focusWidget() == EUserKodu) {
+        ESifre->setFocus();
+        return;
+    }
+    const LoginService::Result r = m_login.signIn(EUserKodu->text(), ESifre->text(), DBLLang->currentData().toString());
+    if (!r.ok) {
+        if (r.focus == LoginService::Result::Focus::Password) {
+            ESifre->setFocus();
+            ESifre->selectAll();
+        } else {
+            EUserKodu->setFocus();
+        }
+        Dialogs().showError(r.error);
+        return;
+    }
+    m_signedIn = true;
+    if (r.unreadMessages > 0
+        && AskYesNo(QString::number(r.unreadMessages) + QLatin1Char(' ')
+                    + Translate(QStringLiteral("Adet Okunmamış Mesajınız Var; Görmek İster misiniz ?")))
+        && openMessages)
+        openMessages(QStringLiteral("ALAN = ") + SqlQuote(User().userCode));
+    accept();
+}
+
+void TFLogin::BitBtn2Click()
+{
+    User().rightsLevel = 0;
+    if (AskConfirm(QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"))) {
+        m_ending = true;
+        QDialog::reject();
+    }
+}
+
+void TFLogin::reject()
+{
+    // Esc asks like "&Vazgeç"; nothing else closes the form.
+    BitBtn2Click();
+}
+
+void TFLogin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        BtnOkClick();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        BitBtn2Click();
+        return;
+    }
+    event->accept();   // discarded at form level
+}
+
+void TFLogin::closeEvent(QCloseEvent *event)
+{
+    // Alt+F4 and the window manager cannot close the form; only a sign-in or a confirmed cancel.
+    if (!m_signedIn && !m_ending) {
+        event->ignore();
+        return;
+    }
+    ReadParam(QStringLiteral("Login"), QStringLiteral("Uzun Sure Kullanilmadiginda LOGIN ekrani gelsin"), QStringLiteral("0"));
+    QDialog::closeEvent(event);
+}
