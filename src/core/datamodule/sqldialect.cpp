@@ -185,6 +185,31 @@ QString SqliteDialect::rewrite(const QString &sql) const
     // "[dbo]." is a bracketed name followed by "."; drop it here.
     out.replace(QRegularExpression(QStringLiteral("\\[dbo\\]\\."), QRegularExpression::CaseInsensitiveOption), QString());
 
+    // "(SELECT [DISTINCT] TOP n …)" in a subquery: LIMIT n goes before the closing parenthesis.
+    static const QRegularExpression subTop(QStringLiteral("\\(\\s*(SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (QRegularExpressionMatch sm = subTop.match(out); sm.hasMatch(); sm = subTop.match(out)) {
+        int depth = 1;
+        int close = -1;
+        bool quoted = false;
+        for (int i = sm.capturedEnd(); i < out.size(); ++i) {
+            const QChar c = out.at(i);
+            if (c == QLatin1Char('\'')) {
+                quoted = !quoted;
+            } else if (!quoted && c == QLatin1Char('(')) {
+                ++depth;
+            } else if (!quoted && c == QLatin1Char(')') && --depth == 0) {
+                close = i;
+                break;
+            }
+        }
+        if (close < 0)
+            break;
+        const QString body = out.mid(sm.capturedEnd(), close - sm.capturedEnd());
+        out = out.left(sm.capturedStart()) + QLatin1Char('(') + sm.captured(1) + body + QStringLiteral(" LIMIT ")
+              + sm.captured(2) + out.mid(close);
+    }
+
     // SELECT [DISTINCT] TOP n … → SELECT [DISTINCT] … LIMIT n (outermost statement only).
     static const QRegularExpression top(
         QStringLiteral("^(\\s*SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"), QRegularExpression::CaseInsensitiveOption);

@@ -1,0 +1,75 @@
+#include "formmenu.h"
+
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+
+#include <QSet>
+
+static QString subItemColumn()
+{
+    return QStringLiteral("(select top 1 sm.ustmenu from tdmenu sm where sm.ustmenu= TDMENU.MENUID)");
+}
+
+QString TopMenuStatement(const QString &formName)
+{
+    return QStringLiteral("SELECT *,   ") + subItemColumn()
+           + QStringLiteral(" AS  HASSUBITEM   FROM TDMENU    WHERE (USTMENU=0 OR USTMENU IS NULL) AND  FORMADI=")
+           + SqlQuote(formName);
+}
+
+QString ChildMenuStatement(const QString &formName, int parentId, bool withSubItemFlag)
+{
+    // "USTMENU=0" + digits: the database reads 012 as 12.
+    if (withSubItemFlag)
+        return QStringLiteral("SELECT *,   ") + subItemColumn() + QStringLiteral(" AS HASSUBITEM   FROM TDMENU  WHERE USTMENU=0")
+               + QString::number(parentId) + QStringLiteral(" AND  FORMADI=") + SqlQuote(formName);
+    return QStringLiteral("SELECT * FROM TDMENU WHERE USTMENU=0") + QString::number(parentId)
+           + QStringLiteral(" AND  FORMADI=") + SqlQuote(formName);
+}
+
+static QVector<FormMenuItem> readItems(const QString &sql)
+{
+    QVector<FormMenuItem> out;
+    std::unique_ptr<TDDSet> ds;
+    if (!OpenNewQuery(ds, sql))
+        return out;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        FormMenuItem item;
+        item.id = ds->FieldByName(QStringLiteral("MENUID")).toInt();
+        item.caption = ds->FieldByName(QStringLiteral("CAPTION")).toString();
+        item.kind = ds->FieldByName(QStringLiteral("TUR")).toString();
+        item.command = ds->FieldByName(QStringLiteral("KOMUT")).toString();
+        const int sub = ds->FieldIndex(QStringLiteral("HASSUBITEM"));
+        item.hasSubItems = sub >= 0 && ds->Value(sub).toInt() > 0;
+        out.append(item);
+    }
+    return out;
+}
+
+static void addChildren(const QString &formName, FormMenuItem &item, bool forToolbar, QSet<int> &path)
+{
+    if (forToolbar && !item.hasSubItems)
+        return;
+    if (path.contains(item.id))
+        return;
+    path.insert(item.id);
+    item.children = readItems(ChildMenuStatement(formName, item.id, forToolbar));
+    for (FormMenuItem &child : item.children)
+        addChildren(formName, child, forToolbar, path);
+    path.remove(item.id);
+}
+
+QVector<FormMenuItem> LoadFormMenu(const QString &formName, bool forToolbar)
+{
+    QVector<FormMenuItem> items = readItems(TopMenuStatement(formName));
+    for (FormMenuItem &item : items) {
+        QSet<int> path;
+        addChildren(formName, item, forToolbar, path);
+    }
+    return items;
+}
+
+QString MenuCommand(int menuId)
+{
+    return SqlLookup(QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID = ") + QString::number(menuId)).trimmed();
+}
