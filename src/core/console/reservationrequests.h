@@ -1,0 +1,44 @@
+#pragma once
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <memory>
+
+// Another program asks the running station to show a reservation. The console listens on a local
+// socket named after its home; a request is one line "SHOW <reservation number>\n", answered with
+// "OK\n" or "ERR <reason>\n". Only the same operating-system user can connect.
+class ReservationRequestServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ReservationRequestServer(QObject *parent = nullptr);
+    ~ReservationRequestServer() override;
+
+    // The socket name of a home.
+    static QString socketName(const QString &home);
+
+    // Listens for the home; false when another station of this home already listens (or on error).
+    bool listen(const QString &home, QString *error = nullptr);
+    QString fullServerName() const { return m_server.fullServerName(); }
+
+    // Longest request line accepted; longer input is dropped as garbage.
+    static constexpr int MaxLineLength = 64;
+    // Connections served at once; more are refused until one ends.
+    static constexpr int MaxConnections = 16;
+
+signals:
+    // A well-formed request, in the order received.
+    void showReservation(qint64 reservationNumber);
+
+private:
+    void onNewConnection();
+    QLocalServer m_server;
+    std::unique_ptr<QLockFile> m_lock;
+    int m_open = 0;
+};
+
+// Sends a request to the station of a home; false with the reason (no station, refused, timeout).
+bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs = 5000);
+
+// A request line's reservation number; false for anything that is not "SHOW <digits>".
+bool ParseReservationRequest(const QByteArray &line, qint64 *number);
