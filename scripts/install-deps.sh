@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qttools5-dev libqt5sql5-sqlite libqt5sql5-odbc libqt5sql5-psql libqt5charts5-dev
-  unixodbc tdsodbc libsqlite3-dev sqlite3
+  unixodbc odbcinst tdsodbc libsqlite3-dev sqlite3
   libkreport3-dev libkproperty3-dev
   libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,13 +17,19 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "All packages present."
-  exit 0
-fi
-
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All packages present."
+else
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# SQL Server is reached through the FreeTDS ODBC driver by the name "FreeTDS". tdsodbc registers it
+# unless its debconf question was answered "no"; register it then.
+if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
+  $SUDO odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini
+fi

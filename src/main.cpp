@@ -1,5 +1,6 @@
 // kartbas: the key-card station.
 #include "app/tfmain.h"
+#include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
 
 #include "datamodule/connectionsettings.h"
@@ -31,11 +32,20 @@ int main(int argc, char **argv)
 
     QtUserDialogs dialogs;
     SetDialogs(&dialogs);
+    // The start that needs the database selection dialog ends after it.
+    SetDatabaseSelectionDialog([] {
+        TFDYSec dialog;
+        dialog.exec();
+    });
+    SetEndProgramHandler([] { QCoreApplication::exit(1); });
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;
     if (!dataModule->Load(&error)) {
-        QMessageBox::critical(nullptr, Run().applicationTitle, error);
+        // An empty message: the database selection dialog has already spoken.
+        if (!error.isEmpty())
+            QMessageBox::critical(nullptr, Run().applicationTitle, error);
+        dataModule.reset();
         SetDialogs(nullptr);
         return 1;
     }

@@ -60,7 +60,7 @@ static void recordStatement(const QString &sql)
 
 static bool isConnectionFailure(const QString &error)
 {
-    return error.contains(QLatin1String("Bağlantı "));
+    return error.contains(QStringLiteral("Bağlantı "));
 }
 
 // Step 5 of the statement routine: a failing query.

@@ -44,10 +44,9 @@ void TFSDM::createComponents()
     ADOdb = connection("ADOdb");
     DB->CommandTimeout = 90;
     DB->ConnectionTimeout = 45;
-    DB->BeforeConnect = [](TKorvaneDB &db) {
-        ReadConnectionSettings();
-        BuildConnectionString(db, CurrentConnectionSettings().database);
-    };
+    DB->BeforeConnect = DBBeforeConnect;
+    DBExcel->BeforeConnect = DBBeforeConnect;
+    DBSetup->BeforeConnect = DBSetupBeforeConnect;
 
     const auto dataset = [this](const char *name) {
         m_datasets.emplace_back(new TDDSet(DB, QString::fromLatin1(name)));
@@ -289,6 +288,7 @@ bool TFSDM::DataModuleCreate()
     readMiddleSettings();
     // 14.
     ensureStartTables();
+    EnsureSetupDatabase();
     // 15.
     readLastSettings();
     return true;

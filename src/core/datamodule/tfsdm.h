@@ -51,7 +51,8 @@ public:
     static TFSDM *instance();
 
     // Loading: reads the connection settings and connects DB. False when the database cannot be
-    // opened (the start ends before any window opens); the message is in "error".
+    // opened (the start ends before any window opens); the message is in "error", empty when the
+    // database selection dialog has already spoken.
     bool Load(QString *error);
     // The creation steps, in order. False when a step ended the creation early (the program goes on).
     bool DataModuleCreate();

@@ -21,7 +21,7 @@ QString SqlErrorText(const QSqlError &error, bool trustErrorType)
     const QString native = error.nativeErrorCode();
     const bool lostLink = (trustErrorType && error.type() == QSqlError::ConnectionError) || native.startsWith(QLatin1String("08"))
                           || native == QLatin1String("20009") || native == QLatin1String("20003");
-    if (lostLink && !text.startsWith(QLatin1String("Bağlantı ")))
+    if (lostLink && !text.startsWith(QStringLiteral("Bağlantı ")))
         text = QStringLiteral("Bağlantı hatası: ") + text;
     return text;
 }
@@ -66,7 +66,7 @@ bool TKorvaneDB::Open(QString *error)
     QString err;
     if (!db.isValid()) {
         err = QStringLiteral("Bağlantı hatası: the database driver %1 is not installed").arg(driver);
-    } else if (ConnectionString::configure(db, ConnectionString, ConnectionTimeout, &err)) {
+    } else if (ConnectionString::configure(db, ConnectionString, ConnectionTimeout, &err, CommandTimeout)) {
         if (kind() == DatabaseKind::SQLite && !AllowCreateFile && !QFileInfo::exists(db.databaseName()))
             err = QStringLiteral("Bağlantı hatası: database file not found: %1").arg(db.databaseName());
         else if (!db.open())

@@ -74,6 +74,9 @@ bool IniFile::save()
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // Restrict the new file before anything is written to it, not only after it is in place.
+    if (m_mode)
+        ::fchmod(f.handle(), static_cast<mode_t>(m_mode));
     f.write(out.toUtf8());
     if (!f.commit())
         return false;
