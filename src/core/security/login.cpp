@@ -14,13 +14,6 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-static std::function<void()> g_ensureSetup;
-
-void LoginService::setEnsureSetupDatabase(std::function<void()> ensure)
-{
-    g_ensureSetup = std::move(ensure);
-}
-
 static bool yes(const QString &v) { return v == QLatin1String("1"); }
 
 static void upgradeUserTable(TFSDM *dm)
@@ -76,8 +69,8 @@ QVector<QPair<QString, QString>> LoginService::languages() const
             out.append({q.value(0).toString(), q.value(1).toString()});
         return true;
     };
-    if (!read() && g_ensureSetup) {
-        g_ensureSetup();
+    if (!read()) {
+        EnsureSetupDatabase();
         read();
     }
     return out;

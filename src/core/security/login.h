@@ -37,7 +37,4 @@ public:
     // The status line text (panel 1).
     static QString SessionStatusText();
     static void ShowSessionStatus();
-
-    // Called to ensure the setup database when the language list cannot be opened.
-    static void setEnsureSetupDatabase(std::function<void()> ensure);
 };
