@@ -1,0 +1,60 @@
+#include "guestlist.h"
+
+#include "datamodule/runvalues.h"
+#include "datamodule/sqlroutines.h"
+#include "dataset/tddset.h"
+#include "util/systemnames.h"
+
+QString GuestList::table()
+{
+    return QStringLiteral("VWFO_REZKISI");
+}
+
+QString GuestList::columns()
+{
+    return QStringLiteral("KNO,MID,ADI,ODANO,CITARIHI,COUTTARIHI,CISAATI,COSAATI,MKARTNO,SIRA,DATEADD(DAY,-1,CITARIHI) AS "
+                          "CITARIHI2,DATEADD(MINUTE,-30,GETDATE()) AS SAAT,ANAHTAR");
+}
+
+QString GuestList::order()
+{
+    return QStringLiteral("DURUM DESC,ODANO");
+}
+
+QString GuestList::filter(bool reservations, bool inHouse)
+{
+    QString statuses = SqlQuote(QStringLiteral("Z"));
+    if (reservations)
+        statuses += QLatin1Char(',') + SqlQuote(QStringLiteral("R"));
+    if (inHouse)
+        statuses += QLatin1Char(',') + SqlQuote(QStringLiteral("I"));
+    return QStringLiteral(" DURUM IN(") + statuses
+           + QStringLiteral(") AND ISNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ");
+}
+
+void GuestList::configure(TDDSet &dataset, bool reservations, bool inHouse)
+{
+    dataset.eTableName = table();
+    dataset.eFilter = filter(reservations, inHouse);
+    dataset.eColumns = columns();
+    dataset.eOrder = order();
+}
+
+bool GuestList::isInHouse(qint64 reservationNumber)
+{
+    return SqlLookup(QStringLiteral("SELECT DURUM FROM RES WHERE KNO=") + QString::number(reservationNumber))
+           == QLatin1String("I");
+}
+
+QString GuestList::workingSettingsFilter()
+{
+    return QStringLiteral("(SECTIONSTR LIKE ") + SqlQuote(QStringLiteral("%KaleKilit%")) + QStringLiteral(" OR SECTIONSTR LIKE ")
+           + SqlQuote(QStringLiteral("%KapiKart%")) + QStringLiteral(" OR  KEYNAME='Manuel Kart Sifresi') AND PROGNAME=")
+           + SqlQuote(Run().programName);
+}
+
+QString GuestList::computerSettingsFilter()
+{
+    return QStringLiteral("SECTIONSTR LIKE ") + SqlQuote(SystemNames::computerName() + QStringLiteral("-KaleKilit%"))
+           + QStringLiteral(" AND PROGNAME=") + SqlQuote(Run().programName);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class TDDSet;
+
+// The console's guest list: the view, its columns, order and the status filter of the two boxes.
+namespace GuestList {
+QString table();      // "VWFO_REZKISI"
+QString columns();
+QString order();      // reservations before in-house stays, then by room
+// " DURUM IN('Z'[,'R'][,'I']) AND …": 'Z' keeps the list non-empty and matches no row.
+QString filter(bool reservations, bool inHouse);
+// Sets a dataset's properties for the next opening.
+void configure(TDDSet &dataset, bool reservations, bool inHouse);
+
+// The reservation's status for a request: "I" checks "Konaklayanlar".
+bool isInHouse(qint64 reservationNumber);
+
+// The parameter form's filters: the station's card and lock settings, and this computer's settings.
+QString workingSettingsFilter();
+QString computerSettingsFilter();
+} // namespace GuestList
