@@ -123,8 +123,48 @@ public:
     QString rewrite(const QString &sql) const override;
 };
 
+// SQL Server's "UPDATE t SET … FROM t WHERE …" names the target again in FROM; SQLite would join the
+// table with itself (ambiguous columns). Drops that top-level "FROM t".
+static QString dropSelfFrom(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*UPDATE\\s+\\[?(\\w+)\\]?\\s+SET\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    const QRegularExpression from(QStringLiteral("\\s+FROM\\s+\\[?") + QRegularExpression::escape(m.captured(1))
+                                      + QStringLiteral("\\]?(?=\\s+WHERE\\b|\\s*$)"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    for (int i = m.capturedEnd(); i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            i = sql.indexOf(close, i + 1);
+            if (i < 0)
+                break;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c.isSpace()) {
+            const QRegularExpressionMatch f = from.match(sql, i, QRegularExpression::NormalMatch,
+                                                         QRegularExpression::AnchoredMatchOption);
+            if (f.hasMatch())
+                return sql.left(i) + sql.mid(f.capturedEnd());
+        }
+    }
+    return sql;
+}
+
 QString SqliteDialect::rewrite(const QString &sql) const
 {
+    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (update.match(sql).hasMatch()) {
+        const QString plain = dropSelfFrom(sql);
+        if (plain.size() != sql.size())
+            return rewrite(plain);
+    }
     // Quick exit: nothing SQLite cannot parse.
     static const QRegularExpression needs(
         QStringLiteral("ISNULL\\s*\\(|\\bTOP\\s|DATE(ADD|DIFF|PART|NAME)\\s*\\(|\\bN'|\\bdbo\\.|\\[dbo\\]\\."),
