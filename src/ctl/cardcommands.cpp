@@ -10,6 +10,7 @@
 #include "datamodule/paramstore.h"
 #include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
+#include "security/passwords.h"
 #include "security/signin.h"
 
 #include <cstdio>
@@ -236,6 +237,13 @@ int writeCard(CtlContext &ctx)
         return refuse(QStringLiteral("card write needs --kno K --sira S (whole numbers), or --manual"), 2);
     }
     return withCards(ctx, [&](CardOperations &cards) {
+        // The console's "MANUAL" page opens only with the manual card password (when one is set).
+        if (request.page == CardWriteRequest::Page::Manual) {
+            if (hasFlag(ctx.args, QStringLiteral("--manual-password")))
+                ctx.dialogs->queueAnswer(optionValue(ctx.args, QStringLiteral("--manual-password"), QStringLiteral("")));
+            if (!AskPassword(QStringLiteral("Manuel Kart Sifresi")))
+                return false;
+        }
         TDDSet list;
         if (request.page == CardWriteRequest::Page::Oto) {
             request.guest = OpenGuestRow(list, kno, sira);
@@ -282,7 +290,7 @@ CtlRegistration showCommand(QStringLiteral("encoder show"),
                             showCard);
 CtlRegistration writeCommand(
     QStringLiteral("card write"),
-    QStringLiteral("card write --kno K --sira S | --manual --room R --from YYMMDDHHMM --to YYMMDDHHMM\n"
+    QStringLiteral("card write --kno K --sira S | --manual --room R --from YYMMDDHHMM --to YYMMDDHHMM [--manual-password TEXT]\n"
                    "           [--priority 0-10] [--dead-bolt] [--public-door]   write a guest card"),
     writeCard);
 CtlRegistration readCommand(QStringLiteral("card read"),

@@ -122,12 +122,17 @@ TEST(CardCommands, AuthorisationCardAndErase)
     EXPECT_TRUE(authorised.out.contains(QStringLiteral("Yetkilendirme Kartı Sisteme Tanımlandı!")));
     EXPECT_EQ(shell.scalar("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='SomKart CoID'"), QStringLiteral("131363"));
 
-    // The hotel's blank cards now carry the new CoID; a written card is erased again.
+    // The hotel's blank cards now carry the new CoID; a card typed in by hand needs the manual card
+    // password once one is set; a written card is erased again.
     ASSERT_EQ(shell.run({"encoder", "place-card", "--blank"}).exitCode, 0);
-    ASSERT_EQ(shell.run({"--user", "S", "card", "write", "--manual", "--room", "S101", "--from", "2603051400", "--to",
-                         "2603061200"})
-                  .exitCode,
-              0);
+    shell.scalar("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Manuel Kart Sifresi','M1')");
+    const QStringList manual = {"--user", "S", "card", "write", "--manual", "--room", "S101", "--from", "2603051400", "--to",
+                                "2603061200"};
+    const CtlResult refused = shell.run(manual);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.out.contains(QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !")));
+    EXPECT_TRUE(shell.run({"encoder", "show"}).out.contains(QStringLiteral("Kind: blank")));
+    ASSERT_EQ(shell.run(manual + QStringList{"--manual-password", "M1"}).exitCode, 0);
     const CtlResult shown = shell.run({"encoder", "show"});
     EXPECT_TRUE(shown.out.contains(QStringLiteral("Kind: guest, hotel CoID 131363"))) << shown.out.toStdString();
     EXPECT_TRUE(shown.out.contains(QStringLiteral("lock number 101")));

@@ -15,9 +15,12 @@ TEST_F(CardsTest, GuestCardWrittenAndKeyRecorded)
     r.priority = 7;
     r.deadBolt = true;
     home.dialogs().clear();
+    const int cursorsBefore = home.dialogs().cursors().size();
     ASSERT_TRUE(cards->writeGuestCard(r));
 
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("captioned-info|Not: |Kart Kullanıma Hazır!")});
+    EXPECT_EQ(home.dialogs().cursors().mid(cursorsBefore, 2),
+              (QVector<UserDialogs::Cursor>{UserDialogs::Cursor::HourGlass, UserDialogs::Cursor::Arrow}));
     const std::optional<SimulatedCard> c = cardOnReader();
     ASSERT_TRUE(c);
     EXPECT_EQ(c->type, SimulatedCard::Guest);
