@@ -138,7 +138,7 @@ int main(int argc, char **argv)
         db.driverSql(QStringLiteral("UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
                                     "A.KNO=RES.KNO) FROM RES WHERE KNO=")
                      + kno)};
-    g.guestSelect = db.driverSql(list.ComposeSelect());
+    g.guestSelect = db.driverSql(list.CommandText);   // as the open guest row composed it
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -12,7 +12,7 @@ QString GuestListColumns()
 GuestRow GuestRowOf(TDDSet &list)
 {
     GuestRow row;
-    if (!list.Active() || list.Eof())
+    if (list.Eof())
         return row;
     row.present = true;
     row.KNO = list.FieldByName(QStringLiteral("KNO")).toLongLong();

@@ -7,15 +7,17 @@
 #include "translation/translate.h"
 #include "util/programfolder.h"
 
+#include <QSqlRecord>
 #include <memory>
 
 namespace {
 // The module switch columns of the user table that exist in this database.
-QStringList moduleColumns(TDDSet &users, const QStringList &wanted)
+QStringList moduleColumns(const QStringList &wanted)
 {
+    const QSqlRecord table = TFSDM::instance()->DB->database().record(QStringLiteral("USER"));
     QStringList present;
     for (const QString &c : wanted)
-        if (users.FieldIndex(c) >= 0)
+        if (table.indexOf(c) >= 0)
             present << c;
     return present;
 }
@@ -27,11 +29,11 @@ QString insertRow(const QStringList &columns, const QStringList &values)
 }
 
 // The first group and user of a new database.
-void addFirstUser(TDDSet &users)
+void addFirstUser()
 {
     // The setup database's language tables come with translation; until then the first user has none.
     const QString language;
-    const QStringList modules = moduleColumns(users, {QStringLiteral("ONBURO"), QStringLiteral("STOK"),
+    const QStringList modules = moduleColumns({QStringLiteral("ONBURO"), QStringLiteral("STOK"),
                                                       QStringLiteral("SANTRAL"), QStringLiteral("POS"),
                                                       QStringLiteral("MUHASEBE"), QStringLiteral("PERSONEL"),
                                                       QStringLiteral("RAPORLAR"), QStringLiteral("SATINALMA")});
@@ -79,7 +81,7 @@ bool SignIn(const QString &userCode, const QString &password, QString *error)
 
     std::unique_ptr<TDDSet> users;
     if (!OpenNewQuery(users, QStringLiteral("SELECT * FROM [USER] ")) && users->Active())
-        addFirstUser(*users);
+        addFirstUser();
     users->Close();
 
     std::unique_ptr<TDDSet> row;

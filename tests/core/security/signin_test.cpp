@@ -73,3 +73,14 @@ TEST(Passwords, SystemPasswordAlwaysAsksOperationPasswordOnlyWhenSet)
     EXPECT_EQ(home.dialogs().shown().first().caption, QStringLiteral("Manuel Kart Sifresi Giriniz"));
     EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{refused});
 }
+
+TEST(SignIn, FirstGroupGetsEveryModuleSwitchTheTableHas)
+{
+    TestHome home;
+    home.exec("ALTER TABLE [USER] ADD ONBURO SMALLINT");
+    home.exec("ALTER TABLE [USER] ADD STOK SMALLINT");
+    QString error;
+    ASSERT_TRUE(SignIn(QStringLiteral("S"), QString(), &error)) << error.toStdString();
+    EXPECT_EQ(home.scalar("SELECT GROUP_CONCAT(KODU||':'||IFNULL(ONBURO,'-')||IFNULL(STOK,'-'),' ') FROM [USER]"),
+              QStringLiteral("GENEL:11 S:1-"));
+}
