@@ -129,6 +129,6 @@ TEST(KeyCardObjects, KeyCountStatementRunsOnSqlite)
                              "UPDATE RES SET ANAHTAR=(SELECT 1 FROM RES WHERE KNO=5)"})
         EXPECT_EQ(sqlite.rewrite(QString::fromLatin1(kept)), QString::fromLatin1(kept));
     const SqlDialect &server = SqlDialect::forKind(DatabaseKind::SqlServer);
-    const QString spec = QStringLiteral("UPDATE RES SET ANAHTAR=1 FROM RES WHERE KNO=5");
-    EXPECT_EQ(server.rewrite(spec), spec);
+    const QString text = QStringLiteral("UPDATE RES SET ANAHTAR=1 FROM RES WHERE KNO=5");
+    EXPECT_EQ(server.rewrite(text), text);
 }
