@@ -1,4 +1,5 @@
 #include "embeddeddatabase.h"
+#include "runvalues.h"
 #include "sqlroutines.h"
 #include "dataset/tkorvanedb.h"
 #include "util/clock.h"
@@ -156,6 +157,23 @@ bool FillDemoHotel(TKorvaneDB &db, QString *error)
                 db.RollbackTrans();
                 return false;
             }
+        }
+    }
+    // The demo hotel's lock system numbers its locks after the rooms, so cards can be written and read
+    // back at once. A real hotel's lock numbers come from its lock installation and are never invented:
+    // there the console fills the lock room table from ODALAR with no lock numbers.
+    const QStringList lockRooms = {
+        QStringLiteral("INSERT INTO KAPIKILITODALAR (ODANO,KAPIKILITODANO,LOCKNO) SELECT ODANO,ODANO,ODANO FROM ODALAR"),
+        QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (%1,'KaleKilit',"
+                       "'KAPIKILITODALAR Tablosu Olusturuldu','1')")
+            .arg(SqlQuote(Run().programName)),
+    };
+    for (const QString &s : lockRooms) {
+        if (!q.exec(s)) {
+            if (error)
+                *error = SqlErrorText(q.lastError());
+            db.RollbackTrans();
+            return false;
         }
     }
     // A fixed seed per day: the same home shows the same demo guests.

@@ -85,6 +85,8 @@ void EnsureTable(const QString &table, const QString &keyField, const QString &c
         // A SQL Server column list, turned into SQLite's form: the key becomes the primary key.
         QString cols = columns;
         cols.replace(QStringLiteral("ON [PRIMARY]"), QString(), Qt::CaseInsensitive);
+        cols.replace(QRegularExpression(QStringLiteral("\\b(NON)?CLUSTERED\\b"), QRegularExpression::CaseInsensitiveOption),
+                     QString());
         cols.replace(QRegularExpression(QStringLiteral("\\bint\\s+identity\\s*\\(\\s*1\\s*,\\s*1\\s*\\)\\s*not\\s+null"),
                                         QRegularExpression::CaseInsensitiveOption),
                      QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));

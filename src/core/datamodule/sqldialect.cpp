@@ -158,8 +158,48 @@ public:
     QString rewrite(const QString &sql) const override;
 };
 
+// SQL Server's "UPDATE t SET … FROM t WHERE …" names the target again in FROM; SQLite would join the
+// table with itself (ambiguous columns). Drops that top-level "FROM t".
+static QString dropSelfFrom(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*UPDATE\\s+\\[?(\\w+)\\]?\\s+SET\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    static const QRegularExpression from(QStringLiteral("\\s+FROM\\s+\\[?(\\w+)\\]?(?=\\s+WHERE\\b|\\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString table = m.captured(1);
+    int depth = 0;
+    for (int i = m.capturedEnd(); i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            i = sql.indexOf(close, i + 1);
+            if (i < 0)
+                break;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c.isSpace()) {
+            const QRegularExpressionMatch f = from.match(sql, i, QRegularExpression::NormalMatch,
+                                                         QRegularExpression::AnchoredMatchOption);
+            if (f.hasMatch() && f.captured(1).compare(table, Qt::CaseInsensitive) == 0)
+                return sql.left(i) + sql.mid(f.capturedEnd());
+        }
+    }
+    return sql;
+}
+
 QString SqliteDialect::rewrite(const QString &sql) const
 {
+    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s"), QRegularExpression::CaseInsensitiveOption);
+    if (update.match(sql).hasMatch()) {
+        const QString plain = dropSelfFrom(sql);
+        if (plain.size() != sql.size())
+            return rewrite(plain);
+    }
     // Quick exit: nothing SQLite cannot parse.
     static const QRegularExpression needs(
         QStringLiteral("ISNULL\\s*\\(|\\bTOP\\s|DATE(ADD|DIFF|PART|NAME)\\s*\\(|\\bN'|\\bdbo\\.|\\[dbo\\]\\."),
@@ -183,7 +223,8 @@ QString SqliteDialect::rewrite(const QString &sql) const
         return code;
     });
     // "[dbo]." is a bracketed name followed by "."; drop it here.
-    out.replace(QRegularExpression(QStringLiteral("\\[dbo\\]\\."), QRegularExpression::CaseInsensitiveOption), QString());
+    static const QRegularExpression bracketedDbo(QStringLiteral("\\[dbo\\]\\."), QRegularExpression::CaseInsensitiveOption);
+    out.replace(bracketedDbo, QString());
 
     // "(SELECT [DISTINCT] TOP n …)" in a subquery: LIMIT n goes before the closing parenthesis.
     static const QRegularExpression subTop(QStringLiteral("\\(\\s*(SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
@@ -251,6 +292,32 @@ QDateTime ParseSqlDateTime(const QVariant &value)
     if (s.isEmpty())
         return QDateTime();
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    // The forms SQLite stores, read directly: the general parser is slow and converts local times
+    // many times over.
+    const auto number = [&s](int at, int length) { return s.midRef(at, length).toInt(); };
+    const auto digitsAt = [&s](std::initializer_list<int> positions) {
+        for (int i : positions)
+            if (!s.at(i).isDigit())
+                return false;
+        return true;
+    };
+    if ((s.size() == 19 || s.size() == 10) && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+        && digitsAt({0, 1, 2, 3, 5, 6, 8, 9})) {
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        if (s.size() == 10 && date.isValid())
+            return QDateTime(date, QTime(0, 0));
+        if (s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')
+            && digitsAt({11, 12, 14, 15, 17, 18})) {
+            const QTime time(number(11, 2), number(14, 2), number(17, 2));
+            if (date.isValid() && time.isValid())
+                return QDateTime(date, time);
+        }
+    }
+    if (s.size() == 8 && s.at(2) == QLatin1Char(':') && s.at(5) == QLatin1Char(':') && digitsAt({0, 1, 3, 4, 6, 7})) {
+        const QTime time(number(0, 2), number(3, 2), number(6, 2));
+        if (time.isValid())
+            return QDateTime(QDate(1899, 12, 30), time);
+    }
     static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
                                           "yyyy-MM-dd", "MM.dd.yyyy HH:mm:ss", "MM.dd.yyyy",
                                           "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy"};

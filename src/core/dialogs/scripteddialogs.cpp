@@ -57,6 +57,11 @@ void ScriptedDialogs::showCaptioned(const QString &caption, const QString &messa
     record(error ? QStringLiteral("captioned-error") : QStringLiteral("captioned"), caption, message);
 }
 
+void ScriptedDialogs::showCaptionedInfo(const QString &caption, const QString &message)
+{
+    record(QStringLiteral("captioned-info"), caption, message);
+}
+
 bool ScriptedDialogs::inputBox(const QString &caption, const QString &prompt, QString &value)
 {
     record(QStringLiteral("input"), caption, prompt);

@@ -60,6 +60,12 @@ void QtUserDialogs::showCaptioned(const QString &caption, const QString &message
     box.exec();
 }
 
+void QtUserDialogs::showCaptionedInfo(const QString &caption, const QString &message)
+{
+    QMessageBox box(QMessageBox::Information, caption, message, QMessageBox::Ok, parentWidget());
+    box.exec();
+}
+
 bool QtUserDialogs::inputBox(const QString &caption, const QString &prompt, QString &value)
 {
     bool ok = false;

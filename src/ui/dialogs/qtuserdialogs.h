@@ -21,6 +21,7 @@ public:
     bool askYesNo(const QString &message) override;
     void showMessage(const QString &message) override;
     void showCaptioned(const QString &caption, const QString &message, bool error) override;
+    void showCaptionedInfo(const QString &caption, const QString &message) override;
     bool inputBox(const QString &caption, const QString &prompt, QString &value) override;
     bool passwordPrompt(const QString &caption, const QString &prompt, QString &value) override;
     bool pickFromCheckList(const QString &caption, const QString &header, const QStringList &items,

@@ -1,0 +1,152 @@
+// The database side of one card write — the lock room look-ups, the three statements that record the
+// key and reopening the guest row — through the station's routines, against the same statements run
+// by plain QSqlQuery on the same connection in the same run. Prints the ratio (goal: at most 2.0).
+#include "cards/cardoperations.h"
+#include "cards/keycardobjects.h"
+#include "cards/simulatedencoder.h"
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/tddset.h"
+#include "security/signin.h"
+#include "util/clock.h"
+#include "util/programfolder.h"
+#include "util/systemnames.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+constexpr int kIterations = 2000;
+
+struct Bench {
+    TFSDM *dm = nullptr;
+    CardOperations *cards = nullptr;
+    CardWriteRequest request;
+    QString cardNumber = QStringLiteral("0000A001");
+    // The same statements as the driver runs them.
+    QStringList lookups, statements;
+    QString guestSelect;
+} g;
+
+void emptyKeyLog()
+{
+    QSqlQuery q(g.dm->DB->database());
+    q.exec(QStringLiteral("DELETE FROM ANAHTARLOG"));
+}
+
+void Station(benchmark::State &state)
+{
+    emptyKeyLog();
+    TDDSet list;
+    const GuestRow &guest = g.request.guest;
+    for (auto _ : state) {
+        const CardOperations::LockLookup lock = g.cards->lookupLock(guest.ODANO);
+        g.cards->recordKey(g.request, g.cardNumber);
+        const GuestRow row = OpenGuestRow(list, guest.KNO, guest.SIRA);
+        benchmark::DoNotOptimize(lock.lockNumber);
+        benchmark::DoNotOptimize(row.ANAHTAR);
+    }
+}
+
+void PlainQuery(benchmark::State &state)
+{
+    emptyKeyLog();
+    QSqlDatabase db = g.dm->DB->database();
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        for (const QString &sql : g.lookups) {
+            q.exec(sql);
+            q.next();
+            benchmark::DoNotOptimize(q.value(0));
+        }
+        for (const QString &sql : g.statements)
+            q.exec(sql);
+        q.exec(g.guestSelect);
+        q.next();
+        for (int i = 0; i < q.record().count(); ++i)
+            benchmark::DoNotOptimize(q.value(i));
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+} // namespace
+
+BENCHMARK(Station)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainQuery)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    ProgramFolder::setPath(home.path());
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(14, 0)));
+    SystemNames::setComputerNameOverride(QStringLiteral("PC1"));
+    TFSDM dm;
+    QString error;
+    if (!dm.Load(&error)) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    dm.DataModuleCreate();
+    EnsureKeyCardObjects();
+    if (!SignIn(QStringLiteral("S"), QString(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    CardOperations cards(std::make_unique<SimulatedEncoder>(SimulatedEncoder::defaultFolder()));
+    g.dm = &dm;
+    g.cards = &cards;
+    TDDSet first;
+    first.eTableName = QStringLiteral("VWFO_REZKISI");
+    first.eColumns = QStringLiteral("KNO,SIRA");
+    first.eOrder = QStringLiteral("KNO,SIRA");
+    if (!first.Open(&error) || first.Eof()) {
+        std::fprintf(stderr, "no guest: %s\n", qPrintable(error));
+        return 1;
+    }
+    TDDSet list;
+    g.request.guest = OpenGuestRow(list, first.FieldByName(QStringLiteral("KNO")).toLongLong(),
+                                   first.FieldByName(QStringLiteral("SIRA")).toLongLong());
+    first.Close();
+    const GuestRow &guest = g.request.guest;
+    const QString kno = QString::number(guest.KNO);
+    const TKorvaneDB &db = *dm.DB;
+    g.lookups = QStringList{
+        db.driverSql(QStringLiteral("SELECT KAPIKILITODANO FROM KAPIKILITODALAR WHERE ODANO=") + SqlQuote(guest.ODANO)),
+        db.driverSql(QStringLiteral("SELECT LOCKNO FROM KAPIKILITODALAR WHERE ODANO=") + SqlQuote(guest.ODANO))};
+    g.statements = QStringList{
+        db.driverSql(QStringLiteral("INSERT INTO ANAHTARLOG (KNO,ODANO,COUTTARIH,COUTSAAT,ANAHTARNO,KAYDEDEN,KAYITTARIH,VERNO) VALUES(")
+                     + kno + QLatin1Char(',') + SqlQuote(guest.ODANO) + QLatin1Char(',') + SqlDateTime(guest.COUTTARIHI)
+                     + QLatin1Char(',') + SqlDateTime(guest.COSAATI) + QLatin1Char(',') + SqlQuote(g.cardNumber)
+                     + QStringLiteral(",'S',GETDATE(),'YENI') ")),
+        db.driverSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(g.cardNumber) + QStringLiteral(" WHERE KNO=") + kno
+                     + QStringLiteral(" AND SIRA=") + QString::number(guest.SIRA)),
+        db.driverSql(QStringLiteral("UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
+                                    "A.KNO=RES.KNO) FROM RES WHERE KNO=")
+                     + kno)};
+    g.guestSelect = db.driverSql(list.CommandText);   // as the open guest row composed it
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double station = reporter.times["Station/iterations:2000"];
+    const double plain = reporter.times["PlainQuery/iterations:2000"];
+    if (plain > 0)
+        std::printf("card write, database side: station %.1f us, plain QSqlQuery %.1f us, ratio %.2f (goal <= 2.0)\n",
+                    station, plain, station / plain);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "keycardobjects.h"
+#include "datamodule/paramstore.h"
+#include "datamodule/schemaupkeep.h"
+#include "datamodule/sqldialect.h"
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+
+#include <QSqlQuery>
+
+QString VwfoRezkisiSelect(const SqlDialect &dialect)
+{
+    // The guest's name joins two texts: "+" on SQL Server, "||" on SQLite (where "+" adds numbers).
+    const QString name = dialect.concat({QStringLiteral("ISNULL(dbo.REZKISI.AD, N'')"), QStringLiteral("N' '"),
+                                         QStringLiteral("ISNULL(dbo.REZKISI.SOYAD, N'')")});
+    return QStringLiteral(
+               "SELECT dbo.REZKISI.REZKISIID, dbo.REZKISI.SIRA, dbo.REZKISI.KNO, dbo.REZKISI.MID, dbo.REZKISI.KLIMITI, "
+               "dbo.RES.CITARIHI AS KCIN, dbo.RES.COUTTARIHI AS KCO, "
+               "ISNULL(dbo.REZKISI.KLIMITI, 0) - (SELECT SUM(dbo.FOLYOISL.BORC) FROM dbo.FOLYOISL "
+               "WHERE dbo.FOLYOISL.FOLYONO = dbo.REZKISI.KNO "
+               "AND dbo.FOLYOISL.KISINO = ISNULL(CAST(dbo.REZKISI.SIRA AS NVARCHAR(10)), N'1')) AS BAKIYE, "
+               "dbo.REZKISI.MKARTNO, dbo.RES.DURUM, dbo.RES.KISI, dbo.RES.ODANO, dbo.ACENTA.KODU, dbo.RES.CITARIHI, "
+               "dbo.RES.COUTTARIHI, dbo.REZKISI.CI AS GELDI, dbo.REZKISI.CO AS AYRILDI, ")
+           + name
+           + QStringLiteral(" AS ADI, dbo.RES.CISAATI, dbo.RES.COSAATI, dbo.RES.SHARENO, dbo.RES.ODA, dbo.RES.ANAHTAR\r\n"
+                            "FROM dbo.REZKISI INNER JOIN dbo.RES ON dbo.REZKISI.KNO = dbo.RES.KNO "
+                            "INNER JOIN dbo.ACENTA ON dbo.RES.ACENTAID = dbo.ACENTA.ACENTAID\r\n"
+                            "WHERE (dbo.RES.DURUM IN ('R', 'I')) AND (ISNULL(dbo.RES.ODANO, N'') <> N'')");
+}
+
+namespace {
+const QString kSection = QStringLiteral("KaleKilit");
+
+// The older lock room layout kept the lock number in DAINO.
+bool hasOldLockColumn()
+{
+    TFSDM *dm = TFSDM::instance();
+    QSqlQuery q(dm->DB->database());
+    return dm->DB->RunQuery(q, QStringLiteral("SELECT DAINO FROM KAPIKILITODALAR WHERE 1=0"));
+}
+} // namespace
+
+void EnsureKeyCardObjects()
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return;
+    // 1.
+    EnsureView(QStringLiteral("33"), QStringLiteral("VWFO_REZKISI"), VwfoRezkisiSelect(dm->DB->dialect()), true, false);
+    // 2.
+    const QString made = QStringLiteral("KAPIKILITODALAR Tablosu Olusturuldu");
+    if (ReadParam(kSection, made, QStringLiteral("0")) == QLatin1String("0")) {
+        EnsureTable(QStringLiteral("KAPIKILITODALAR"), QStringLiteral("ODANO"),
+                    QStringLiteral("ODANO nvarchar(10) NOT NULL, KAPIKILITODANO nvarchar(10) NULL, LOCKNO nvarchar(10) NULL, "
+                                   "CONSTRAINT PK_KAPIKILITODALAR PRIMARY KEY CLUSTERED (ODANO ASC) ON [PRIMARY]) ON [PRIMARY]"));
+        ExecSql(QStringLiteral("INSERT INTO KAPIKILITODALAR (ODANO,KAPIKILITODANO) SELECT ODANO,ODANO FROM ODALAR"));
+        WriteParam(kSection, made, QStringLiteral("1"));
+    }
+    // 3. Only a table of the older layout has a column to move; a new one would fail all three
+    // statements and report them as errors on every new database.
+    const QString moved = QStringLiteral("KAPIKILITODALAR Veri Duzenle");
+    if (ReadParam(kSection, moved, QStringLiteral("0")) == QLatin1String("0")) {
+        if (hasOldLockColumn()) {
+            ExecSql(QStringLiteral("ALTER TABLE KAPIKILITODALAR ADD LOCKNO NVARCHAR(10)"));
+            ExecSql(QStringLiteral("UPDATE KAPIKILITODALAR SET LOCKNO=DAINO"));
+            ExecSql(QStringLiteral("ALTER TABLE KAPIKILITODALAR DROP COLUMN DAINO"));
+        }
+        WriteParam(kSection, moved, QStringLiteral("1"));
+    }
+    // 4.
+    EnsureTable(QStringLiteral("ANAHTARLOG"), QStringLiteral("ANAHTARLOGID"),
+                QStringLiteral("ANAHTARLOGID int identity(1,1) not null, KNO int NULL, ODANO nvarchar(15) NULL, "
+                               "COUTTARIH datetime NULL, COUTSAAT datetime NULL, URETIMNO int NULL, ANAHTARNO nvarchar(50) NULL, "
+                               "EKHAK1 bit NULL, EKHAK2 bit NULL, EKHAK3 bit NULL, EKHAK4 bit NULL, EKHAK5 bit NULL, "
+                               "KAYDEDEN nvarchar(15) NULL, KAYITTARIH datetime NULL, VERNO nvarchar(50) NULL) ON [PRIMARY]"));
+    EnsureTable(QStringLiteral("ANAHTAR"), QStringLiteral("KNO"),
+                QStringLiteral("KNO float NULL, ODANO nvarchar(10) NULL, COUTTARIH datetime NULL, SAYISI int NULL, "
+                               "URETIMNO nvarchar(50) NULL, EK1 nvarchar(50) NULL, EK2 nvarchar(50) NULL, "
+                               "EK3 nvarchar(50) NULL) ON [PRIMARY]"));
+}

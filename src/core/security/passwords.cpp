@@ -1,0 +1,34 @@
+#include "passwords.h"
+#include "datamodule/paramstore.h"
+#include "datamodule/sqlroutines.h"
+#include "dialogs/userdialogs.h"
+#include "translation/translate.h"
+
+namespace {
+const char kRefused[] = "Bu İşlemi Yapmak İçin Yetkiniz Yok !";
+
+// The password dialog: caption, the header "Sistem Şifrenizi Giriniz." and a masked field.
+bool promptMatches(const QString &caption, const QString &expected)
+{
+    QString typed;
+    if (Dialogs().passwordPrompt(caption, Translate(QStringLiteral("Sistem Şifrenizi Giriniz.")), typed)
+        && typed == expected)
+        return true;
+    ShowInfo(QString::fromUtf8(kRefused));
+    return false;
+}
+} // namespace
+
+bool AskPassword(const QString &operation)
+{
+    const QString stored = ReadParam(QStringLiteral("Sistem"), operation, QString());
+    if (stored.isEmpty())
+        return true;
+    return promptMatches(operation + Translate(QStringLiteral(" Giriniz")), stored);
+}
+
+bool AskSystemPassword()
+{
+    return promptMatches(QStringLiteral("Please Enter System Password"),
+                         ReadParam(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QString()));
+}

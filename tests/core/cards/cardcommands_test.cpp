@@ -1,0 +1,144 @@
+#include "testhome.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+class Shell
+{
+public:
+    Shell() { EnsureCoreApplication(); }
+    ~Shell()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    CtlResult run(const QStringList &args) const
+    {
+        return RunCtl(QStringList{QStringLiteral("--home"), m_dir.path()} + args);
+    }
+    // A value straight from the home's database file.
+    QString scalar(const QString &sql)
+    {
+        if (!QSqlDatabase::contains(m_name)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(m_dir.path() + QStringLiteral("/DB/KORVANE.sqlite"));
+            db.open();
+        }
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        if (!q.exec(sql)) {
+            ADD_FAILURE() << sql.toStdString();
+            return QString();
+        }
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_name = QStringLiteral("shell-test");
+};
+
+QString cardNumberOf(const QString &placedOutput)
+{
+    const QString data = placedOutput.section(QStringLiteral(": "), 1).trimmed();
+    return data.mid(24, 8);
+}
+} // namespace
+
+TEST(CardCommands, WriteAndReadADemoGuestFromTheShell)
+{
+    Shell shell;
+    ASSERT_EQ(shell.run({"init"}).exitCode, 0);
+    // The first in-house guest of the demo hotel.
+    const QString guest = shell.scalar(
+        "SELECT R.KNO||' '||K.SIRA||' '||R.ODANO||' '||R.COUTTARIHI||' '||R.COSAATI FROM REZKISI K JOIN RES R ON R.KNO=K.KNO "
+        "WHERE R.DURUM='I' ORDER BY R.KNO,K.SIRA LIMIT 1");
+    const QStringList g = guest.split(' ');
+    ASSERT_EQ(g.size(), 6) << guest.toStdString();
+    const QString kno = g[0], sira = g[1], room = g[2];
+    const QDate departure = QDate::fromString(g[3], QStringLiteral("yyyy-MM-dd"));
+
+    const CtlResult placed = shell.run({"encoder", "place-card", "--blank"});
+    ASSERT_EQ(placed.exitCode, 0) << placed.err.toStdString();
+    const QString number = cardNumberOf(placed.out);
+    EXPECT_EQ(number, QStringLiteral("00000001"));
+
+    const CtlResult written = shell.run({"--user", "S", "card", "write", "--kno", kno, "--sira", sira});
+    ASSERT_EQ(written.exitCode, 0) << written.out.toStdString() << written.err.toStdString();
+    EXPECT_TRUE(written.out.contains(QStringLiteral("Kart Kullanıma Hazır!")));
+    EXPECT_TRUE(written.out.contains(QStringLiteral("card number 00000001, keys of the reservation 1")));
+
+    const CtlResult read = shell.run({"--user", "s", "card", "read"});
+    ASSERT_EQ(read.exitCode, 0) << read.out.toStdString();
+    EXPECT_TRUE(read.out.contains(QStringLiteral(" Kart No: ") + number + QLatin1Char('\n'))) << read.out.toStdString();
+    EXPECT_TRUE(read.out.contains(QStringLiteral(" Oda No : ") + room + QLatin1Char('\n')));
+    EXPECT_TRUE(read.out.contains(QStringLiteral(" Lock Code : ") + room + QLatin1Char('\n')));
+    EXPECT_TRUE(read.out.contains(QStringLiteral(" Son Kullanım Tarihi : \n ") + departure.toString(QStringLiteral("dd.MM.yyyy"))
+                                  + QStringLiteral(" 12:00")));
+
+    EXPECT_EQ(shell.scalar("SELECT KNO||'/'||ODANO||'/'||ANAHTARNO||'/'||KAYDEDEN||'/'||VERNO FROM ANAHTARLOG"),
+              kno + QLatin1Char('/') + room + QStringLiteral("/00000001/S/YENI"));
+    EXPECT_EQ(shell.scalar("SELECT MKARTNO FROM REZKISI WHERE KNO=" + kno + " AND SIRA=" + sira), number);
+    EXPECT_EQ(shell.scalar("SELECT ANAHTAR FROM RES WHERE KNO=" + kno), QStringLiteral("1"));
+
+    // Refusals end non-zero and change nothing.
+    struct Refusal {
+        QStringList args;
+        QString shown;
+    };
+    const Refusal refusals[] = {
+        {{"--user", "S", "--password", "X", "card", "read"}, QStringLiteral("Wrong User Password !")},
+        {{"card", "read"}, QStringLiteral("Kullanıcı Kodunu Giriniz")},
+        {{"--user", "S", "card", "erase"}, QStringLiteral("Kapı Kartı Silinecek?")},
+        {{"--user", "S", "card", "write", "--kno", "999999", "--sira", "1"}, QString()},
+        {{"--user", "S", "card", "write", "--manual", "--room", "101", "--from", "2613011200", "--to", "2603021200"}, QString()},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        const CtlResult res = shell.run(r.args);
+        EXPECT_NE(res.exitCode, 0);
+        EXPECT_TRUE(res.out.contains(r.shown)) << res.out.toStdString();
+    }
+    ASSERT_EQ(shell.run({"encoder", "place-card", "--foreign"}).exitCode, 0);
+    const CtlResult foreign = shell.run({"--user", "S", "card", "write", "--kno", kno, "--sira", sira});
+    EXPECT_NE(foreign.exitCode, 0);
+    EXPECT_TRUE(foreign.out.contains(QStringLiteral("Call Function Failure\n2"))) << foreign.out.toStdString();
+    ASSERT_EQ(shell.run({"encoder", "remove-card"}).exitCode, 0);
+    const CtlResult none = shell.run({"--user", "S", "card", "read"});
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_TRUE(none.out.contains(QStringLiteral("Read Card Failure\n1")));
+    EXPECT_EQ(shell.scalar("SELECT COUNT(*) FROM ANAHTARLOG"), QStringLiteral("1"));
+    EXPECT_EQ(shell.scalar("SELECT ANAHTAR FROM RES WHERE KNO=" + kno), QStringLiteral("1"));
+}
+
+TEST(CardCommands, AuthorisationCardAndErase)
+{
+    Shell shell;
+    ASSERT_EQ(shell.run({"init"}).exitCode, 0);
+    ASSERT_EQ(shell.run({"encoder", "place-card", "--authorisation", "131363"}).exitCode, 0);
+    const CtlResult authorised = shell.run({"--user", "S", "card", "authorise"});
+    EXPECT_EQ(authorised.exitCode, 0) << authorised.out.toStdString();
+    EXPECT_TRUE(authorised.out.contains(QStringLiteral("Yetkilendirme Kartı Sisteme Tanımlandı!")));
+    EXPECT_EQ(shell.scalar("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='SomKart CoID'"), QStringLiteral("131363"));
+
+    // The hotel's blank cards now carry the new CoID; a card typed in by hand needs the manual card
+    // password once one is set; a written card is erased again.
+    ASSERT_EQ(shell.run({"encoder", "place-card", "--blank"}).exitCode, 0);
+    shell.scalar("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Manuel Kart Sifresi','M1')");
+    const QStringList manual = {"--user", "S", "card", "write", "--manual", "--room", "S101", "--from", "2603051400", "--to",
+                                "2603061200"};
+    const CtlResult refused = shell.run(manual);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.out.contains(QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !")));
+    EXPECT_TRUE(shell.run({"encoder", "show"}).out.contains(QStringLiteral("Kind: blank")));
+    ASSERT_EQ(shell.run(manual + QStringList{"--manual-password", "M1"}).exitCode, 0);
+    const CtlResult shown = shell.run({"encoder", "show"});
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("Kind: guest, hotel CoID 131363"))) << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("lock number 101")));
+    const CtlResult erased = shell.run({"--user", "S", "--yes", "card", "erase"});
+    EXPECT_EQ(erased.exitCode, 0) << erased.out.toStdString();
+    EXPECT_TRUE(erased.out.contains(QStringLiteral("Kart Silindi!")));
+    EXPECT_TRUE(shell.run({"encoder", "show"}).out.contains(QStringLiteral("Kind: blank")));
+    EXPECT_EQ(shell.scalar("SELECT IFNULL(KNO,'null')||'/'||ODANO FROM ANAHTARLOG"), QStringLiteral("null/S101"));
+}
