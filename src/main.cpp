@@ -2,8 +2,11 @@
 #include "app/tfmain.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
+#include "security/tflogin.h"
 
 #include "datamodule/connectionsettings.h"
+#include "datamodule/databaseselection.h"
+#include "security/login.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/tfsdm.h"
 #include "util/programfolder.h"
@@ -38,6 +41,13 @@ int main(int argc, char **argv)
         dialog.exec();
     });
     SetEndProgramHandler([] { QCoreApplication::exit(1); });
+    // After a database change: the status line, and the sign-in when the user is not found there.
+    SetDatabaseChangeHandlers([] { LoginService::ShowSessionStatus(); },
+                              [] {
+                                  TFLogin login;
+                                  if (login.exec() != QDialog::Accepted)
+                                      QCoreApplication::exit(0);
+                              });
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;
