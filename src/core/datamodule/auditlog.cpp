@@ -92,8 +92,9 @@ AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
         if (!f.IsData() || IsBinaryBlobType(f.DataType))
             continue;
         const QString now = EncodeAuditValue(f.AsString());
+        // Only a field given a new value can differ from its old one.
         const QString before =
-            kind == AuditKind::Edit ? EncodeAuditValue(FieldValueText(f.DataType, f.OldValue())) : now;
+            kind == AuditKind::Edit && ds.fieldChanged(i) ? EncodeAuditValue(ds.fieldText(i, true)) : now;
         const bool differs = before != now;
         anyChange = anyChange || differs;
         if (isPasswordField(f))
@@ -116,9 +117,10 @@ AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
 
 QString AuditInsertStatement(const AuditRow &row, const TKorvaneDB &connection, const QString &user)
 {
+    const QDateTime now = Clock::now();
     return QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (")
-           + connection.dialect().dateLiteral(Clock::today()) + QLatin1Char(',')
-           + SqlQuote(TimeText(Clock::now().time())) + QLatin1Char(',') + SqlQuote(user.left(15)) + QLatin1Char(',')
+           + connection.dialect().dateLiteral(now.date()) + QLatin1Char(',')
+           + SqlQuote(TimeText(now.time())) + QLatin1Char(',') + SqlQuote(user.left(15)) + QLatin1Char(',')
            + SqlQuote(row.operation) + QStringLiteral(", ") + SqlQuote(row.table) + QLatin1Char(',')
            + SqlQuote(row.recordKey) + QLatin1Char(',') + SqlQuote(row.change) + QLatin1Char(',')
            + SqlQuote(row.content) + QLatin1Char(')');

@@ -300,7 +300,7 @@ void TDDSet::Close()
     m_query.reset();
     m_rows.clear();
     m_buffer.clear();
-    m_old.clear();
+    m_set.clear();
     m_columnOf.clear();
     m_state = State::Inactive;
     m_exhausted = false;
@@ -400,22 +400,47 @@ int TDDSet::RecordCount()
 QVariant TDDSet::fieldValue(int index) const
 {
     const TField *f = Field(index);
-    if (!f || !Active())
+    if (!f || !Active() || m_row < 0 || m_row >= m_rows.size())
         return QVariant();
-    if (m_state == State::Edit || m_state == State::Insert)
-        return m_buffer.value(index);
-    if (m_row < 0 || m_row >= m_rows.size())
-        return QVariant();
+    if (editing() && m_set.value(index))
+        return m_buffer.at(index);
     return ToFieldValue(f->DataType, m_rows.at(m_row).at(index));
 }
 
 QVariant TDDSet::fieldOldValue(int index) const
 {
-    if (m_state == State::Edit)
-        return m_old.value(index);
-    if (m_state == State::Insert)
+    const TField *f = Field(index);
+    if (!f || !Active() || m_row < 0 || m_row >= m_rows.size() || m_state == State::Insert)
         return QVariant();
-    return fieldValue(index);
+    return ToFieldValue(f->DataType, m_rows.at(m_row).at(index));
+}
+
+QString TDDSet::fieldText(int index, bool old) const
+{
+    const TField *f = Field(index);
+    if (!f || !Active() || m_row < 0 || m_row >= m_rows.size() || (old && m_state == State::Insert))
+        return QString();
+    if (!old && editing() && m_set.value(index))
+        return FieldValueText(f->DataType, m_buffer.at(index));
+    // Formatted straight from the stored value, without making a typed value first.
+    return FieldValueText(f->DataType, m_rows.at(m_row).at(index));
+}
+
+bool TDDSet::fieldChanged(int index) const
+{
+    if (!editing() || !m_set.value(index))
+        return false;
+    const QVariant old = m_state == State::Insert ? QVariant() : fieldOldValue(index);
+    const QVariant now = m_buffer.at(index);
+    if (old.isNull() || now.isNull())
+        return old.isNull() != now.isNull();
+    return old != now;
+}
+
+void TDDSet::setBuffer(int index, const QVariant &typed)
+{
+    m_buffer[index] = typed;
+    m_set[index] = true;
 }
 
 QVariant TDDSet::ValueAt(int row, int index) const
@@ -423,8 +448,8 @@ QVariant TDDSet::ValueAt(int row, int index) const
     const TField *f = Field(index);
     if (!f || row < 0 || row >= m_rows.size())
         return QVariant();
-    if ((m_state == State::Edit || m_state == State::Insert) && row == m_row)
-        return m_buffer.value(index);
+    if (editing() && row == m_row && m_set.value(index))
+        return m_buffer.at(index);
     return ToFieldValue(f->DataType, m_rows.at(row).at(index));
 }
 
@@ -449,7 +474,7 @@ QString TDDSet::AsString(const QString &fieldName)
 bool TDDSet::setFieldValue(int index, const QVariant &value)
 {
     TField *f = Field(index);
-    if (!f || f->ReadOnly || (m_state != State::Edit && m_state != State::Insert))
+    if (!f || f->ReadOnly || !editing())
         return false;
     QVariant typed;
     if (!value.isNull()) {
@@ -460,7 +485,7 @@ bool TDDSet::setFieldValue(int index, const QVariant &value)
             return false;
         typed = ToFieldValue(f->DataType, value);
     }
-    m_buffer[index] = typed;
+    setBuffer(index, typed);
     if (m_row >= 0)
         notify([this](TDDSetObserver *o) { o->rowChanged(*this, m_row); });
     return true;
@@ -509,11 +534,8 @@ bool TDDSet::Edit()
         return Insert();
     if (!fetchTo(m_row) || !DoBeforeEdit())
         return false;
-    const int n = FieldCount();
-    m_old.resize(n);
-    for (int i = 0; i < n; ++i)
-        m_old[i] = ToFieldValue(m_fieldList[size_t(i)]->DataType, m_rows.at(m_row).at(i));
-    m_buffer = m_old;
+    m_buffer = QVector<QVariant>(FieldCount());
+    m_set = QVector<bool>(FieldCount(), false);
     m_state = State::Edit;
     if (AfterEdit)
         AfterEdit(*this);
@@ -531,7 +553,7 @@ bool TDDSet::Insert()
     m_rows.insert(at, QVector<QVariant>(n));
     m_row = at;
     m_buffer = QVector<QVariant>(n);
-    m_old = QVector<QVariant>(n);
+    m_set = QVector<bool>(n, false);
     m_state = State::Insert;
     notify([this, at](TDDSetObserver *o) { o->rowInserted(*this, at); });
     DoOnNewRecord();
@@ -559,13 +581,13 @@ void TDDSet::DoOnNewRecord()
         const int at = upper.indexOf(QLatin1String("ID"));
         if (first->IsData() && !first->IsAutoInc() && IsIntegerType(first->DataType) && at >= 0
             && at == upper.size() - 2)
-            m_buffer[0] = ToFieldValue(first->DataType, NextId());
+            setBuffer(0, ToFieldValue(first->DataType, NextId()));
     }
     if (eSubeZorunlu) {
         const int sube = FieldIndex(QStringLiteral("SUBEID"));
         TKorvaneDB *db = resolvedConnection();
         if (sube >= 0 && db && !db->eSUBEID.isEmpty())
-            m_buffer[sube] = ToFieldValue(m_fieldList[size_t(sube)]->DataType, db->eSUBEID);
+            setBuffer(sube, ToFieldValue(m_fieldList[size_t(sube)]->DataType, db->eSUBEID));
     }
 }
 
@@ -574,17 +596,17 @@ bool TDDSet::DoBeforePost()
     if (!eNotSetNumFZero) {
         for (const auto &f : m_fieldList) {
             // The database numbers auto-increment fields itself; they keep their empty value.
-            if (!f->IsData() || f->IsAutoInc() || !IsNumericType(f->DataType) || !m_buffer.at(f->m_index).isNull()
-                || f->FieldName.contains(QLatin1String("ID")))
+            if (!f->IsData() || f->IsAutoInc() || !IsNumericType(f->DataType) || f->FieldName.contains(QLatin1String("ID"))
+                || !fieldValue(f->m_index).isNull())
                 continue;
-            m_buffer[f->m_index] = ToFieldValue(f->DataType, 0);
+            setBuffer(f->m_index, ToFieldValue(f->DataType, 0));
         }
     }
     attachConnection();
     if (eSubeZorunlu && m_connection && !m_connection->eSUBEID.isEmpty()) {
         const int sube = FieldIndex(QStringLiteral("SUBEID"));
-        if (sube >= 0 && m_buffer.at(sube).toLongLong() == 0)
-            m_buffer[sube] = ToFieldValue(m_fieldList[size_t(sube)]->DataType, m_connection->eSUBEID);
+        if (sube >= 0 && fieldValue(sube).toLongLong() == 0)
+            setBuffer(sube, ToFieldValue(m_fieldList[size_t(sube)]->DataType, m_connection->eSUBEID));
     }
     if (BeforePost && !BeforePost(*this))
         return false;
@@ -621,24 +643,6 @@ QVector<int> TDDSet::KeyFields()
     return m_keyFields;
 }
 
-QVector<QVariant> TDDSet::storedRow(const QVector<QVariant> &values) const
-{
-    const TKorvaneDB *db = resolvedConnection();
-    const DatabaseKind kind = db ? db->kind() : DatabaseKind::SQLite;
-    QVector<QVariant> out(values.size());
-    for (int i = 0; i < values.size(); ++i)
-        if (!values.at(i).isNull())
-            out[i] = ToStoredValue(m_fieldList[size_t(i)]->DataType, values.at(i), kind);
-    return out;
-}
-
-static bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
-
 // The WHERE part that finds the current row by its key, with the stored key values.
 static QString keyCondition(TDDSet &ds, const QVector<QVariant> &stored, QVariantList *values)
 {
@@ -671,7 +675,7 @@ bool TDDSet::writeRow(QString *error)
         for (const auto &f : m_fieldList) {
             if (!f->IsData())
                 continue;
-            const QVariant v = m_buffer.at(f->m_index);
+            const QVariant v = fieldValue(f->m_index);
             if (f->IsAutoInc() && v.isNull())
                 autoIncField = f->m_index;
             if (v.isNull())
@@ -693,14 +697,14 @@ bool TDDSet::writeRow(QString *error)
                 if (q.exec(QStringLiteral("SELECT @@IDENTITY")) && q.next())
                     newId = q.value(0);
             }
-            m_buffer[autoIncField] = ToFieldValue(m_fieldList[size_t(autoIncField)]->DataType, newId);
+            setBuffer(autoIncField, ToFieldValue(m_fieldList[size_t(autoIncField)]->DataType, newId));
         }
         return true;
     }
     // Edit: only the changed fields, found by the row's key as it was read.
     QStringList sets;
     for (const auto &f : m_fieldList) {
-        if (!f->IsData() || sameValue(m_old.at(f->m_index), m_buffer.at(f->m_index)))
+        if (!f->IsData() || !fieldChanged(f->m_index))
             continue;
         sets << QLatin1Char('[') + f->FieldName + QStringLiteral("]=?");
         values << ToStoredValue(f->DataType, m_buffer.at(f->m_index), kind);
@@ -744,7 +748,7 @@ void TDDSet::leaveEdit()
 {
     m_state = State::Browse;
     m_buffer.clear();
-    m_old.clear();
+    m_set.clear();
 }
 
 bool TDDSet::Post()
@@ -760,14 +764,11 @@ bool TDDSet::Post()
         return false;
     }
     const int row = m_row;
-    const QVector<QVariant> stored = storedRow(m_buffer);
-    if (m_state == State::Insert) {
-        m_rows[row] = stored;
-    } else {
-        for (int i = 0; i < stored.size(); ++i)
-            if (!sameValue(m_old.at(i), m_buffer.at(i)))
-                m_rows[row][i] = stored.at(i);
-    }
+    // The row keeps what is stored now: the values written, in their stored form.
+    const DatabaseKind kind = m_connection->kind();
+    for (int i = 0; i < m_set.size(); ++i)
+        if (m_set.at(i) && (m_state == State::Insert || fieldChanged(i)))
+            m_rows[row][i] = ToStoredValue(m_fieldList[size_t(i)]->DataType, m_buffer.at(i), kind);
     leaveEdit();
     notify([this, row](TDDSetObserver *o) { o->rowChanged(*this, row); });
     if (AfterPost)

@@ -158,7 +158,10 @@ public:
     // Field access for TField.
     QVariant fieldValue(int index) const;
     QVariant fieldOldValue(int index) const;
+    QString fieldText(int index, bool old = false) const;
     bool setFieldValue(int index, const QVariant &value);
+    // Whether a field of the row being edited or inserted holds a value other than its old one.
+    bool fieldChanged(int index) const;
 
 protected:
     // The overridable steps, in the order the framework calls them.
@@ -191,15 +194,18 @@ private:
     void leaveEdit();
     bool writeRow(QString *error);
     bool deleteRow(QString *error);
-    QVector<QVariant> storedRow(const QVector<QVariant> &values) const;
+    bool editing() const { return m_state == State::Edit || m_state == State::Insert; }
+    void setBuffer(int index, const QVariant &typed);
     void notify(const std::function<void(TDDSetObserver *)> &call);
     void loadTableInfo();
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<TField>> m_fieldList;
     QVector<int> m_columnOf;             // result column of each field, -1 for none
-    QVector<QVariant> m_buffer;          // typed values of the row being edited or inserted
-    QVector<QVariant> m_old;             // typed values before the edit
+    // While editing or inserting: the typed values set so far; the others, and the old values, are
+    // read from the row as stored.
+    QVector<QVariant> m_buffer;
+    QVector<bool> m_set;
     QString m_lastError;
     bool m_pagedRead = false;
     bool m_tableInfoLoaded = false;

@@ -254,6 +254,31 @@ QVariant typedNull(FieldType type)
     }
 }
 
+// An ISO date text as the field's text, by moving its digits ("2026-03-05 14:30:00" gives
+// "05.03.2026 14:30:00"); null when the text is not in that form.
+QString isoDateText(FieldType type, const QString &s)
+{
+    const auto isTime = [&](int at) {
+        return s.size() >= at + 8 && s.at(at + 2) == QLatin1Char(':') && s.at(at + 5) == QLatin1Char(':')
+               && digits(s, at, 2) >= 0 && digits(s, at + 3, 2) >= 0 && digits(s, at + 6, 2) >= 0;
+    };
+    if (isTime(0) && s.size() == 8)
+        return type == FieldType::Time ? s : QStringLiteral("30.12.1899 ") + s;
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || digits(s, 0, 4) < 0
+        || digits(s, 5, 2) < 0 || digits(s, 8, 2) < 0)
+        return QString();
+    const bool withTime = s.size() == 19 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && isTime(11);
+    if (s.size() != 10 && !withTime)
+        return QString();
+    const QString time = withTime ? s.mid(11, 8) : QStringLiteral("00:00:00");
+    if (type == FieldType::Time)
+        return time;
+    const QString date = s.mid(8, 2) + QLatin1Char('.') + s.mid(5, 2) + QLatin1Char('.') + s.left(4);
+    if (type == FieldType::Date || time == QLatin1String("00:00:00"))
+        return date;
+    return date + QLatin1Char(' ') + time;
+}
+
 } // namespace
 
 bool ParseNumberText(const QString &text, double *value)
@@ -459,6 +484,11 @@ QString FieldValueText(FieldType type, const QVariant &value)
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime: {
+        if (value.type() == QVariant::String) {
+            const QString text = isoDateText(type, value.toString());
+            if (!text.isNull())
+                return text;
+        }
         const QDateTime dt = toDateTime(value);
         if (!dt.isValid())
             return value.toString();
@@ -489,6 +519,6 @@ QVariant TField::OldValue() const { return m_dataSet->fieldOldValue(m_index); }
 
 bool TField::IsNull() const { return Value().isNull(); }
 
-QString TField::AsString() const { return FieldValueText(DataType, Value()); }
+QString TField::AsString() const { return m_dataSet->fieldText(m_index); }
 
 bool TField::SetValue(const QVariant &value) { return m_dataSet->setFieldValue(m_index, value); }
