@@ -9,15 +9,26 @@ TDDSetModel::TDDSetModel(TDDSet *dataset, QObject *parent) : QAbstractTableModel
 
 TDDSetModel::~TDDSetModel()
 {
-    m_dataset->removeObserver(this);
+    if (m_dataset)
+        m_dataset->removeObserver(this);
+}
+
+void TDDSetModel::dataSetDestroyed(TDDSet &)
+{
+    beginResetModel();
+    m_dataset = nullptr;
+    m_shown = 0;
+    m_columns = 0;
+    endResetModel();
 }
 
 void TDDSetModel::reset()
 {
     beginResetModel();
-    m_columns = m_dataset->Active() ? m_dataset->FieldCount() : 0;
+    const bool open = m_dataset && m_dataset->Active();
+    m_columns = open ? m_dataset->FieldCount() : 0;
     m_shown = 0;
-    if (m_dataset->Active()) {
+    if (open) {
         m_dataset->FetchTo(m_pageSize - 1);
         m_shown = qMin(m_pageSize, m_dataset->FetchedCount());
     }
@@ -36,7 +47,7 @@ int TDDSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant TDDSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_shown || index.column() >= m_columns)
+    if (!m_dataset || !index.isValid() || index.row() >= m_shown || index.column() >= m_columns)
         return QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
@@ -48,14 +59,14 @@ QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int r
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal)
-        return section < m_columns ? QVariant(m_dataset->FieldName(section)) : QVariant();
+        return m_dataset && section < m_columns ? QVariant(m_dataset->FieldName(section)) : QVariant();
     return section + 1;
 }
 
 Qt::ItemFlags TDDSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    const TField *field = index.isValid() ? m_dataset->Field(index.column()) : nullptr;
+    const TField *field = m_dataset && index.isValid() ? m_dataset->Field(index.column()) : nullptr;
     if (field && field->IsData() && !field->ReadOnly
         && m_dataset->eAllowedUpdateKinds.testFlag(TDDSet::ukModify))
         f |= Qt::ItemIsEditable;
@@ -64,7 +75,7 @@ Qt::ItemFlags TDDSetModel::flags(const QModelIndex &index) const
 
 bool TDDSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.row() >= m_shown)
+    if (!m_dataset || !index.isValid() || role != Qt::EditRole || index.row() >= m_shown)
         return false;
     TDDSet &ds = *m_dataset;
     if (!ds.MoveTo(index.row()) || !ds.Edit())
@@ -87,7 +98,7 @@ bool TDDSetModel::setData(const QModelIndex &index, const QVariant &value, int r
 
 bool TDDSetModel::insertRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || count != 1 || row < 0 || row > m_shown)
+    if (!m_dataset || parent.isValid() || count != 1 || row < 0 || row > m_shown)
         return false;
     TDDSet &ds = *m_dataset;
     if (row < ds.FetchedCount())
@@ -97,7 +108,7 @@ bool TDDSetModel::insertRows(int row, int count, const QModelIndex &parent)
 
 bool TDDSetModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || row < 0 || count < 1 || row + count > m_shown)
+    if (!m_dataset || parent.isValid() || row < 0 || count < 1 || row + count > m_shown)
         return false;
     TDDSet &ds = *m_dataset;
     for (int i = 0; i < count; ++i) {
@@ -112,14 +123,14 @@ bool TDDSetModel::removeRows(int row, int count, const QModelIndex &parent)
 
 bool TDDSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_dataset->Active())
+    if (!m_dataset || parent.isValid() || !m_dataset->Active())
         return false;
     return m_shown < m_dataset->FetchedCount() || !m_dataset->AllFetched();
 }
 
 void TDDSetModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_dataset->Active())
+    if (!m_dataset || parent.isValid() || !m_dataset->Active())
         return;
     m_dataset->FetchTo(m_shown + m_pageSize - 1);
     const int available = qMin(m_shown + m_pageSize, m_dataset->FetchedCount());

@@ -6,7 +6,8 @@
 // An item model over a TDDSet for the grids: one column per field, rows read from the dataset a page
 // at a time as the view scrolls (canFetchMore / fetchMore), so a list of any length opens at once.
 // Edits go through the dataset: setData edits the row and posts it, insertRows inserts and
-// removeRows deletes, each with the dataset's rules, refusals and audit rows.
+// removeRows deletes, each with the dataset's rules, refusals and audit rows. A model whose dataset
+// is destroyed becomes empty.
 class TDDSetModel : public QAbstractTableModel, private TDDSetObserver
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ private:
     void rowChanged(TDDSet &, int row) override;
     void rowInserted(TDDSet &, int row) override;
     void rowRemoved(TDDSet &, int row) override;
+    void dataSetDestroyed(TDDSet &) override;
     void reset();
 
     TDDSet *m_dataset;

@@ -17,6 +17,7 @@ TDDSet::TDDSet(TKorvaneDB *connection, const QString &name) : m_name(name), m_co
 TDDSet::~TDDSet()
 {
     m_query.reset();
+    notify([this](TDDSetObserver *o) { o->dataSetDestroyed(*this); });
 }
 
 TKorvaneDB *TDDSet::resolvedConnection() const

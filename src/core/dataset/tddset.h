@@ -24,6 +24,8 @@ public:
     virtual void rowChanged(TDDSet &, int /*row*/) {}
     virtual void rowInserted(TDDSet &, int /*row*/) {}
     virtual void rowRemoved(TDDSet &, int /*row*/) {}
+    // The dataset is going away; forget it.
+    virtual void dataSetDestroyed(TDDSet &) {}
 };
 
 // The query-building dataset. Composes its SELECT from its published properties (or runs a given

@@ -79,3 +79,19 @@ TEST(DDSetModel, ReadsAPageAtATimeAndEditsThroughTheDataset)
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
 }
+
+TEST(DDSetModel, OutlivesItsDataset)
+{
+    TestHome home;
+    auto ds = std::make_unique<TDDSet>(home.dm()->DB);
+    ds->eTableName = QStringLiteral("ODALAR");
+    TDDSetModel model(ds.get());
+    ASSERT_TRUE(ds->Open());
+    EXPECT_EQ(model.rowCount(), 40);
+    EXPECT_FALSE(model.canFetchMore());
+    ds.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_FALSE(model.setData(model.index(0, 0), 1));
+}
