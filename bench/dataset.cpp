@@ -83,6 +83,7 @@ void BM_PostEdits_TDDSet(benchmark::State &state)
         TDDSet ds(g_dm->DB);
         ds.eTableName = QStringLiteral("RES");
         ds.eOrder = QStringLiteral("KNO");
+        ds.eTop = QString::number(kEdits);
         ds.Open();
         ++round;
         for (int i = 0; i < kEdits; ++i) {
@@ -107,16 +108,23 @@ void BM_PostEdits_QSqlQuery(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         ++round;
-        QSqlQuery keys(db);
-        keys.setForwardOnly(true);
-        keys.exec(QStringLiteral("SELECT KNO FROM RES ORDER BY KNO"));
-        for (int i = 0; i < kEdits && keys.next(); ++i) {
+        // The keys are read first, as the dataset reads its rows when it opens: a statement left
+        // open would hold back the log's checkpoints and make the baseline look cheaper.
+        QVector<QVariant> keys;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT KNO FROM RES ORDER BY KNO LIMIT %1").arg(kEdits));
+            while (q.next())
+                keys << q.value(0);
+        }
+        for (int i = 0; i < keys.size(); ++i) {
             QSqlQuery log(db);
             log.exec(g_auditStatements.at(i));
             QSqlQuery update(db);
             update.prepare(QStringLiteral("UPDATE [RES] SET [ADI]=? WHERE [KNO]=?"));
             update.bindValue(0, QStringLiteral("D%1-%2").arg(round).arg(i));
-            update.bindValue(1, keys.value(0));
+            update.bindValue(1, keys.at(i));
             if (!update.exec()) {
                 state.SkipWithError("update failed");
                 return;
@@ -178,6 +186,12 @@ int main(int argc, char **argv)
     if (AddDemoReservations(*g_dm->DB, kRows - 30, &error) < 0) {
         std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(error));
         return 1;
+    }
+
+    {
+        // Start both sides with the fill folded into the database file.
+        QSqlQuery q(g_dm->DB->database());
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 
     benchmark::Initialize(&argc, argv);

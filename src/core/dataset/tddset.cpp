@@ -4,8 +4,10 @@
 #include "datamodule/tfsdm.h"
 #include "dialogs/userdialogs.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlField>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <algorithm>
@@ -285,6 +287,10 @@ bool TDDSet::Open(QString *error)
     m_state = State::Browse;
     m_tableInfoLoaded = false;
     m_row = -1;
+    if (m_pagedRead)
+        scheduleIdleFetch();
+    else
+        fetchTo(INT_MAX - 1);
     First();
     DoAfterOpen();
     if (AfterOpen)
@@ -304,6 +310,7 @@ void TDDSet::Close()
     m_set.clear();
     m_columnOf.clear();
     m_state = State::Inactive;
+    m_openTicket.reset();
     m_exhausted = false;
     m_row = -1;
     m_bof = true;
@@ -320,6 +327,21 @@ void TDDSet::Close()
 }
 
 // --- navigation -----------------------------------------------------------------------------
+
+void TDDSet::scheduleIdleFetch()
+{
+    if (m_exhausted || !QCoreApplication::instance())
+        return;
+    if (!m_openTicket)
+        m_openTicket = std::make_shared<int>(0);
+    const std::weak_ptr<int> ticket = m_openTicket;
+    QTimer::singleShot(0, [this, ticket] {
+        if (ticket.expired())
+            return;
+        fetchTo(m_rows.size() + 1999);
+        scheduleIdleFetch();
+    });
+}
 
 bool TDDSet::fetchTo(int row)
 {

@@ -80,8 +80,12 @@ public:
     TKorvaneDB *Connection() const { return m_connection; }
     void setConnection(TKorvaneDB *connection) { m_connection = connection; }
 
-    // Read the result through the connection's reading cursor (lists that fetch rows as they
-    // scroll and may stay open for long). Takes effect at the next open.
+    // How the result is read. By default every row is read when the dataset opens, so no statement
+    // stays open on the connection (on the file database an open statement holds a read snapshot,
+    // and once another station has written, the connection's own writes are refused). In paged
+    // mode (lists that fetch rows as they scroll) the first rows come at once through the
+    // connection's reading cursor and the rest are read while the program is idle, a slice at a
+    // time, so the snapshot is let go soon. Takes effect at the next open.
     void setPagedRead(bool on) { m_pagedRead = on; }
     bool pagedRead() const { return m_pagedRead; }
 
@@ -199,6 +203,7 @@ private:
     bool editing() const { return m_state == State::Edit || m_state == State::Insert; }
     void setBuffer(int index, const QVariant &typed);
     void notify(const std::function<void(TDDSetObserver *)> &call);
+    void scheduleIdleFetch();
     void loadTableInfo();
 
     State m_state = State::Inactive;
@@ -213,6 +218,8 @@ private:
     bool m_tableInfoLoaded = false;
     QVector<int> m_keyFields;
     std::vector<TDDSetObserver *> m_observers;
+    // Lets idle-time reading see whether the dataset and its open are still the same.
+    std::shared_ptr<int> m_openTicket;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDDSet::FilterOptions)

@@ -5,6 +5,7 @@
 #include "dataset/tkorvanedb.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 // The list model reads a page at a time and edits through the dataset.
 TEST(DDSetModel, ReadsAPageAtATimeAndEditsThroughTheDataset)
@@ -94,4 +95,44 @@ TEST(DDSetModel, OutlivesItsDataset)
     EXPECT_EQ(model.columnCount(), 0);
     EXPECT_FALSE(model.canFetchMore());
     EXPECT_FALSE(model.setData(model.index(0, 0), 1));
+}
+
+// On the file database a statement left open holds a read snapshot: once another station has
+// written, this connection's writes are refused and the write-ahead log cannot be folded back.
+TEST(DDSetModel, OpenListsLetGoOfTheirSnapshot)
+{
+    TestHome home;
+    QString error;
+    ASSERT_EQ(AddDemoReservations(*home.dm()->DB, 5000, &error), 5000) << error.toStdString();
+    TKorvaneDB other(QStringLiteral("Other"));
+    other.ConnectionString = home.dm()->DB->ConnectionString;
+    const auto checkpoint = [&] {
+        QSqlQuery q(other.database());
+        EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")));
+        EXPECT_TRUE(q.next());
+        return q.value(1).toInt() == q.value(2).toInt();   // every frame of the log copied back
+    };
+
+    // A dataset that is not paged has read its rows when it opens.
+    TDDSet plain(home.dm()->DB);
+    plain.eTableName = QStringLiteral("REZKISI");
+    ASSERT_TRUE(plain.Open());
+    EXPECT_TRUE(plain.AllFetched());
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE RES SET ADI='B' WHERE KNO=1001"), &error)) << error.toStdString();
+    EXPECT_TRUE(home.dm()->DB->Execute(QStringLiteral("UPDATE RES SET ADI='A' WHERE KNO=1002"), &error)) << error.toStdString();
+
+    // A paged list holds its snapshot only until the program is idle long enough to read the rest.
+    TDDSet list(home.dm()->DB);
+    list.eTableName = QStringLiteral("REZKISI");
+    TDDSetModel model(&list);
+    ASSERT_TRUE(list.Open());
+    EXPECT_FALSE(list.AllFetched());
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE RES SET ADI='C' WHERE KNO=1003"), &error)) << error.toStdString();
+    EXPECT_FALSE(checkpoint());
+    for (int i = 0; i < 1000 && !list.AllFetched(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(list.AllFetched());
+    EXPECT_TRUE(checkpoint());
+    EXPECT_EQ(model.rowCount(), 128);   // the view still shows what it asked for
+    EXPECT_TRUE(model.canFetchMore());
 }
