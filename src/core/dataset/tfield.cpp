@@ -229,29 +229,19 @@ bool toDouble(const QVariant &v, double *out)
 
 QVariant typedNull(FieldType type)
 {
-    switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::AutoInc:
+    if (IsIntegerType(type))
         return QVariant(QVariant::Int);
-    case FieldType::LargeInt:
+    if (type == FieldType::LargeInt)
         return QVariant(QVariant::LongLong);
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
+    if (IsFloatType(type) || type == FieldType::BCD)
         return QVariant(QVariant::Double);
-    case FieldType::Boolean:
+    if (type == FieldType::Boolean)
         return QVariant(QVariant::Bool);
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
+    if (IsDateTimeType(type))
         return QVariant(QVariant::DateTime);
-    case FieldType::Blob:
+    if (IsBinaryBlobType(type))
         return QVariant(QVariant::ByteArray);
-    default:
-        return QVariant(QVariant::String);
-    }
+    return QVariant(QVariant::String);
 }
 
 // An ISO date text as the field's text, by moving its digits ("2026-03-05 14:30:00" gives

@@ -211,29 +211,16 @@ void TKorvaneDB::executeComplete(const QString &sql)
 
 bool TKorvaneDB::Execute(const QString &sql, QString *error, int *rowsAffected)
 {
-    QString err;
-    QSqlDatabase db = database(&err);
-    if (!db.isValid() || !db.isOpen()) {
-        if (error)
-            *error = err;
-        return false;
-    }
-    willExecute(sql);
-    QSqlQuery q(db);
-    const bool ok = q.exec(driverSql(sql));
-    if (!ok)
-        err = SqlErrorText(q.lastError());
-    else if (rowsAffected)
-        *rowsAffected = q.numRowsAffected();
-    q.finish();
-    noteSchemaChange(sql);
-    executeComplete(sql);
-    if (error)
-        *error = err;
-    return ok;
+    return runStatement(sql, nullptr, error, rowsAffected, nullptr);
 }
 
 bool TKorvaneDB::ExecuteBound(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected,
+                              QVariant *lastInsertId)
+{
+    return runStatement(sql, &values, error, rowsAffected, lastInsertId);
+}
+
+bool TKorvaneDB::runStatement(const QString &sql, const QVariantList *values, QString *error, int *rowsAffected,
                               QVariant *lastInsertId)
 {
     QString err;
@@ -245,10 +232,12 @@ bool TKorvaneDB::ExecuteBound(const QString &sql, const QVariantList &values, QS
     }
     willExecute(sql);
     QSqlQuery q(db);
-    bool ok = q.prepare(driverSql(sql));
-    if (ok) {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
+    bool ok;
+    if (!values) {
+        ok = q.exec(driverSql(sql));
+    } else if ((ok = q.prepare(driverSql(sql)))) {
+        for (int i = 0; i < values->size(); ++i)
+            q.bindValue(i, values->at(i));
         ok = q.exec();
     }
     if (!ok) {
@@ -260,6 +249,7 @@ bool TKorvaneDB::ExecuteBound(const QString &sql, const QVariantList &values, QS
             *lastInsertId = q.lastInsertId();
     }
     q.finish();
+    noteSchemaChange(sql);
     executeComplete(sql);
     if (error)
         *error = err;

@@ -85,6 +85,8 @@ private:
     void willExecute(const QString &sql);
     void executeComplete(const QString &sql);
     void noteSchemaChange(const QString &sql);
+    bool runStatement(const QString &sql, const QVariantList *values, QString *error, int *rowsAffected,
+                      QVariant *lastInsertId);
 
     QString m_name;
     QString m_qtName;
