@@ -40,8 +40,10 @@ void printErr(const QString &text)
 int usage()
 {
     printErr(QStringLiteral("usage: kartbasctl [--home DIR] [--user CODE] [--password TEXT] [--yes] COMMAND …"));
+    // Commands registered without a usage line are for tests and stay unlisted.
     for (auto it = registry().cbegin(); it != registry().cend(); ++it)
-        printErr(QStringLiteral("  ") + it.value().usage);
+        if (!it.value().usage.isEmpty())
+            printErr(QStringLiteral("  ") + it.value().usage);
     return 2;
 }
 } // namespace

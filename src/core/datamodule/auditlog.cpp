@@ -2,9 +2,14 @@
 #include "runvalues.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
+#include "dataset/tddset.h"
+#include "dataset/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
+#include "translation/translate.h"
 #include "util/clock.h"
 #include "util/systemnames.h"
+
+#include <QRegularExpression>
 
 void WriteLog(const QString &table, const QString &recordKey, const QString &operation, const QString &change)
 {
@@ -22,4 +27,228 @@ void WriteLog(const QString &table, const QString &recordKey, const QString &ope
     QString error;
     if (!dm->DB->Execute(sql, &error))
         Dialogs().showMessage(error);
+}
+
+// --- audit rows -----------------------------------------------------------------------------
+
+static const QChar kLineFeedMark(0x2028);
+static const QChar kReturnMark(0x2029);
+
+QString EncodeAuditValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')))
+        return value;
+    QString s = value;
+    s.replace(QLatin1Char('\n'), kLineFeedMark);
+    s.replace(QLatin1Char('\r'), kReturnMark);
+    return s;
+}
+
+QString DecodeAuditValue(const QString &value)
+{
+    QString s = value;
+    s.replace(kLineFeedMark, QLatin1Char('\n'));
+    s.replace(kReturnMark, QLatin1Char('\r'));
+    return s;
+}
+
+static bool isPasswordField(const TField &f)
+{
+    return f.FieldName.compare(QLatin1String("SIFRESI"), Qt::CaseInsensitive) == 0;
+}
+
+static QString paddedName(const QString &name)
+{
+    return name.leftJustified(12, QLatin1Char(' ')) + QLatin1Char(':');
+}
+
+AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
+{
+    AuditRow row;
+    row.operation = kind == AuditKind::Insert ? QStringLiteral("EKLE")
+                    : kind == AuditKind::Edit ? QStringLiteral("YENILE")
+                                              : QStringLiteral("SIL");
+    row.table = ds.TableNameFind().left(15);
+    if (TField *first = ds.Field(0))
+        row.recordKey = EncodeAuditValue(first->AsString()).left(25);
+
+    QString content;
+    if (kind == AuditKind::Delete) {
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TField &f = *ds.Field(i);
+            if (!f.IsData() || isPasswordField(f))
+                continue;
+            content += paddedName(f.FieldName) + QLatin1Char(' ') + EncodeAuditValue(f.AsString()) + QLatin1Char('\r');
+        }
+        row.content = content;
+        row.change = QStringLiteral("BD");
+        return row;
+    }
+
+    QString change = QStringLiteral("BP : ");
+    bool anyChange = false;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const TField &f = *ds.Field(i);
+        if (!f.IsData() || IsBinaryBlobType(f.DataType))
+            continue;
+        const QString now = EncodeAuditValue(f.AsString());
+        // Only a field given a new value can differ from its old one.
+        const QString before =
+            kind == AuditKind::Edit && ds.fieldChanged(i) ? EncodeAuditValue(ds.fieldText(i, true)) : now;
+        const bool differs = before != now;
+        anyChange = anyChange || differs;
+        if (isPasswordField(f))
+            continue;
+        if (differs)
+            change += f.FieldName + QLatin1Char(':') + before + QStringLiteral("->") + now + QStringLiteral(" / ");
+        QString line = paddedName(f.FieldName);
+        // The old value of exact decimals is not shown.
+        if (differs && f.DataType != FieldType::BCD)
+            line += QLatin1Char(' ') + before + QStringLiteral("\t-->");
+        line += QLatin1Char(' ') + now;
+        if (line.size() < 1000)
+            content += line + QLatin1Char('\r');
+    }
+    row.changed = kind == AuditKind::Insert || anyChange;
+    row.change = change.left(100);
+    row.content = content;
+    return row;
+}
+
+QString AuditInsertStatement(const AuditRow &row, const TKorvaneDB &connection, const QString &user)
+{
+    const QDateTime now = Clock::now();
+    return QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (")
+           + connection.dialect().dateLiteral(now.date()) + QLatin1Char(',')
+           + SqlQuote(TimeText(now.time())) + QLatin1Char(',') + SqlQuote(user.left(15)) + QLatin1Char(',')
+           + SqlQuote(row.operation) + QStringLiteral(", ") + SqlQuote(row.table) + QLatin1Char(',')
+           + SqlQuote(row.recordKey) + QLatin1Char(',') + SqlQuote(row.change) + QLatin1Char(',')
+           + SqlQuote(row.content) + QLatin1Char(')');
+}
+
+void WriteAuditRow(TDDSet &ds, AuditKind kind)
+{
+    TKorvaneDB *db = ds.Connection();
+    if (!db || db->eUserCode.isEmpty())
+        return;
+    const AuditRow row = ComposeAuditRow(ds, kind);
+    if (!row.changed)
+        return;
+    QString error;
+    if (!db->Execute(AuditInsertStatement(row, *db, db->eUserCode), &error))
+        Dialogs().showMessage(QStringLiteral("Log Kaydedilemedi; ") + error);
+}
+
+// --- restore --------------------------------------------------------------------------------
+
+static QString blobLiteral(const QString &hex, const TKorvaneDB &db)
+{
+    return db.dialect().isSqlServer() ? QStringLiteral("0x") + hex : QStringLiteral("X'") + hex + QLatin1Char('\'');
+}
+
+bool RestoreDeletedRecord(const QString &operation, const QString &table, const QString &content)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return false;
+    if (operation != QLatin1String("SIL")) {
+        ShowError(QStringLiteral("Sadece Silinen LOG kayıtları için kullanılabilir."));
+        return false;
+    }
+    // The table name comes from the log row: only a plain name is used, in brackets.
+    const QString target = QuoteTableName(table);
+    if (target.isEmpty()) {
+        ReportError(QStringLiteral("Invalid table name: ") + table);
+        return false;
+    }
+    std::unique_ptr<TDDSet> ds;
+    OpenNewQuery(ds, QStringLiteral("SELECT TOP 0 * FROM ") + target);
+    if (!ds || !ds->Active())
+        return false;
+
+    QString columns, values;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &line : content.split(lineBreak)) {
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        const QString name = line.left(colon).trimmed();
+        // The content writes one blank after ":"; the rest is the value as it was.
+        QString value = line.mid(colon + 1);
+        if (value.startsWith(QLatin1Char(' ')))
+            value.remove(0, 1);
+        value = value.left(1000);
+        const TField *field = ds->FindField(name);
+        if (field && IsDateTimeType(field->DataType))
+            value = value.remove(QStringLiteral("30.12.1899")).trimmed();
+        if (value.trimmed().isEmpty() || !field || field->IsAutoInc())
+            continue;
+        const FieldType type = field->DataType;
+        QString literal;
+        if (IsNumericType(type) && type != FieldType::Boolean) {
+            double number = 0;
+            if (!ParseNumberText(value, &number))
+                number = 0;
+            literal = SqlFloat(number);
+        } else if (type == FieldType::Boolean) {
+            const QString t = value.trimmed();
+            if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+                literal = QStringLiteral("1");
+            else if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+                literal = QStringLiteral("0");
+            else
+                literal = SqlQuote(t);
+        } else if (IsDateTimeType(type)) {
+            if (value.size() >= 3 && value.at(2) == QLatin1Char(':')) {
+                literal = SqlQuote(value);
+            } else {
+                const QDateTime when = ParseDateText(value);
+                if (!when.isValid()) {
+                    ShowError(QStringLiteral("'%1' is not a valid date").arg(value));
+                    return false;
+                }
+                // A date with a time of day keeps its time.
+                literal = when.time() == QTime(0, 0) ? SqlDate(when.date()) : SqlDateTime(when);
+            }
+        } else if (IsBinaryBlobType(type) && value.startsWith(QLatin1String("0x"))) {
+            literal = blobLiteral(value.mid(2), *dm->DB);
+        } else {
+            literal = SqlQuote(DecodeAuditValue(value));
+        }
+        columns += QLatin1Char('[') + field->FieldName + QStringLiteral("],");
+        values += literal + QLatin1Char(',');
+    }
+    columns.chop(1);
+    values.chop(1);
+    ds.reset();
+    const QString sql = QStringLiteral(" INSERT INTO ") + target + QLatin1Char('(') + columns + QLatin1Char(')')
+                        + QStringLiteral(" VALUES (") + values + QStringLiteral(") ");
+    QString error;
+    if (dm->DB->Execute(sql, &error)) {
+        ShowInfo(QStringLiteral("Silinen kayıt tabloya tekrar eklendi."));
+        return true;
+    }
+    Dialogs().showInfo(Translate(QStringLiteral("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : ")) + error);
+    return false;
+}
+
+bool RestoreDeletedLogRow(int logId)
+{
+    std::unique_ptr<TDDSet> row;
+    if (!OpenNewQuery(row, QStringLiteral("SELECT ISLEM,[TABLE],ICERIK1 FROM [LOG] WHERE LOGID=") + QString::number(logId)))
+        return false;
+    const QString operation = row->FieldByName(QStringLiteral("ISLEM")).toString();
+    const QString table = row->FieldByName(QStringLiteral("TABLE")).toString();
+    const QString content = row->FieldByName(QStringLiteral("ICERIK1")).toString();
+    row.reset();
+    return RestoreDeletedRecord(operation, table, content);
+}
+
+QString LogSqlForDesigner(const QString &operation, const QString &content)
+{
+    if (operation != QLatin1String("SQL"))
+        return QString();
+    QString sql = content;
+    sql.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return sql;
 }

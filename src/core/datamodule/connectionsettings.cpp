@@ -23,7 +23,6 @@ static ConnectionSettingsValues g_settings;
 static QStringList g_commandLine;
 static std::function<void()> g_dialog;
 static std::function<void()> g_endProgram;
-static std::function<void()> g_setupCreator;
 static QStringList g_odbcinstFiles;
 static QStringList g_freetdsFiles;
 // Guards against the dialog opening inside itself and against the default database's creation
@@ -37,7 +36,6 @@ void SetCommandLineParameters(const QStringList &parameters) { g_commandLine = p
 QStringList CommandLineParameters() { return g_commandLine; }
 void SetDatabaseSelectionDialog(std::function<void()> dialog) { g_dialog = std::move(dialog); }
 void SetEndProgramHandler(std::function<void()> handler) { g_endProgram = std::move(handler); }
-void SetSetupDatabaseCreator(std::function<void()> creator) { g_setupCreator = std::move(creator); }
 
 void SetSqlClientConfigFiles(const QStringList &odbcinstFiles, const QStringList &freetdsFiles)
 {
@@ -448,16 +446,6 @@ QString CurrentServerText()
     const QString cs = dm && dm->DB ? dm->DB->ConnectionString : QString();
     const QString source = ConnectionString::value(cs, QStringLiteral("Data Source"));
     return source.isEmpty() ? QStringLiteral("No Database Selected") : source;
-}
-
-void EnsureSetupDatabase()
-{
-    if (!g_settings.sqlServer)
-        return;
-    if (DatabaseExists(QStringLiteral("ZELTUSETUP")))
-        return;
-    if (g_setupCreator)
-        g_setupCreator();
 }
 
 bool PrepareEmbeddedDefault(QString *error)

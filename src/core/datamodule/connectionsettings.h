@@ -89,10 +89,8 @@ QString CurrentDatabaseName();
 // The "Data Source" part of DB's connection string, or "No Database Selected".
 QString CurrentServerText();
 
-// On SQL Server: when "ZELTUSETUP" does not exist, create it and load its contents (the creator is
-// installed by schema upkeep). Nothing on the file kind.
+// When the setup database does not exist, create it and load its contents (setupdatabase.h).
 void EnsureSetupDatabase();
-void SetSetupDatabaseCreator(std::function<void()> creator);
 
 // The database selection dialog, installed by the front end; the start always ends after it.
 void SetDatabaseSelectionDialog(std::function<void()> dialog);

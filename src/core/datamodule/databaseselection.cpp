@@ -1,4 +1,5 @@
 #include "databaseselection.h"
+#include "setupdatabase.h"
 #include "connectionsettings.h"
 #include "embeddeddatabase.h"
 #include "paramstore.h"
@@ -74,6 +75,8 @@ void DatabaseSelection::refreshFiles()
     const QDir dir(ProgramFolder::resolve(QStringLiteral("DB")));
     m_files = dir.entryList({QStringLiteral("*.sqlite"), QStringLiteral("*.mdb")}, QDir::Files | QDir::Readable,
                             QDir::Name | QDir::IgnoreCase);
+    // The setup database beside the hotel databases is not one to choose.
+    m_files.removeAll(QFileInfo(SetupDatabaseFile()).fileName());
     if (selectedFile >= m_files.size())
         selectedFile = m_files.isEmpty() ? -1 : 0;
 }

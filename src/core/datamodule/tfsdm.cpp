@@ -3,7 +3,9 @@
 #include "paramstore.h"
 #include "runvalues.h"
 #include "schemaupkeep.h"
+#include "setupdatabase.h"
 #include "sqlroutines.h"
+#include "sqltrace.h"
 #include "dialogs/userdialogs.h"
 #include "translation/translate.h"
 #include "util/clock.h"
@@ -46,7 +48,11 @@ void TFSDM::createComponents()
     DB->ConnectionTimeout = 45;
     DB->BeforeConnect = DBBeforeConnect;
     DBExcel->BeforeConnect = DBBeforeConnect;
-    DBSetup->BeforeConnect = DBSetupBeforeConnect;
+    // SQL Server: ZELTUSETUP on the same server; the file kind: the setup file beside the database.
+    DBSetup->BeforeConnect = SetupBeforeConnect;
+    InstallStatementHooks(*DB);
+    InstallStatementHooks(*DBSetup);
+    DBExcel->OnWillExecute = SqlWillExecute;
 
     const auto dataset = [this](const char *name) {
         m_datasets.emplace_back(new TDDSet(DB, QString::fromLatin1(name)));
@@ -188,18 +194,9 @@ void TFSDM::readMiddleSettings()
 
 void TFSDM::ensureStartTables()
 {
-    // The access table, once per database.
-    if (DB->dialect().isSqlServer()
-        && ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("ERISIM Tablosu 1Yaratildi"), QStringLiteral("0"))
-               == QLatin1String("0")) {
-        ExecSqlQuiet(QStringLiteral("CREATE TABLE [dbo].[ERISIM] ( [ERISIMID] [int] IDENTITY (1, 1) NOT NULL , [USERID] [int] "
-                                    "NULL , [SUBEID] [int] NULL , [TARIH] [datetime] NULL , [SAAT] [datetime] NULL , "
-                                    "[STATU] [nvarchar] (1) NULL ) ON [PRIMARY]"));
-        ExecSqlQuiet(QStringLiteral("ALTER TABLE [dbo].[ERISIM] WITH NOCHECK ADD CONSTRAINT [PK_ERISIM] PRIMARY KEY  "
-                                    "CLUSTERED ( [ERISIMID] )  ON [PRIMARY]"));
-        WriteParam(QStringLiteral("Guncelleme"), QStringLiteral("ERISIM Tablosu 1Yaratildi"), QStringLiteral("1"));
-        ExecSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
-    }
+    // The access table and the hotel table, once per database; then the setup database.
+    EnsureAccessTables();
+    EnsureSetupDatabase();
     // The framework tables: SQL Server makes them here; the embedded database has them from its
     // creation script, and the same calls then only set their flags.
     EnsureTable(QStringLiteral("FORMLAR"), QStringLiteral("FORMADI"),
@@ -288,7 +285,6 @@ bool TFSDM::DataModuleCreate()
     readMiddleSettings();
     // 14.
     ensureStartTables();
-    EnsureSetupDatabase();
     // 15.
     readLastSettings();
     return true;

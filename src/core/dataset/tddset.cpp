@@ -1,13 +1,25 @@
 #include "tddset.h"
 #include "tkorvanedb.h"
 #include "datamodule/tfsdm.h"
+#include "dialogs/userdialogs.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <sqlite3.h>
 
 TDDSet::TDDSet(TKorvaneDB *connection, const QString &name) : m_name(name), m_connection(connection) {}
 
-TDDSet::~TDDSet() = default;
+TDDSet::~TDDSet()
+{
+    m_query.reset();
+    notify([this](TDDSetObserver *o) { o->dataSetDestroyed(*this); });
+}
 
 TKorvaneDB *TDDSet::resolvedConnection() const
 {
@@ -15,6 +27,19 @@ TKorvaneDB *TDDSet::resolvedConnection() const
         return m_connection;
     TFSDM *dm = TFSDM::instance();
     return dm ? dm->DB : nullptr;
+}
+
+bool TDDSet::attachConnection()
+{
+    if (m_connection)
+        return true;
+    TFSDM *dm = TFSDM::instance();
+    if (!dm || !dm->DB) {
+        Dialogs().showMessage(QStringLiteral("FSDM.DB bulunamadı"));
+        return false;
+    }
+    m_connection = dm->DB;
+    return true;
 }
 
 QString TDDSet::ComposeSelect() const
@@ -62,65 +87,259 @@ QString TDDSet::TableNameFind() const
     return (blank < 0 ? after : after.left(blank)).left(1000);
 }
 
+QString StripBrackets(const QString &name)
+{
+    QString s = name.trimmed();
+    s.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    return s;
+}
+
+QString QuoteTableName(const QString &name)
+{
+    const QString plain = StripBrackets(name);
+    if (plain.isEmpty())
+        return QString();
+    QStringList parts;
+    for (const QString &part : plain.split(QLatin1Char('.'))) {
+        if (part.trimmed().isEmpty())
+            return QString();
+        for (const QChar c : part)
+            if (c.unicode() < 32 || c == QLatin1Char(';') || c == QLatin1Char('\'') || c == QLatin1Char('"'))
+                return QString();
+        parts << QLatin1Char('[') + part + QLatin1Char(']');
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+QString TDDSet::UpdateTableName() const
+{
+    return StripBrackets(TableNameFind());
+}
+
+// --- fields ---------------------------------------------------------------------------------
+
+TField *TDDSet::AddField(const QString &fieldName, FieldType type, int size, FieldKind kind)
+{
+    if (Active())
+        return nullptr;
+    clearDynamicFields();
+    m_fieldList.emplace_back(new TField(this, fieldName, type, size, kind));
+    TField *f = m_fieldList.back().get();
+    f->Persistent = true;
+    f->ReadOnly = type == FieldType::AutoInc;
+    f->m_index = int(m_fieldList.size()) - 1;
+    return f;
+}
+
+bool TDDSet::HasPersistentFields() const
+{
+    return std::any_of(m_fieldList.begin(), m_fieldList.end(), [](const auto &f) { return f->Persistent; });
+}
+
+void TDDSet::clearDynamicFields()
+{
+    m_fieldList.erase(std::remove_if(m_fieldList.begin(), m_fieldList.end(), [](const auto &f) { return !f->Persistent; }),
+                      m_fieldList.end());
+    for (size_t i = 0; i < m_fieldList.size(); ++i)
+        m_fieldList[i]->m_index = int(i);
+}
+
+TField *TDDSet::Field(int index) const
+{
+    return index >= 0 && index < int(m_fieldList.size()) ? m_fieldList[size_t(index)].get() : nullptr;
+}
+
+TField *TDDSet::FindField(const QString &fieldName) const
+{
+    return Field(FieldIndex(fieldName));
+}
+
+int TDDSet::FieldIndex(const QString &fieldName) const
+{
+    for (size_t i = 0; i < m_fieldList.size(); ++i)
+        if (m_fieldList[i]->FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QString TDDSet::FieldName(int index) const
+{
+    const TField *f = Field(index);
+    return f ? f->FieldName : QString();
+}
+
+QSqlRecord TDDSet::Fields() const
+{
+    static const QVariant::Type variantOf[] = {
+        QVariant::String,   QVariant::String,    QVariant::String, QVariant::String,   QVariant::String,
+        QVariant::Int,      QVariant::Int,       QVariant::Int,    QVariant::Int,      QVariant::LongLong,
+        QVariant::Double,   QVariant::Double,    QVariant::Double, QVariant::Bool,     QVariant::DateTime,
+        QVariant::DateTime, QVariant::DateTime,  QVariant::ByteArray};
+    QSqlRecord record;
+    for (const auto &f : m_fieldList)
+        record.append(QSqlField(f->FieldName, variantOf[int(f->DataType)]));
+    return record;
+}
+
+bool TDDSet::buildFields(QString *error)
+{
+    const QSqlRecord record = m_query->record();
+    sqlite3_stmt *stmt = nullptr;
+    if (const QSqlResult *result = m_query->result()) {
+        const QVariant handle = result->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+            stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    }
+    const int columns = record.count();
+    const auto typeOf = [&](int column, int *size, bool *autoInc) {
+        *autoInc = false;
+        FieldType type = FieldType::Unknown;
+        if (stmt) {
+            type = FieldTypeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(stmt, column)), size);
+            const char *table = sqlite3_column_table_name(stmt, column);
+            const char *origin = sqlite3_column_origin_name(stmt, column);
+            int pk = 0, autoinc = 0;
+            if (table && origin
+                && sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, column),
+                                                 table, origin, nullptr, nullptr, nullptr, &pk, &autoinc)
+                       == SQLITE_OK)
+                *autoInc = autoinc != 0;
+        } else {
+            *autoInc = record.field(column).isAutoValue();
+        }
+        if (type == FieldType::Unknown) {
+            const QSqlField f = record.field(column);
+            type = FieldTypeFromVariant(f.type(), f.length());
+            *size = f.length() > 0 && f.length() <= 8000 ? f.length() : 0;
+        }
+        if (*autoInc && IsIntegerType(type))
+            type = FieldType::AutoInc;
+        return type;
+    };
+
+    m_columnOf.clear();
+    if (HasPersistentFields()) {
+        for (const auto &f : m_fieldList) {
+            const int column = record.indexOf(f->FieldName);
+            if (column < 0 && f->IsData()) {
+                if (error)
+                    *error = (m_name.isEmpty() ? QString() : m_name + QStringLiteral(": "))
+                             + QStringLiteral("Field '%1' not found").arg(f->FieldName);
+                return false;
+            }
+            m_columnOf.append(f->IsData() ? column : -1);
+        }
+        return true;
+    }
+    clearDynamicFields();
+    for (int i = 0; i < columns; ++i) {
+        int size = 0;
+        bool autoInc = false;
+        const FieldType type = typeOf(i, &size, &autoInc);
+        m_fieldList.emplace_back(new TField(this, record.fieldName(i), type, size, FieldKind::Data));
+        TField *f = m_fieldList.back().get();
+        f->ReadOnly = type == FieldType::AutoInc;
+        f->m_index = i;
+        m_columnOf.append(i);
+    }
+    return true;
+}
+
+// --- open and close ---------------------------------------------------------------------------
+
 bool TDDSet::Open(QString *error)
 {
-    if (m_active)
+    if (Active())
         return true;
-    DoBeforeOpen();
-    TKorvaneDB *db = resolvedConnection();
-    if (!db) {
+    m_lastError.clear();
+    const auto fail = [&](const QString &text) {
+        m_lastError = text;
         if (error)
-            *error = QStringLiteral("No connection");
+            *error = text;
         return false;
-    }
+    };
+    if (BeforeOpen && !BeforeOpen(*this))
+        return fail(QString());
+    DoBeforeOpen();
+    if (!attachConnection())
+        return fail(QStringLiteral("No connection"));
+    TKorvaneDB *db = m_connection;
     if (CommandText.isEmpty()) {
-        if (eTableName.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("CommandText does not return a result set");
-            return false;
-        }
+        if (eTableName.isEmpty())
+            return fail(QStringLiteral("CommandText does not return a result set"));
         CommandText = ComposeSelect();
     }
     QString err;
-    QSqlDatabase qdb = db->database(&err);
-    if (!qdb.isOpen()) {
-        if (error)
-            *error = err;
-        return false;
-    }
+    QSqlDatabase qdb = m_pagedRead ? db->readDatabase(&err) : db->database(&err);
+    if (!qdb.isOpen())
+        return fail(err);
     m_query.reset(new QSqlQuery(qdb));
     m_query->setForwardOnly(true);
-    if (!db->RunQuery(*m_query, CommandText, &err)) {
+    if (!db->RunQuery(*m_query, CommandText, &err) || !buildFields(&err)) {
         m_query.reset();
         if (!eNotClrCT)
             CommandText.clear();
-        if (error)
-            *error = err;
-        return false;
+        return fail(err);
     }
-    m_fields = m_query->record();
     m_rows.clear();
     m_exhausted = !m_query->isSelect();
-    m_active = true;
+    m_state = State::Browse;
+    m_tableInfoLoaded = false;
     m_row = -1;
+    if (m_pagedRead)
+        scheduleIdleFetch();
+    else
+        fetchTo(INT_MAX - 1);
     First();
+    DoAfterOpen();
+    if (AfterOpen)
+        AfterOpen(*this);
+    notify([this](TDDSetObserver *o) { o->dataSetOpened(*this); });
     return true;
 }
 
 void TDDSet::Close()
 {
-    const bool wasActive = m_active;
+    const bool wasActive = Active();
+    if (m_state == State::Edit || m_state == State::Insert)
+        Cancel();
     m_query.reset();
     m_rows.clear();
-    m_fields = QSqlRecord();
-    m_active = false;
+    m_buffer.clear();
+    m_set.clear();
+    m_columnOf.clear();
+    m_state = State::Inactive;
+    m_openTicket.reset();
     m_exhausted = false;
     m_row = -1;
     m_bof = true;
+    m_tableInfoLoaded = false;
+    clearDynamicFields();
     if (!eNotClrCT)
         CommandText.clear();
-    if (wasActive)
+    if (wasActive) {
         DoAfterClose();
+        if (AfterClose)
+            AfterClose(*this);
+        notify([this](TDDSetObserver *o) { o->dataSetClosed(*this); });
+    }
+}
+
+// --- navigation -----------------------------------------------------------------------------
+
+void TDDSet::scheduleIdleFetch()
+{
+    if (m_exhausted || !QCoreApplication::instance())
+        return;
+    if (!m_openTicket)
+        m_openTicket = std::make_shared<int>(0);
+    const std::weak_ptr<int> ticket = m_openTicket;
+    QTimer::singleShot(0, [this, ticket] {
+        if (ticket.expired())
+            return;
+        fetchTo(m_rows.size() + 1999);
+        scheduleIdleFetch();
+    });
 }
 
 bool TDDSet::fetchTo(int row)
@@ -128,28 +347,43 @@ bool TDDSet::fetchTo(int row)
     while (row >= m_rows.size() && !m_exhausted && m_query) {
         if (!m_query->next()) {
             m_exhausted = true;
+            // Let go of the statement so no read snapshot stays open.
+            m_query->finish();
             break;
         }
-        QVector<QVariant> values(m_fields.count());
-        for (int i = 0; i < values.size(); ++i)
-            values[i] = m_query->value(i);
+        const int n = m_columnOf.size();
+        QVector<QVariant> values(n);
+        for (int i = 0; i < n; ++i) {
+            const int column = m_columnOf.at(i);
+            if (column >= 0)
+                values[i] = m_query->value(column);
+        }
         m_rows.append(values);
     }
-    return row < m_rows.size();
+    return row >= 0 && row < m_rows.size();
+}
+
+bool TDDSet::checkBrowse()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return Post();
+    return true;
 }
 
 bool TDDSet::IsEmpty()
 {
-    return !m_active || !fetchTo(0);
+    return !Active() || !fetchTo(0);
 }
 
 bool TDDSet::Eof()
 {
-    return !m_active || !fetchTo(m_row);
+    return !Active() || !fetchTo(m_row);
 }
 
 void TDDSet::First()
 {
+    if (!checkBrowse())
+        return;
     m_row = 0;
     m_bof = true;
     fetchTo(0);
@@ -157,7 +391,7 @@ void TDDSet::First()
 
 void TDDSet::Next()
 {
-    if (Eof())
+    if (Eof() || !checkBrowse())
         return;
     ++m_row;
     m_bof = false;
@@ -166,7 +400,9 @@ void TDDSet::Next()
 
 bool TDDSet::MoveTo(int row)
 {
-    if (row < 0 || !m_active || !fetchTo(row))
+    if (row < 0 || !Active() || !fetchTo(row))
+        return false;
+    if (row != m_row && !checkBrowse())
         return false;
     m_row = row;
     m_bof = row == 0;
@@ -175,22 +411,131 @@ bool TDDSet::MoveTo(int row)
 
 int TDDSet::RecordCount()
 {
-    if (!m_active)
+    if (!Active())
         return 0;
     fetchTo(INT_MAX - 1);
     return m_rows.size();
 }
 
-QVariant TDDSet::Value(int index)
+// --- values ---------------------------------------------------------------------------------
+
+QVariant TDDSet::fieldValue(int index) const
 {
-    if (!m_active || index < 0 || index >= m_fields.count() || !fetchTo(m_row))
+    const TField *f = Field(index);
+    if (!f || !Active() || m_row < 0 || m_row >= m_rows.size())
         return QVariant();
-    return m_rows.at(m_row).at(index);
+    if (editing() && m_set.value(index))
+        return m_buffer.at(index);
+    return ToFieldValue(f->DataType, m_rows.at(m_row).at(index));
 }
 
-QVariant TDDSet::FieldByName(const QString &name)
+QVariant TDDSet::fieldOldValue(int index) const
 {
-    return Value(m_fields.indexOf(name));
+    const TField *f = Field(index);
+    if (!f || !Active() || m_row < 0 || m_row >= m_rows.size() || m_state == State::Insert)
+        return QVariant();
+    return ToFieldValue(f->DataType, m_rows.at(m_row).at(index));
+}
+
+QString TDDSet::fieldText(int index, bool old) const
+{
+    const TField *f = Field(index);
+    if (!f || !Active() || m_row < 0 || m_row >= m_rows.size() || (old && m_state == State::Insert))
+        return QString();
+    if (!old && editing() && m_set.value(index))
+        return FieldValueText(f->DataType, m_buffer.at(index));
+    // Formatted straight from the stored value, without making a typed value first.
+    return FieldValueText(f->DataType, m_rows.at(m_row).at(index));
+}
+
+bool TDDSet::fieldChanged(int index) const
+{
+    if (!editing() || !m_set.value(index))
+        return false;
+    const QVariant old = m_state == State::Insert ? QVariant() : fieldOldValue(index);
+    const QVariant now = m_buffer.at(index);
+    if (old.isNull() || now.isNull())
+        return old.isNull() != now.isNull();
+    return old != now;
+}
+
+void TDDSet::setBuffer(int index, const QVariant &typed)
+{
+    m_buffer[index] = typed;
+    m_set[index] = true;
+}
+
+QVariant TDDSet::ValueAt(int row, int index) const
+{
+    const TField *f = Field(index);
+    if (!f || row < 0 || row >= m_rows.size())
+        return QVariant();
+    if (editing() && row == m_row && m_set.value(index))
+        return m_buffer.at(index);
+    return ToFieldValue(f->DataType, m_rows.at(row).at(index));
+}
+
+QVariant TDDSet::Value(int index)
+{
+    if (!Active() || !Field(index) || !fetchTo(m_row))
+        return QVariant();
+    return fieldValue(index);
+}
+
+QVariant TDDSet::FieldByName(const QString &fieldName)
+{
+    return Value(FieldIndex(fieldName));
+}
+
+QString TDDSet::AsString(const QString &fieldName)
+{
+    const TField *f = FindField(fieldName);
+    return f ? FieldValueText(f->DataType, FieldByName(fieldName)) : QString();
+}
+
+bool TDDSet::setFieldValue(int index, const QVariant &value)
+{
+    TField *f = Field(index);
+    if (!f || f->ReadOnly || !editing())
+        return false;
+    QVariant typed;
+    if (!value.isNull()) {
+        bool ok = true;
+        // Checked through the stored form, so text that is no number or date is refused here.
+        ToStoredValue(f->DataType, value, DatabaseKind::SqlServer, &ok);
+        if (!ok)
+            return false;
+        typed = ToFieldValue(f->DataType, value);
+    }
+    setBuffer(index, typed);
+    if (m_row >= 0)
+        notify([this](TDDSetObserver *o) { o->rowChanged(*this, m_row); });
+    return true;
+}
+
+bool TDDSet::SetValue(const QString &fieldName, const QVariant &value)
+{
+    return setFieldValue(FieldIndex(fieldName), value);
+}
+
+// --- observers ------------------------------------------------------------------------------
+
+void TDDSet::addObserver(TDDSetObserver *observer)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void TDDSet::removeObserver(TDDSetObserver *observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void TDDSet::notify(const std::function<void(TDDSetObserver *)> &call)
+{
+    const auto observers = m_observers;
+    for (TDDSetObserver *o : observers)
+        call(o);
 }
 
 bool ReopenDataSet(TDDSet &dataset)

@@ -1,16 +1,38 @@
 #pragma once
+#include "tfield.h"
+
 #include <QFlags>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
+class TDDSet;
 class TKorvaneDB;
 
+// Told about changes of a dataset's rows, so that a view over it can follow (the item model).
+class TDDSetObserver
+{
+public:
+    virtual ~TDDSetObserver() = default;
+    virtual void dataSetOpened(TDDSet &) {}
+    virtual void dataSetClosed(TDDSet &) {}
+    virtual void rowChanged(TDDSet &, int /*row*/) {}
+    virtual void rowInserted(TDDSet &, int /*row*/) {}
+    virtual void rowRemoved(TDDSet &, int /*row*/) {}
+    // The dataset is going away; forget it.
+    virtual void dataSetDestroyed(TDDSet &) {}
+};
+
 // The query-building dataset. Composes its SELECT from its published properties (or runs a given
-// command text), reads rows on demand and keeps a current row.
+// command text), reads rows as they are asked for, keeps a current row, and edits: inserts, changes
+// and deletes rows of its table by key, numbering new records, filling the user's branch, zeroing
+// empty numbers, refusing kinds of change it is not allowed, and writing an audit row before every
+// change while its connection carries an audit label.
 class TDDSet
 {
 public:
@@ -18,6 +40,7 @@ public:
     Q_DECLARE_FLAGS(FilterOptions, FilterOption)
     enum UpdateKind { ukModify = 1, ukInsert = 2, ukDelete = 4 };
     Q_DECLARE_FLAGS(UpdateKinds, UpdateKind)
+    enum class State { Inactive, Browse, Edit, Insert };
 
     explicit TDDSet(TKorvaneDB *connection = nullptr, const QString &name = QString());
     virtual ~TDDSet();
@@ -46,21 +69,38 @@ public:
     int CommandTimeout = 30;
     bool ParamCheck = true;
 
-    // The connection; null means the central data module's main connection at open time.
+    // Events. A "before" handler returning false cancels the step silently.
+    using CheckEvent = std::function<bool(TDDSet &)>;
+    using NotifyEvent = std::function<void(TDDSet &)>;
+    CheckEvent BeforeOpen, BeforeEdit, BeforeInsert, BeforePost, BeforeDelete;
+    NotifyEvent AfterOpen, AfterClose, AfterEdit, AfterInsert, AfterPost, AfterCancel, AfterDelete, OnNewRecord;
+
+    // The connection; null means the central data module's main connection, attached at open,
+    // post or delete time.
     TKorvaneDB *Connection() const { return m_connection; }
     void setConnection(TKorvaneDB *connection) { m_connection = connection; }
+
+    // How the result is read. By default every row is read when the dataset opens, so no statement
+    // stays open on the connection (on the file database an open statement holds a read snapshot,
+    // and once another station has written, the connection's own writes are refused). In paged
+    // mode (lists that fetch rows as they scroll) the first rows come at once through the
+    // connection's reading cursor and the rest are read while the program is idle, a slice at a
+    // time, so the snapshot is let go soon. Takes effect at the next open.
+    void setPagedRead(bool on) { m_pagedRead = on; }
+    bool pagedRead() const { return m_pagedRead; }
 
     // Opens (composing the command text when none is given); false with the error text.
     bool Open(QString *error = nullptr);
     void Close();
-    bool Active() const { return m_active; }
+    bool Active() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
 
     // The SELECT composed from the properties, in the connection's dialect.
     QString ComposeSelect() const;
     // eTableName, or the name after "FROM " in the command text.
     QString TableNameFind() const;
 
-    // Navigation over the result.
+    // Navigation over the result. Leaving a row that is being edited posts it first.
     bool IsEmpty();
     bool Eof();
     bool Bof() const { return m_bof; }
@@ -71,32 +111,115 @@ public:
     int RecNo() const { return m_row; }
     // All rows (reads the rest of the result).
     int RecordCount();
+    // Rows read so far, and whether the result has been read to its end.
+    int FetchedCount() const { return m_rows.size(); }
+    bool AllFetched() const { return m_exhausted; }
+    // Reads rows until "row" is available; false when the result has fewer rows.
+    bool FetchTo(int row) { return fetchTo(row); }
 
-    int FieldCount() const { return m_fields.count(); }
-    QString FieldName(int index) const { return m_fields.fieldName(index); }
-    int FieldIndex(const QString &name) const { return m_fields.indexOf(name); }
-    QSqlRecord Fields() const { return m_fields; }
+    // Fields. Persistent fields declared before opening stay across close and open; without them
+    // the fields are made from the result's columns at each open.
+    TField *AddField(const QString &fieldName, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    int FieldCount() const { return int(m_fieldList.size()); }
+    TField *Field(int index) const;
+    // The field of that name (letter case ignored), or null.
+    TField *FindField(const QString &fieldName) const;
+    QString FieldName(int index) const;
+    int FieldIndex(const QString &fieldName) const;
+    QSqlRecord Fields() const;
+    bool HasPersistentFields() const;
+
     // The current row's value; invalid when closed or past the end.
     QVariant Value(int index);
-    QVariant FieldByName(const QString &name);
-    QString AsString(const QString &name) { return FieldByName(name).toString(); }
+    QVariant FieldByName(const QString &fieldName);
+    QString AsString(const QString &fieldName);
+    // A value of any row read so far (the edit buffer for the row being edited).
+    QVariant ValueAt(int row, int index) const;
+    // Sets a value of the row being edited or inserted.
+    bool SetValue(const QString &fieldName, const QVariant &value);
+
+    // Editing. A refused kind (eAllowedUpdateKinds) or a cancelling handler returns false and
+    // leaves the dataset unchanged, with nothing shown. Post and Delete return false with
+    // LastError() when the database refused the change.
+    bool Edit();
+    bool Insert();
+    bool Append();
+    bool Post();
+    void Cancel();
+    bool Delete();
+    QString LastError() const { return m_lastError; }
+
+    // The next number for the dataset's table from the counter table, seeded from the highest
+    // first-field value; 0 (after a message) when the counter cannot be read.
+    qint64 NextId();
+
+    // The table changes are written to, and its key fields (the table's primary key, or the first
+    // field when it has none).
+    QString UpdateTableName() const;
+    QVector<int> KeyFields();
+
+    void addObserver(TDDSetObserver *observer);
+    void removeObserver(TDDSetObserver *observer);
+
+    // Field access for TField.
+    QVariant fieldValue(int index) const;
+    QVariant fieldOldValue(int index) const;
+    QString fieldText(int index, bool old = false) const;
+    bool setFieldValue(int index, const QVariant &value);
+    // Whether a field of the row being edited or inserted holds a value other than its old one.
+    bool fieldChanged(int index) const;
 
 protected:
-    virtual void DoBeforeOpen() {}
+    // The overridable steps, in the order the framework calls them.
     virtual void DoAfterClose() {}
-    bool fetchTo(int row);
+    virtual void DoAfterOpen() {}
+    virtual bool DoBeforeDelete();
+    virtual bool DoBeforeEdit();
+    virtual bool DoBeforeInsert();
+    virtual void DoBeforeOpen() {}
+    virtual bool DoBeforePost();
+    virtual void DoOnNewRecord();
 
+    bool fetchTo(int row);
     TKorvaneDB *resolvedConnection() const;
+    // Attaches the main connection when the dataset has none; false when there is none to attach.
+    bool attachConnection();
 
     QString m_name;
     TKorvaneDB *m_connection = nullptr;
     std::unique_ptr<QSqlQuery> m_query;
-    QSqlRecord m_fields;
-    QVector<QVector<QVariant>> m_rows;
-    bool m_active = false;
+    QVector<QVector<QVariant>> m_rows;   // as stored in the database, one value per field
     bool m_exhausted = false;
     bool m_bof = true;
     int m_row = -1;
+
+private:
+    bool buildFields(QString *error);
+    void clearDynamicFields();
+    bool checkBrowse();
+    void leaveEdit();
+    bool writeRow(QString *error);
+    bool deleteRow(QString *error);
+    bool editing() const { return m_state == State::Edit || m_state == State::Insert; }
+    void setBuffer(int index, const QVariant &typed);
+    void notify(const std::function<void(TDDSetObserver *)> &call);
+    void scheduleIdleFetch();
+    void loadTableInfo();
+
+    State m_state = State::Inactive;
+    std::vector<std::unique_ptr<TField>> m_fieldList;
+    QVector<int> m_columnOf;             // result column of each field, -1 for none
+    // While editing or inserting: the typed values set so far; the others, and the old values, are
+    // read from the row as stored.
+    QVector<QVariant> m_buffer;
+    QVector<bool> m_set;
+    QString m_lastError;
+    bool m_pagedRead = false;
+    bool m_tableInfoLoaded = false;
+    QVector<int> m_keyFields;
+    std::vector<TDDSetObserver *> m_observers;
+    // Lets idle-time reading see whether the dataset and its open are still the same.
+    std::shared_ptr<int> m_openTicket;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDDSet::FilterOptions)
@@ -105,3 +228,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TDDSet::UpdateKinds)
 // Closes and opens the dataset again, recomposing it when it has a table and a filter and does not
 // keep its command text. True when it is open afterwards.
 bool ReopenDataSet(TDDSet &dataset);
+
+// A table name as an identifier for a statement: "[NAME]", each part of "dbo.NAME" bracketed;
+// brackets already present are kept. Empty when the name holds characters no table name has.
+QString QuoteTableName(const QString &name);
+// A table name without its brackets ("[dbo].[X]" gives "dbo.X").
+QString StripBrackets(const QString &name);

@@ -2,11 +2,13 @@
 #include "connectionstring.h"
 
 #include <QAtomicInt>
-#include <QVariant>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlIndex>
 #include <QSqlQuery>
+#include <QVariant>
 #include <sqlite3.h>
 
 static QAtomicInt g_connectionCounter;
@@ -28,13 +30,16 @@ QString SqlErrorText(const QSqlError &error, bool trustErrorType)
 
 TKorvaneDB::TKorvaneDB(const QString &componentName)
     : m_name(componentName),
-      m_qtName(QStringLiteral("kartbas-%1-%2").arg(componentName).arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+      m_qtName(QStringLiteral("kartbas-%1-%2").arg(componentName).arg(g_connectionCounter.fetchAndAddRelaxed(1))),
+      m_readerName(m_qtName + QStringLiteral("-reader"))
 {
 }
 
 TKorvaneDB::~TKorvaneDB()
 {
     Close();
+    if (QSqlDatabase::contains(m_readerName))
+        QSqlDatabase::removeDatabase(m_readerName);
     if (QSqlDatabase::contains(m_qtName))
         QSqlDatabase::removeDatabase(m_qtName);
 }
@@ -89,11 +94,88 @@ bool TKorvaneDB::Open(QString *error)
 
 void TKorvaneDB::Close()
 {
+    m_keyCache.clear();
+    m_inTransaction = false;
+    if (QSqlDatabase::contains(m_readerName)) {
+        QSqlDatabase reader = QSqlDatabase::database(m_readerName, false);
+        if (reader.isOpen())
+            reader.close();
+    }
     if (!QSqlDatabase::contains(m_qtName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (db.isOpen())
         db.close();
+}
+
+QSqlDatabase TKorvaneDB::readDatabase(QString *error)
+{
+    QSqlDatabase main = database(error);
+    if (!main.isOpen() || m_inTransaction)
+        return main;
+    QSqlDatabase reader;
+    if (QSqlDatabase::contains(m_readerName)) {
+        reader = QSqlDatabase::database(m_readerName, false);
+        // The main connection may have been pointed elsewhere since the reader was made.
+        if (reader.driverName() != main.driverName() || reader.databaseName() != main.databaseName()
+            || reader.connectOptions() != main.connectOptions()) {
+            reader.close();
+            reader = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_readerName);
+        }
+    }
+    if (!reader.isValid())
+        reader = QSqlDatabase::cloneDatabase(main, m_readerName);
+    if (!reader.isOpen()) {
+        if (!reader.open())
+            return main;
+        if (reader.driverName() == QLatin1String("QSQLITE"))
+            RegisterSqlServerFunctions(reader);
+    }
+    return reader;
+}
+
+void TKorvaneDB::noteSchemaChange(const QString &sql)
+{
+    if (m_keyCache.isEmpty())
+        return;
+    const QStringRef head = sql.leftRef(40).trimmed();
+    if (head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("if not exists"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("IF NOT EXISTS"), Qt::CaseInsensitive))
+        m_keyCache.clear();
+}
+
+QStringList TKorvaneDB::primaryKeyColumns(const QString &table)
+{
+    const QString key = table.toLower();
+    const auto it = m_keyCache.constFind(key);
+    if (it != m_keyCache.constEnd())
+        return it.value();
+    QStringList columns;
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return columns;
+    if (kind() == DatabaseKind::SQLite) {
+        QSqlQuery q(db);
+        QString quoted = table;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        if (q.exec(QStringLiteral("PRAGMA table_info('") + quoted + QStringLiteral("')"))) {
+            QMap<int, QString> byOrder;
+            while (q.next())
+                if (q.value(5).toInt() > 0)
+                    byOrder.insert(q.value(5).toInt(), q.value(1).toString());
+            columns = byOrder.values();
+        }
+    } else {
+        const QSqlIndex index = db.primaryIndex(table);
+        for (int i = 0; i < index.count(); ++i)
+            columns << index.fieldName(i);
+    }
+    m_keyCache.insert(key, columns);
+    return columns;
 }
 
 QSqlDatabase TKorvaneDB::database(QString *error)
@@ -129,6 +211,18 @@ void TKorvaneDB::executeComplete(const QString &sql)
 
 bool TKorvaneDB::Execute(const QString &sql, QString *error, int *rowsAffected)
 {
+    return runStatement(sql, nullptr, error, rowsAffected, nullptr);
+}
+
+bool TKorvaneDB::ExecuteBound(const QString &sql, const QVariantList &values, QString *error, int *rowsAffected,
+                              QVariant *lastInsertId)
+{
+    return runStatement(sql, &values, error, rowsAffected, lastInsertId);
+}
+
+bool TKorvaneDB::runStatement(const QString &sql, const QVariantList *values, QString *error, int *rowsAffected,
+                              QVariant *lastInsertId)
+{
     QString err;
     QSqlDatabase db = database(&err);
     if (!db.isValid() || !db.isOpen()) {
@@ -138,12 +232,24 @@ bool TKorvaneDB::Execute(const QString &sql, QString *error, int *rowsAffected)
     }
     willExecute(sql);
     QSqlQuery q(db);
-    const bool ok = q.exec(driverSql(sql));
-    if (!ok)
+    bool ok;
+    if (!values) {
+        ok = q.exec(driverSql(sql));
+    } else if ((ok = q.prepare(driverSql(sql)))) {
+        for (int i = 0; i < values->size(); ++i)
+            q.bindValue(i, values->at(i));
+        ok = q.exec();
+    }
+    if (!ok) {
         err = SqlErrorText(q.lastError(), kind() == DatabaseKind::SqlServer);
-    else if (rowsAffected)
-        *rowsAffected = q.numRowsAffected();
+    } else {
+        if (rowsAffected)
+            *rowsAffected = q.numRowsAffected();
+        if (lastInsertId)
+            *lastInsertId = q.lastInsertId();
+    }
     q.finish();
+    noteSchemaChange(sql);
     executeComplete(sql);
     if (error)
         *error = err;
@@ -175,6 +281,7 @@ bool TKorvaneDB::ExecuteBatch(const QString &sql, QString *error)
     } else {
         err = QStringLiteral("No SQLite handle");
     }
+    m_keyCache.clear();
     executeComplete(sql);
     if (error)
         *error = err;
@@ -199,24 +306,32 @@ bool TKorvaneDB::BeginTrans()
     if (kind() == DatabaseKind::SQLite) {
         // IMMEDIATE takes the write lock at once, so two stations never deadlock upgrading a read lock.
         QSqlQuery q(db);
-        return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_inTransaction = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return m_inTransaction;
     }
-    return db.transaction();
+    m_inTransaction = db.transaction();
+    return m_inTransaction;
 }
 
 bool TKorvaneDB::CommitTrans()
 {
     QSqlDatabase db = database();
+    bool ok;
     if (kind() == DatabaseKind::SQLite) {
         QSqlQuery q(db);
-        return q.exec(QStringLiteral("COMMIT"));
+        ok = q.exec(QStringLiteral("COMMIT"));
+    } else {
+        ok = db.commit();
     }
-    return db.commit();
+    if (ok)
+        m_inTransaction = false;
+    return ok;
 }
 
 void TKorvaneDB::RollbackTrans()
 {
     QSqlDatabase db = database();
+    m_inTransaction = false;
     if (kind() == DatabaseKind::SQLite) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("ROLLBACK"));

@@ -1,8 +1,11 @@
 #pragma once
 #include "datamodule/sqldialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QSqlQuery;
@@ -55,11 +58,25 @@ public:
     bool ExecuteBatch(const QString &sql, QString *error = nullptr);
     // Runs a query into "query" (a QSqlQuery made on database()). The hooks see the statement.
     bool RunQuery(QSqlQuery &query, const QString &sql, QString *error = nullptr);
+    // Runs a statement with "?" placeholders bound to values. The hooks see the statement text.
+    bool ExecuteBound(const QString &sql, const QVariantList &values, QString *error = nullptr,
+                      int *rowsAffected = nullptr, QVariant *lastInsertId = nullptr);
+
+    // A second connection to the same database for long-lived reading cursors (lists read as they
+    // scroll). A cursor left open on the main connection would hold a read snapshot there, and the
+    // file database refuses that connection's writes once another station has written. Falls back to
+    // database() while a transaction is open, so the reader sees the transaction's own rows.
+    QSqlDatabase readDatabase(QString *error = nullptr);
+
+    // The primary key columns of a table (empty when unknown). Cached until a schema statement runs
+    // on this connection or it is closed.
+    QStringList primaryKeyColumns(const QString &table);
 
     // Transactions on this connection.
     bool BeginTrans();
     bool CommitTrans();
     void RollbackTrans();
+    bool InTransaction() const { return m_inTransaction; }
 
     // The SQL text the driver runs for a statement written for SQL Server.
     QString driverSql(const QString &sql) const { return dialect().rewrite(sql); }
@@ -67,11 +84,17 @@ public:
 private:
     void willExecute(const QString &sql);
     void executeComplete(const QString &sql);
+    void noteSchemaChange(const QString &sql);
+    bool runStatement(const QString &sql, const QVariantList *values, QString *error, int *rowsAffected,
+                      QVariant *lastInsertId);
 
     QString m_name;
     QString m_qtName;
+    QString m_readerName;
     QString m_lastOpenError;
     int m_hookDepth = 0;
+    bool m_inTransaction = false;
+    QHash<QString, QStringList> m_keyCache;
 };
 
 // The error text of a failed statement or connection. Connection failures start with "Bağlantı ",

@@ -18,6 +18,15 @@ QStringList ScriptedDialogs::messages() const
     return out;
 }
 
+QVector<ScriptedDialogs::Shown> ScriptedDialogs::boxes() const
+{
+    QVector<Shown> out;
+    for (const Shown &s : m_shown)
+        if (s.kind != QLatin1String("status"))
+            out << s;
+    return out;
+}
+
 QString ScriptedDialogs::lastStatus(int panel) const
 {
     return m_status.value(panel);

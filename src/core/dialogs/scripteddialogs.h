@@ -25,6 +25,8 @@ public:
     int pendingAnswers() const { return m_answers.size(); }
 
     const QVector<Shown> &shown() const { return m_shown; }
+    // Everything shown except the status line (the SQL trace of high rights levels writes there).
+    QVector<Shown> boxes() const;
     // Messages of one kind, in order.
     QStringList texts(const QString &kind) const;
     // Everything shown except the status line.

@@ -78,7 +78,7 @@ TEST_F(CardsTest, StartPositionSettingPicksTheLoggedNumber)
     // The card read still shows characters 25-32.
     home.dialogs().clear();
     ASSERT_TRUE(cards->readCardDetails());
-    EXPECT_TRUE(home.dialogs().shown().first().text.startsWith(QStringLiteral(" Kart No: 0000C001\n")));
+    EXPECT_TRUE(home.dialogs().boxes().first().text.startsWith(QStringLiteral(" Kart No: 0000C001\n")));
     EXPECT_NE(QString::fromLatin1(data.mid(24, 8)), expected);
 }
 

@@ -187,14 +187,14 @@ TEST(VendorEncoder, CardOperationsOnTheVendorLibrary)
     // the 17 characters of the lock number without their NUL.
     home.dialogs().queueAnswer(true);
     EXPECT_FALSE(cards.eraseCard());
-    EXPECT_EQ(home.dialogs().shown().at(1).caption, QStringLiteral(" Not : "));
-    EXPECT_EQ(home.dialogs().shown().at(1).text, QStringLiteral("USB ye Bağlanamadı! \n7"));
+    EXPECT_EQ(home.dialogs().boxes().at(1).caption, QStringLiteral(" Not : "));
+    EXPECT_EQ(home.dialogs().boxes().at(1).text, QStringLiteral("USB ye Bağlanamadı! \n7"));
     EXPECT_EQ(cards.cardData(), QByteArray("551501") + QByteArray(123, 'A'));
-    EXPECT_EQ(home.dialogs().shown().last().text, QStringLiteral("Erase Card Failure\n3"));
+    EXPECT_EQ(home.dialogs().boxes().last().text, QStringLiteral("Erase Card Failure\n3"));
     home.dialogs().clear();
     home.exec("UPDATE KAPIKILITODALAR SET LOCKNO='12345678901234567' WHERE ODANO='101'");
     EXPECT_TRUE(cards.readCardDetails());
-    EXPECT_EQ(home.dialogs().shown().last().text,
+    EXPECT_EQ(home.dialogs().boxes().last().text,
               QStringLiteral(" Kart No: AAAAAAAA\n Oda No : 101\n Lock Code : 12345678901234567\n"
                              " Son Kullanım Tarihi : \n 08.03.2026 12:00"));
 }

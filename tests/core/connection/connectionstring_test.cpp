@@ -133,11 +133,12 @@ TEST(ConnectionStrings, ConnectionsOfTheDataModule)
               QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=pw;Persist Security Info=True;Initial Catalog=master;"
                              "Data Source=SERVER"));
 
-    // The file kind leaves DBSetup to schema upkeep.
+    // The file kind: DBSetup opens the setup file beside the database.
     s.sqlServer = false;
     dm.DBSetup->ConnectionString = QStringLiteral("Provider=SQLite;Data Source=/elsewhere/setup.sqlite");
     dm.DBSetup->BeforeConnect(*dm.DBSetup);
-    EXPECT_EQ(dm.DBSetup->ConnectionString, QStringLiteral("Provider=SQLite;Data Source=/elsewhere/setup.sqlite"));
+    EXPECT_TRUE(dm.DBSetup->ConnectionString.startsWith(QStringLiteral("Provider=SQLite;Data Source=")));
+    EXPECT_TRUE(dm.DBSetup->ConnectionString.contains(QStringLiteral("ZELTUSETUP.sqlite")));
 
     dm.DB->ConnectionString.clear();
     EXPECT_EQ(CurrentServerText(), QStringLiteral("No Database Selected"));

@@ -1,0 +1,206 @@
+// The query-building dataset against plain Qt SQL on the same database in the same run:
+//  1. opening a list of 100 000 reservations and reading its first 100 rows through the item model,
+//     against QSqlQueryModel on the same SELECT (goal: ratio at most 1.5);
+//  2. posting 10 000 edits with auditing on, against the same UPDATE and INSERT INTO LOG statements
+//     run by QSqlQuery (goal: ratio at most 2.0).
+#include "datamodule/embeddeddatabase.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/ddsetmodel.h"
+#include "dataset/tkorvanedb.h"
+#include "util/clock.h"
+#include "util/programfolder.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TFSDM> g_dm;
+// The audit statements the dataset ran in its last round, replayed by the plain-Qt baseline.
+QStringList g_auditStatements;
+constexpr int kRows = 100000;
+constexpr int kFirstRows = 100;
+constexpr int kEdits = 10000;
+
+// Reads every column of the first rows the way a view asks for them.
+int readFirstRows(QAbstractItemModel &model)
+{
+    while (model.rowCount() < kFirstRows && model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+    int cells = 0;
+    for (int r = 0; r < kFirstRows && r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells += model.data(model.index(r, c)).isValid() ? 1 : 0;
+    return cells;
+}
+
+void BM_OpenList_TDDSet(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TDDSet ds(g_dm->DB);
+        ds.eTableName = QStringLiteral("RES");
+        TDDSetModel model(&ds);
+        model.setPageSize(kFirstRows);
+        if (!ds.Open()) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        benchmark::DoNotOptimize(readFirstRows(model));
+    }
+}
+
+void BM_OpenList_QSqlQueryModel(benchmark::State &state)
+{
+    TDDSet composer(g_dm->DB);
+    composer.eTableName = QStringLiteral("RES");
+    const QString sql = composer.ComposeSelect();
+    for (auto _ : state) {
+        QSqlQueryModel model;
+        model.setQuery(sql, g_dm->DB->database());
+        benchmark::DoNotOptimize(readFirstRows(model));
+    }
+}
+
+void BM_PostEdits_TDDSet(benchmark::State &state)
+{
+    g_dm->DB->eUserCode = QStringLiteral("ADMIN (bench)");
+    const auto hook = g_dm->DB->OnWillExecute;
+    g_dm->DB->OnWillExecute = [hook](TKorvaneDB &db, const QString &sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO LOG")))
+            g_auditStatements << sql;
+        hook(db, sql);
+    };
+    int round = 0;
+    for (auto _ : state) {
+        g_auditStatements.clear();
+        g_auditStatements.reserve(kEdits);
+        TDDSet ds(g_dm->DB);
+        ds.eTableName = QStringLiteral("RES");
+        ds.eOrder = QStringLiteral("KNO");
+        ds.eTop = QString::number(kEdits);
+        ds.Open();
+        ++round;
+        for (int i = 0; i < kEdits; ++i) {
+            if (!ds.MoveTo(i) || !ds.Edit() || !ds.SetValue(QStringLiteral("ADI"), QStringLiteral("D%1-%2").arg(round).arg(i))
+                || !ds.Post()) {
+                state.SkipWithError("post failed");
+                return;
+            }
+        }
+    }
+    g_dm->DB->OnWillExecute = hook;
+    g_dm->DB->eUserCode.clear();
+}
+
+void BM_PostEdits_QSqlQuery(benchmark::State &state)
+{
+    if (g_auditStatements.size() != kEdits) {
+        state.SkipWithError("run BM_PostEdits_TDDSet first");
+        return;
+    }
+    QSqlDatabase db = g_dm->DB->database();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        // The keys are read first, as the dataset reads its rows when it opens: a statement left
+        // open would hold back the log's checkpoints and make the baseline look cheaper.
+        QVector<QVariant> keys;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT KNO FROM RES ORDER BY KNO LIMIT %1").arg(kEdits));
+            while (q.next())
+                keys << q.value(0);
+        }
+        for (int i = 0; i < keys.size(); ++i) {
+            QSqlQuery log(db);
+            log.exec(g_auditStatements.at(i));
+            QSqlQuery update(db);
+            update.prepare(QStringLiteral("UPDATE [RES] SET [ADI]=? WHERE [KNO]=?"));
+            update.bindValue(0, QStringLiteral("D%1-%2").arg(round).arg(i));
+            update.bindValue(1, keys.at(i));
+            if (!update.exec()) {
+                state.SkipWithError("update failed");
+                return;
+            }
+        }
+    }
+}
+
+BENCHMARK(BM_OpenList_TDDSet)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_OpenList_QSqlQueryModel)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PostEdits_TDDSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostEdits_QSqlQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void printRatio(const RatioReporter &r, const char *what, const std::string &ours, const std::string &base, double goal)
+{
+    // Names carry their settings ("…/min_time:1.000"): the first that begins with the name.
+    const auto find = [&r](const std::string &name) {
+        for (const auto &t : r.times)
+            if (t.first.rfind(name, 0) == 0)
+                return t.second;
+        return 0.0;
+    };
+    const double a = find(ours), b = find(base);
+    if (a <= 0 || b <= 0)
+        return;
+    const double ratio = a / b;
+    std::printf("%-52s ratio %.2f (goal <= %.1f) %s\n", what, ratio, goal, ratio <= goal ? "ok" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    ProgramFolder::setPath(home.path());
+    g_dm.reset(new TFSDM());
+    QString error;
+    if (!g_dm->Load(&error)) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(error));
+        return 1;
+    }
+    g_dm->DataModuleCreate();
+    std::printf("Filling %d reservations…\n", kRows);
+    std::fflush(stdout);
+    if (AddDemoReservations(*g_dm->DB, kRows - 30, &error) < 0) {
+        std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    {
+        // Start both sides with the fill folded into the database file.
+        QSqlQuery q(g_dm->DB->database());
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "Open 100 000-row list, read first 100 rows:", "BM_OpenList_TDDSet", "BM_OpenList_QSqlQueryModel",
+               1.5);
+    printRatio(reporter, "Post 10 000 edits with auditing on:", "BM_PostEdits_TDDSet", "BM_PostEdits_QSqlQuery", 2.0);
+    benchmark::Shutdown();
+    g_dm.reset();
+    return 0;
+}
