@@ -1,5 +1,9 @@
 #include "gridfield.h"
 
+#include "datamodule/sqldialect.h"
+
+#include <QDateTime>
+#include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -79,4 +83,49 @@ QString SqlName(const QString &name)
     QString n = name;
     n.replace(QLatin1Char(']'), QStringLiteral("]]"));
     return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+QLocale GridNumberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString GridDisplayText(const GridField &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (field.kind) {
+    case GridFieldKind::Date:
+    case GridFieldKind::DateTime:
+    case GridFieldKind::Timestamp: {
+        const QDateTime dt = ParseSqlDateTime(value);
+        if (!dt.isValid())
+            return value.toString();
+        if (field.isTimeOfDay())
+            return dt.time().toString(QStringLiteral("HH:mm"));
+        if (field.kind == GridFieldKind::Date || dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+        return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
+    case GridFieldKind::Float: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? GridNumberLocale().toString(d, 'g', 15) : value.toString();
+    }
+    case GridFieldKind::Currency: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? GridNumberLocale().toString(d, 'f', 2) : value.toString();
+    }
+    case GridFieldKind::Boolean: {
+        const QString t = value.toString().toLower();
+        const bool on = value.userType() == QMetaType::Bool ? value.toBool()
+                                                            : !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("false"));
+        return on ? QString(QChar(0x2611)) : QString(QChar(0x2610));
+    }
+    default:
+        return value.toString();
+    }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -57,3 +58,11 @@ GridFieldKind GridFieldKindOf(int metaType);
 bool IsPlainSqlName(const QString &name);
 // The name as SQL text: plain names unchanged, anything else bracketed with "]" doubled.
 QString SqlName(const QString &name);
+
+// A cell value as the grid shows it: dates "dd.MM.yyyy", date-times "dd.MM.yyyy HH:mm" (the date
+// alone at midnight), times of day "HH:mm", currency with two decimals, booleans as check marks;
+// other values as their text.
+QString GridDisplayText(const GridField &field, const QVariant &value);
+
+// The workstation's number format without thousands separators, as cells and footers show numbers.
+QLocale GridNumberLocale();

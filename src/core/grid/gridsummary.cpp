@@ -94,7 +94,7 @@ QString GridSummaryText(GridSummaryKind kind, const QVariant &result)
 {
     if (isNull(result))
         return QString();
-    const QLocale locale;
+    const QLocale locale = GridNumberLocale();
     switch (result.userType()) {
     case QMetaType::Double:
     case QMetaType::Float:
