@@ -427,6 +427,17 @@ QString itemText(const GridFilterItem &item, const GridFieldSet &fields)
     default:
         if (item.value.isNull() && (item.op == GridFilterOperator::Equal || item.op == GridFilterOperator::NotEqual))
             return caption + (item.op == GridFilterOperator::Equal ? QStringLiteral(" is blank") : QStringLiteral(" is not blank"));
+        // A text typed for a text field is searched as a prefix: say so.
+        if (f && (f->kind == GridFieldKind::Text || f->kind == GridFieldKind::Other)
+            && item.value.userType() == QMetaType::QString && !item.value.toString().isEmpty()
+            && (item.op == GridFilterOperator::Equal || item.op == GridFilterOperator::NotEqual
+                || item.op == GridFilterOperator::Like || item.op == GridFilterOperator::NotLike)) {
+            QString pattern = item.value.toString();
+            if (!pattern.endsWith(QLatin1Char('%')))
+                pattern += QLatin1Char('%');
+            const bool negated = item.op == GridFilterOperator::NotEqual || item.op == GridFilterOperator::NotLike;
+            return caption + (negated ? QStringLiteral(" not like '") : QStringLiteral(" like '")) + pattern + QLatin1Char('\'');
+        }
         return caption + QLatin1Char(' ') + GridOperatorText(item.op).toLower() + QLatin1Char(' ')
                + quotedValueText(item.value);
     }

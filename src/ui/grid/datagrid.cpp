@@ -390,9 +390,11 @@ void DataGrid::updateHiddenColumns()
     for (const GridColumn &c : m_shared.columns) {
         const bool hidden = !c.visible || m_groupFields.contains(c.field.name, Qt::CaseInsensitive);
         if (m_table->isColumnHidden(c.modelColumn) != hidden) {
+            // Shown again, the header would bring back its own old width.
+            const int width = c.width;
             m_table->setColumnHidden(c.modelColumn, hidden);
             if (!hidden)
-                m_header->resizeSection(c.modelColumn, c.width);
+                m_header->resizeSection(c.modelColumn, width);
         }
     }
     m_header->layoutEditors();

@@ -105,7 +105,7 @@ TEST(FilterBoxText, ShowsTheTreeWithCaptions)
     root.add(GridFilterItem::make("ADI", Op::Equal, "Ay")).add(inner);
     root.add(GridFilterItem::make("TARIH", Op::Between, QDate(2010, 6, 1), QDate(2010, 6, 30)));
     EXPECT_EQ(GridFilterText(root, fields),
-              QString::fromUtf8("Misafir Adı = 'Ay' and not (Oda No = 5 or Oda No is blank) and TARIH between 01.06.2010 and 30.06.2010"));
+              QString::fromUtf8("Misafir Adı like 'Ay%' and not (Oda No = 5 or Oda No is blank) and TARIH between 01.06.2010 and 30.06.2010"));
     root.op = GridBoolOperator::NotAnd;
     EXPECT_TRUE(GridFilterText(root, fields).startsWith("not (Misafir"));
     EXPECT_EQ(GridFilterText(GridFilterList(), fields), "");

@@ -56,7 +56,7 @@ TEST(GridFilterRow, TypingEmitsTheCriteriaTreeAndNeverFiltersRows)
     EXPECT_EQ(GridFilterToSql(tree, grid->fieldSet(), sqlite()).sql,
               " (ADI  LIKE  'ah%') AND  (ODANO > '101') AND  (CITARIHI BETWEEN '2026-03-01 00:00:00' AND '2026-03-03 00:00:00')");
     EXPECT_FALSE(grid->filterBox()->isHidden()) << "the filter box shows a filter that is not empty";
-    EXPECT_EQ(grid->filterBox()->filterText(), "ADI = 'ah' and ODANO > 101 and CITARIHI between 01.03.2026 and 03.03.2026");
+    EXPECT_EQ(grid->filterBox()->filterText(), "ADI like 'ah%' and ODANO > 101 and CITARIHI between 01.03.2026 and 03.03.2026");
 
     // Enter again without a change re-queries nothing; the table's current cell stays.
     grid->tableView()->setCurrentIndex(model->index(2, 1));

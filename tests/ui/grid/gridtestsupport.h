@@ -1,12 +1,11 @@
 #pragma once
 #include "grid/datagrid.h"
+#include "testhome.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 #include <memory>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // Five guests: KNO, ADI, ODANO, CITARIHI, TUTAR, MKARTNO (two with a card number, one blank, one
 // null, one a single space).
