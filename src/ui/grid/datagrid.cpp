@@ -168,8 +168,7 @@ void DataGrid::setModel(QAbstractItemModel *model)
         m_sourceConnections << connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::scheduleFooterUpdate);
     }
     m_shared.rebuildIndex();
-    m_groupModel->setSourceModel(model);
-    m_groupModel->setColumns(m_shared.columns);
+    m_groupModel->setSourceModel(nullptr);
     m_shared.groups = nullptr;
     m_table->setGrouped(false);
     useViewModel(model);
@@ -260,7 +259,8 @@ void DataGrid::columnsChanged()
     for (const GridColumn &c : m_shared.columns)
         captions << c.field.displayCaption();
     m_header->setCaptions(captions);
-    m_groupModel->setColumns(m_shared.columns);
+    if (m_shared.groups)
+        m_groupModel->setColumns(m_shared.columns);
     m_table->viewport()->update();
     m_cards->viewport()->update();
     updateFooter();

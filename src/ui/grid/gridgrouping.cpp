@@ -43,6 +43,8 @@ void DataGrid::applyGrouping()
         m_shared.groups = nullptr;
         m_table->setGrouped(false);
         useViewModel(m_source);
+        // Detached, the group model does no work while the list pages.
+        m_groupModel->setSourceModel(nullptr);
     } else {
         fetchAll();
         QVector<int> columns;
@@ -57,9 +59,14 @@ void DataGrid::applyGrouping()
             descending << desc;
             chips.append({f, m_shared.columns.at(c).field.displayCaption()});
         }
+        // Set up detached, then built once over the rows; the table looks at the plain rows meanwhile
+        // so its columns keep their order and widths.
+        useViewModel(m_source);
+        m_groupModel->setSourceModel(nullptr);
         m_groupModel->setColumns(m_shared.columns);
         m_groupModel->setFootersVisible(m_groupFooters);
         m_groupModel->setGrouping(columns, descending);
+        m_groupModel->setSourceModel(m_source);
         m_shared.groups = m_groupModel;
         m_table->setGrouped(true);
         useViewModel(m_groupModel);

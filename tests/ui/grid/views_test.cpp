@@ -155,8 +155,12 @@ TEST(GridViews, GroupingByADroppedColumnWithGroupFooters)
     EXPECT_EQ(grid->tableView()->model(), model.get());
 
     // Switching the box off ends all grouping.
+    grid->setAutoWidth(false);
+    grid->setColumnWidth("ADI", 177);
+    grid->setGroupFields({"ODANO"});
     grid->setGroupFields({"ODANO", "CITARIHI"});
     EXPECT_EQ(grid->tableView()->model()->rowCount(), 3 + 5 + 5);
+    EXPECT_EQ(grid->columnWidth("ADI"), 177) << "grouping again keeps the columns";
     grid->setGroupByBoxVisible(false);
     EXPECT_TRUE(grid->groupFields().isEmpty());
     EXPECT_TRUE(grid->isColumnVisible("ODANO"));
