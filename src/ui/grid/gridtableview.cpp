@@ -1,0 +1,168 @@
+#include "gridtableview.h"
+#include "gridgroupmodel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+GridTableView::GridTableView(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(false);
+    setAlternatingRowColors(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void GridTableView::setNoRowsText(const QString &text)
+{
+    m_noRowsText = text;
+    viewport()->update();
+}
+
+void GridTableView::setGrouped(bool grouped)
+{
+    m_grouped = grouped;
+    viewport()->update();
+}
+
+bool GridTableView::isGroupRow(int row) const
+{
+    return m_grouped && model()
+           && model()->index(row, 0).data(GridGroupModel::RowKindRole).toInt() == GridGroupModel::GroupRow;
+}
+
+int GridTableView::firstVisibleColumn() const
+{
+    for (int v = 0; v < horizontalHeader()->count(); ++v) {
+        const int logical = horizontalHeader()->logicalIndex(v);
+        if (!isColumnHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
+void GridTableView::moveToNextCell()
+{
+    if (!model() || model()->rowCount() == 0)
+        return;
+    const QHeaderView *h = horizontalHeader();
+    const QModelIndex current = currentIndex();
+    const int first = firstVisibleColumn();
+    if (first < 0)
+        return;
+    if (!current.isValid()) {
+        setCurrentIndex(model()->index(0, first));
+        return;
+    }
+    for (int v = h->visualIndex(current.column()) + 1; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!isColumnHidden(logical)) {
+            selectionModel()->setCurrentIndex(model()->index(current.row(), logical), QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+    emit enterAtLastColumn();
+    for (int row = current.row() + 1; row < model()->rowCount(); ++row) {
+        if (model()->index(row, 0).data(GridGroupModel::RowKindRole).toInt() != GridGroupModel::DataRow && m_grouped)
+            continue;
+        setCurrentIndex(model()->index(row, first));
+        return;
+    }
+}
+
+void GridTableView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (state() != EditingState && isGroupRow(currentIndex().row())
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Plus || key == Qt::Key_Minus
+            || key == Qt::Key_Left || key == Qt::Key_Right)) {
+        emit groupRowToggled(currentIndex().row());
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {
+        moveToNextCell();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // Enter in an editor stores the value and goes on to the next cell.
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        moveToNextCell();
+}
+
+void GridTableView::mousePressEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->pos().y());
+    if (row >= 0 && isGroupRow(row)) {
+        setCurrentIndex(model()->index(row, qMax(0, firstVisibleColumn())));
+        emit groupRowToggled(row);
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    emit viewportResized();
+}
+
+void GridTableView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!model())
+        return;
+    QPainter p(viewport());
+    if (model()->rowCount() == 0) {
+        if (!m_noRowsText.isEmpty()) {
+            p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+            p.drawText(QRect(0, 0, viewport()->width(), verticalHeader()->defaultSectionSize() * 3), Qt::AlignCenter,
+                       m_noRowsText);
+        }
+        return;
+    }
+    if (!m_grouped)
+        return;
+    const int firstRow = qMax(0, rowAt(0));
+    int lastRow = rowAt(viewport()->height() - 1);
+    if (lastRow < 0)
+        lastRow = model()->rowCount() - 1;
+    const QColor groupBack = palette().color(QPalette::Button);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        const int kind = index.data(GridGroupModel::RowKindRole).toInt();
+        const QRect rect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+        if (kind == GridGroupModel::FooterRow) {
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(rect.topLeft(), rect.topRight());
+            continue;
+        }
+        if (kind != GridGroupModel::GroupRow)
+            continue;
+        const int level = index.data(GridGroupModel::GroupLevelRole).toInt();
+        const bool expanded = index.data(GridGroupModel::GroupExpandedRole).toBool();
+        const bool current = currentIndex().row() == row;
+        p.fillRect(rect, current ? palette().color(QPalette::Highlight).lighter(170) : groupBack);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+        p.setPen(palette().color(QPalette::ButtonText));
+        const int indent = 6 + level * 16;
+        p.drawText(QRect(indent, rect.top(), 14, rect.height()), Qt::AlignCenter,
+                   expanded ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(rect.adjusted(indent + 18, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   index.data(GridGroupModel::GroupTextRole).toString());
+        p.setFont(font());
+    }
+}

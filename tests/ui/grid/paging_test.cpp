@@ -1,0 +1,110 @@
+#include "gridtestsupport.h"
+
+#include "grid/gridtableview.h"
+
+#include <QAbstractTableModel>
+#include <QListView>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTemporaryDir>
+
+namespace {
+
+// 100 000 rows handed out 100 at a time, counting what the views asked for.
+class PagedModel : public QAbstractTableModel
+{
+public:
+    static constexpr int Total = 100000;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_loaded; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        m_maxRowRead = qMax(m_maxRowRead, index.row());
+        return index.column() == 0 ? QVariant(index.row() + 1) : QVariant(QStringLiteral("Satır %1").arg(index.row() + 1));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole)
+            return QVariant();
+        return QStringList{"NO", "ADI", "NOT"}.value(section);
+    }
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && m_loaded < Total; }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid())
+            return;
+        const int n = qMin(100, Total - m_loaded);
+        beginInsertRows(QModelIndex(), m_loaded, m_loaded + n - 1);
+        m_loaded += n;
+        ++fetches;
+        endInsertRows();
+    }
+    int fetches = 0;
+    mutable int m_maxRowRead = -1;
+
+private:
+    int m_loaded = 0;
+};
+
+} // namespace
+
+TEST(GridPaging, OnlyTheFirstPagesAreFetchedUntilTheGridScrolls)
+{
+    PagedModel model;
+    auto grid = ShowGrid(&model);
+    EXPECT_GT(model.rowCount(), 0);
+    EXPECT_LE(model.rowCount(), 300) << "opening reads a screenful, not the table";
+    const int opened = model.rowCount();
+
+    grid->tableView()->verticalScrollBar()->setValue(grid->tableView()->verticalScrollBar()->maximum());
+    Settle();
+    EXPECT_GT(model.rowCount(), opened) << "scrolling to the end asks for the next page";
+    EXPECT_LE(model.rowCount(), opened + 300);
+
+    // The card view pages the same way.
+    grid->setViewMode(GridViewMode::Cards);
+    grid->setCardFields({"NO", "ADI"});
+    Settle();
+    const int before = model.rowCount();
+    grid->cardView()->verticalScrollBar()->setValue(grid->cardView()->verticalScrollBar()->maximum());
+    Settle();
+    EXPECT_LT(model.rowCount(), 2000);
+    EXPECT_GE(model.rowCount(), before);
+
+    // Footers need every row.
+    grid->setViewMode(GridViewMode::Table);
+    grid->setColumnSummary("NO", GridSummaryKind::Count);
+    grid->setFooterVisible(true);
+    EXPECT_EQ(model.rowCount(), PagedModel::Total);
+    EXPECT_EQ(grid->footerText("NO"), "100000");
+}
+
+TEST(GridPaging, QueryModelOnAHundredThousandRows)
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "paging");
+        db.setDatabaseName(dir.filePath("paging.sqlite"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE T (NO INT, ADI NVARCHAR(30), TUTAR FLOAT)"));
+        ASSERT_TRUE(q.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<100000) "
+                           "INSERT INTO T SELECT x, 'Misafir ' || x, x * 0.5 FROM c"));
+        QSqlQueryModel model;
+        model.setQuery("SELECT NO, ADI, TUTAR FROM T ORDER BY NO", db);
+        auto grid = ShowGrid(&model);
+        EXPECT_TRUE(model.canFetchMore());
+        EXPECT_LE(model.rowCount(), 512);
+        EXPECT_EQ(grid->column("TUTAR").field.kind, GridFieldKind::Float) << "kinds come from the query's fields";
+        grid->tableView()->scrollToBottom();
+        Settle();
+        EXPECT_LE(model.rowCount(), 1024);
+        EXPECT_TRUE(model.canFetchMore());
+        grid.reset();
+    }
+    QSqlDatabase::removeDatabase("paging");
+}
