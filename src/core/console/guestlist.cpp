@@ -1,5 +1,6 @@
 #include "guestlist.h"
 
+#include "cards/guestrow.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
@@ -12,8 +13,7 @@ QString GuestList::table()
 
 QString GuestList::columns()
 {
-    return QStringLiteral("KNO,MID,ADI,ODANO,CITARIHI,COUTTARIHI,CISAATI,COSAATI,MKARTNO,SIRA,DATEADD(DAY,-1,CITARIHI) AS "
-                          "CITARIHI2,DATEADD(MINUTE,-30,GETDATE()) AS SAAT,ANAHTAR");
+    return GuestListColumns();
 }
 
 QString GuestList::order()

@@ -70,7 +70,7 @@ struct Inserter {
         res.bindValue(3, last.toUpper());
         res.bindValue(4, guests);
         res.bindValue(5, room);
-        res.bindValue(6, guests == 1 ? QStringLiteral("SGL") : guests == 2 ? QStringLiteral("DBL") : QStringLiteral("TRP"));
+        res.bindValue(6, 1);   // one room
         res.bindValue(7, isoDate(arrival));
         res.bindValue(8, isoDate(departure));
         res.bindValue(9, isoTime(14, 0));

@@ -1,0 +1,53 @@
+#include "testhome.h"
+
+#include "cards/keycardobjects.h"
+#include "console/guestlist.h"
+#include "dataset/tddset.h"
+#include "util/systemnames.h"
+
+TEST(GuestList, StatusBoxesMakeTheFilter)
+{
+    TestHome home;
+    EnsureKeyCardObjects();
+    struct Case {
+        bool rez, cin;
+        const char *statuses;
+    } cases[] = {{false, false, "'Z'"}, {true, false, "'Z','R'"}, {false, true, "'Z','I'"}, {true, true, "'Z','R','I'"}};
+    for (const Case &c : cases) {
+        const QString f = GuestList::filter(c.rez, c.cin);
+        EXPECT_EQ(f, QStringLiteral(" DURUM IN(%1) AND ISNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ")
+                         .arg(QLatin1String(c.statuses)));
+    }
+    TDDSet list(home.dm()->DB);
+    GuestList::configure(list, false, false);
+    ASSERT_TRUE(list.Open());
+    EXPECT_TRUE(list.IsEmpty()) << "both boxes unchecked list nothing";
+    list.Close();
+    GuestList::configure(list, true, false);
+    ASSERT_TRUE(list.Open());
+    EXPECT_EQ(list.RecordCount(), home.scalar("SELECT COUNT(*) FROM REZKISI k JOIN RES r ON r.KNO=k.KNO WHERE r.DURUM='R'").toInt());
+    // Reservations ('R') come before in-house stays ('I'), then by room.
+    list.Close();
+    GuestList::configure(list, true, true);
+    ASSERT_TRUE(list.Open());
+    QStringList statuses;
+    for (list.First(); !list.Eof(); list.Next())
+        statuses << home.scalar("SELECT DURUM FROM RES WHERE KNO=" + list.FieldByName("KNO").toString());
+    EXPECT_FALSE(statuses.isEmpty());
+    const int firstInHouse = statuses.indexOf("I");
+    ASSERT_GT(firstInHouse, 0);
+    EXPECT_FALSE(statuses.mid(firstInHouse).contains("R"));
+}
+
+TEST(GuestList, InHouseRequestAndSettingsFilters)
+{
+    TestHome home;
+    const QString inHouse = home.scalar("SELECT KNO FROM RES WHERE DURUM='I' LIMIT 1");
+    const QString reservation = home.scalar("SELECT KNO FROM RES WHERE DURUM='R' LIMIT 1");
+    EXPECT_TRUE(GuestList::isInHouse(inHouse.toLongLong()));
+    EXPECT_FALSE(GuestList::isInHouse(reservation.toLongLong()));
+    EXPECT_FALSE(GuestList::isInHouse(999999));
+    EXPECT_EQ(GuestList::workingSettingsFilter(),
+              "(SECTIONSTR LIKE '%KaleKilit%' OR SECTIONSTR LIKE '%KapiKart%' OR  KEYNAME='Manuel Kart Sifresi') AND PROGNAME='HOTEL'");
+    EXPECT_EQ(GuestList::computerSettingsFilter(), "SECTIONSTR LIKE 'PC1-KaleKilit%' AND PROGNAME='HOTEL'");
+}
