@@ -4,6 +4,7 @@
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
+#include "translation/translate.h"
 
 #include <QVariant>
 
@@ -157,4 +158,20 @@ bool SimpleDialogSaveAllowed(const QString &code, const QString &caption, int le
     if (readRow(code, caption, &r))
         return r.ekle;
     return level > 0;
+}
+
+int NewUserRightsLevel()
+{
+    return 7;
+}
+
+bool BeforeUserDelete(const QString &userCode, QString *error)
+{
+    if (!AskConfirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"))) {
+        if (error)
+            *error = Translate(QStringLiteral("İşlem iptal Edildi"));
+        return false;
+    }
+    ExecSql(QStringLiteral("DELETE FROM USERD WHERE KODU=") + SqlQuote(userCode));
+    return true;
 }

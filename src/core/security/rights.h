@@ -38,3 +38,9 @@ bool RightGranted(const QVariant &value);
 // ("Sipmle Formlar" / "Yetkilendirme") and the rights system on, the USERD row's EKLE for the dialog's
 // caption decides, without a row a level above 0; otherwise always.
 bool SimpleDialogSaveAllowed(const QString &code, const QString &caption, int level);
+
+// The central data module's user rows: a new row starts at level 7; before a user row is deleted
+// the user is asked, and the user's rights rows go first. False (with the translated error
+// "İşlem iptal Edildi") when the user declines.
+int NewUserRightsLevel();
+bool BeforeUserDelete(const QString &userCode, QString *error);

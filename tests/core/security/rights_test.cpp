@@ -122,3 +122,24 @@ TEST(Rights, FormNamesRecordedOnceEach)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts).size(), 3);
 }
+
+TEST(Rights, DeletingAUserTakesItsRightsRowsAlong)
+{
+    RightsHome home;
+    home.row("ALI", "Oda Listesi", "1", "1", "1");
+    home.row("ALI", "Anahtar Log", "1", "1", "1");
+    home.row("O''NEIL", "Oda Listesi", "1", "1", "1");
+    home.dialogs().queueAnswer(false);
+    QString error;
+    EXPECT_FALSE(BeforeUserDelete("ALI", &error));
+    EXPECT_EQ(error, QStringLiteral("İşlem iptal Edildi"));
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD"), "3");
+    home.dialogs().queueAnswer(true);
+    EXPECT_TRUE(BeforeUserDelete("ALI", &error));
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD"), "1");
+    home.dialogs().queueAnswer(true);
+    EXPECT_TRUE(BeforeUserDelete("O'NEIL", &error));
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD"), "0");
+    EXPECT_EQ(home.dialogs().texts("confirm").first(), QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"));
+    EXPECT_EQ(NewUserRightsLevel(), 7);
+}
