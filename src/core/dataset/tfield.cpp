@@ -3,6 +3,7 @@
 #include "datamodule/sqldialect.h"
 
 #include <QLocale>
+#include <cmath>
 #include <QRegularExpression>
 
 bool IsTextType(FieldType t) { return t == FieldType::String || t == FieldType::WideString; }
@@ -286,13 +287,16 @@ bool ParseNumberText(const QString &text, double *value)
             s.remove(QLatin1Char(','));
         }
     } else if (comma >= 0) {
+        if (s.count(QLatin1Char(',')) > 1)
+            return false;
         s.replace(QLatin1Char(','), QLatin1Char('.'));
     }
     bool ok = false;
     const double d = QLocale::c().toDouble(s, &ok);
-    if (ok)
-        *value = d;
-    return ok;
+    if (!ok || !std::isfinite(d))
+        return false;
+    *value = d;
+    return true;
 }
 
 QDateTime ParseDateText(const QString &text)

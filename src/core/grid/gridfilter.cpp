@@ -1,4 +1,5 @@
 #include "gridfilter.h"
+#include "dataset/tfield.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -126,28 +127,9 @@ bool isIntegerType(int t) { return GridFieldKindOf(t) == GridFieldKind::Integer;
 bool isNumberType(int t) { return isIntegerType(t) || GridFieldKindOf(t) == GridFieldKind::Float; }
 
 // "1.234,5", "1,234.5", "12,5" and "12.5" all read as numbers; the last mark is the decimal one.
-bool parseDecimal(QString s, double *out)
+bool parseDecimal(const QString &s, double *out)
 {
-    s = s.trimmed();
-    const int comma = s.lastIndexOf(QLatin1Char(',')), dot = s.lastIndexOf(QLatin1Char('.'));
-    if (comma >= 0 && dot >= 0) {
-        if (comma > dot) {
-            s.remove(QLatin1Char('.'));
-            s.replace(QLatin1Char(','), QLatin1Char('.'));
-        } else {
-            s.remove(QLatin1Char(','));
-        }
-    } else if (comma >= 0) {
-        if (s.count(QLatin1Char(',')) > 1)
-            return false;
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    bool ok = false;
-    const double d = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    *out = d;
-    return true;
+    return ParseNumberText(s, out);
 }
 
 QDate parseDate(const QString &text, const QStringList &formats)
