@@ -1,4 +1,5 @@
 // kartbas: the key-card station.
+#include "app/stationapplication.h"
 #include "app/tfmain.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
@@ -17,7 +18,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartbas"));
     QApplication::setApplicationDisplayName(Run().applicationTitle);
 
