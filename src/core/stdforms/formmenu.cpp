@@ -2,6 +2,9 @@
 
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
+#include "dataset/tkorvanedb.h"
+
+#include <QVariant>
 
 #include <QSet>
 
@@ -72,4 +75,72 @@ QVector<FormMenuItem> LoadFormMenu(const QString &formName, bool forToolbar)
 QString MenuCommand(int menuId)
 {
     return SqlLookup(QStringLiteral("SELECT KOMUT FROM TDMENU WHERE MENUID = ") + QString::number(menuId)).trimmed();
+}
+
+static MenuDesignNode designNode(const FormMenuItem &item)
+{
+    MenuDesignNode n;
+    n.id = item.id;
+    n.caption = item.caption;
+    n.kind = item.kind;
+    n.command = item.command;
+    for (const FormMenuItem &child : item.children)
+        n.children.append(designNode(child));
+    return n;
+}
+
+QVector<MenuDesignNode> MenuDesignTree(const QString &formName)
+{
+    QVector<MenuDesignNode> out;
+    for (const FormMenuItem &item : LoadFormMenu(formName))
+        out.append(designNode(item));
+    return out;
+}
+
+static bool saveNodes(TKorvaneDB &db, const QString &formName, QVector<MenuDesignNode> &nodes, int parentId, QString *error)
+{
+    for (MenuDesignNode &n : nodes) {
+        {
+            int affected = 0;
+            if (n.id > 0
+                && !db.ExecuteBound(QStringLiteral("UPDATE TDMENU SET FORMADI=?,CAPTION=?,USTMENU=?,TUR=?,KOMUT=? WHERE MENUID=?"),
+                                    {formName, n.caption, parentId, n.kind, n.command, n.id}, error, &affected))
+                return false;
+            if (n.id <= 0 || affected == 0) {
+                QVariant newId;
+                if (!db.ExecuteBound(QStringLiteral("INSERT INTO TDMENU (FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES (?,?,?,?,?)"),
+                                     {formName, n.caption, parentId, n.kind, n.command}, error, nullptr, &newId))
+                    return false;
+                n.id = newId.isValid() ? newId.toInt()
+                                       : SqlLookup(QStringLiteral("SELECT MAX(MENUID) FROM TDMENU")).toInt();
+            }
+        }
+        if (!saveNodes(db, formName, n.children, n.id, error))
+            return false;
+    }
+    return true;
+}
+
+bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, const QList<int> &removedIds, QString *error)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return false;
+    TKorvaneDB &db = *dm->DB;
+    const bool tx = db.BeginTrans();
+    for (int id : removedIds) {
+        if (!db.Execute(QStringLiteral("DELETE FROM TDMENU WHERE MENUID = ") + QString::number(id), error)) {
+            if (tx)
+                db.RollbackTrans();
+            return false;
+        }
+    }
+    if (!saveNodes(db, formName, roots, 0, error)) {
+        if (tx)
+            db.RollbackTrans();
+        return false;
+    }
+    if (tx)
+        db.CommitTrans();
+    return true;
 }

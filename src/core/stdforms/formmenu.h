@@ -23,3 +23,23 @@ QVector<FormMenuItem> LoadFormMenu(const QString &formName, bool forToolbar = fa
 
 // The command text of a generated item (empty when blank).
 QString MenuCommand(int menuId);
+
+// A node of the menu designer's tree: an item of TDMENU (id 0 until written) or a designed item.
+struct MenuDesignNode {
+    int id = 0;                   // MENUID; 0 for a new item
+    QString caption;
+    QString componentName;        // designed items have one; TDMENU items none
+    QString kind;                 // TUR
+    QString command;              // KOMUT
+    QVector<MenuDesignNode> children;
+};
+
+// The designer's tree of a form: the generated items as TDMENU holds them.
+QVector<MenuDesignNode> MenuDesignTree(const QString &formName);
+
+// Writes the tree back, depth first: removed rows are deleted, every node is updated by its MENUID
+// or inserted (its new MENUID stored back), with FORMADI, CAPTION, USTMENU (the parent's MENUID),
+// TUR and KOMUT. A designed item is stored by its caption too, so that the menu builder reuses it
+// and adds the stored children below it. False with the database's message on the first failure.
+bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, const QList<int> &removedIds,
+                    QString *error = nullptr);

@@ -41,3 +41,43 @@ TEST(FormMenu, LoopsDoNotHang)
     const QVector<FormMenuItem> toolbar = LoadFormMenu("F", true);
     EXPECT_EQ(toolbar.size(), 1);
 }
+
+TEST(FormMenu, DesignerTreeIsWrittenBackDepthFirst)
+{
+    TestHome home;
+    home.exec("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,KOMUT) VALUES (12,'FMain','Raporlar',0,''),"
+              "(13,'FMain','Günlük',12,'x'),(14,'FMain','Silinecek',12,'')");
+    QVector<MenuDesignNode> tree = MenuDesignTree("FMain");
+    ASSERT_EQ(tree.size(), 1);
+    ASSERT_EQ(tree[0].children.size(), 2);
+    tree[0].caption = QStringLiteral("Raporlar'ım");
+    tree[0].children.removeLast();
+    MenuDesignNode added;
+    added.caption = "Aylık";
+    added.command = "FCSR('FAylik',0)";
+    MenuDesignNode grandChild;
+    grandChild.caption = "Detay";
+    added.children.append(grandChild);
+    tree[0].children.append(added);
+    MenuDesignNode designed;   // a designed item: stored by its caption, its children below it
+    designed.caption = "Ayarlar";
+    designed.componentName = "mnuAyarlar";
+    MenuDesignNode underDesigned;
+    underDesigned.caption = "Yeni Ayar";
+    designed.children.append(underDesigned);
+    tree.append(designed);
+    QString error;
+    ASSERT_TRUE(SaveMenuDesign("FMain", tree, {14}, &error)) << error.toStdString();
+    EXPECT_GT(tree[0].children[1].id, 14);
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE MENUID=14"), "0");
+    EXPECT_EQ(home.scalar("SELECT CAPTION FROM TDMENU WHERE MENUID=12"), QStringLiteral("Raporlar'ım"));
+    const QString addedId = QString::number(tree[0].children[1].id);
+    EXPECT_EQ(home.scalar("SELECT USTMENU||'|'||KOMUT FROM TDMENU WHERE MENUID=" + addedId), "12|FCSR('FAylik',0)");
+    EXPECT_EQ(home.scalar("SELECT USTMENU FROM TDMENU WHERE CAPTION='Detay'"), addedId);
+    EXPECT_EQ(home.scalar("SELECT USTMENU FROM TDMENU WHERE CAPTION='Yeni Ayar'"),
+              home.scalar("SELECT MENUID FROM TDMENU WHERE CAPTION='Ayarlar' AND USTMENU=0"));
+    const QVector<FormMenuItem> reread = LoadFormMenu("FMain");
+    ASSERT_EQ(reread.size(), 2);
+    EXPECT_EQ(reread[0].children.size(), 2);
+    EXPECT_EQ(reread[0].children[1].children.size(), 1);
+}
