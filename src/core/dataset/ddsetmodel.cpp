@@ -68,7 +68,7 @@ Qt::ItemFlags TDDSetModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const TField *field = m_dataset && index.isValid() ? m_dataset->Field(index.column()) : nullptr;
     if (field && field->IsData() && !field->ReadOnly
-        && m_dataset->eAllowedUpdateKinds.testFlag(TDDSet::ukModify))
+        && !m_dataset->ReadOnly && m_dataset->eAllowedUpdateKinds.testFlag(TDDSet::ukModify))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -508,6 +508,7 @@ bool TDDSet::setFieldValue(int index, const QVariant &value)
         typed = ToFieldValue(f->DataType, value);
     }
     setBuffer(index, typed);
+    m_modified = true;
     if (m_row >= 0)
         notify([this](TDDSetObserver *o) { o->rowChanged(*this, m_row); });
     return true;

@@ -64,6 +64,8 @@ public:
     bool eNotSetNumFZero = false;
     bool eDontExc = false;
     UpdateKinds eAllowedUpdateKinds = UpdateKinds(ukModify | ukInsert | ukDelete);
+    // A read-only dataset refuses every change, like a refused kind.
+    bool ReadOnly = false;
 
     QString CommandText;
     int CommandTimeout = 30;
@@ -148,6 +150,9 @@ public:
     void Cancel();
     bool Delete();
     QString LastError() const { return m_lastError; }
+    // Whether a value was set since the edit or insert began (the new-record step's own values do not
+    // count).
+    bool Modified() const { return editing() && m_modified; }
 
     // The next number for the dataset's table from the counter table, seeded from the highest
     // first-field value; 0 (after a message) when the counter cannot be read.
@@ -215,6 +220,7 @@ private:
     QVector<bool> m_set;
     QString m_lastError;
     bool m_pagedRead = false;
+    bool m_modified = false;
     bool m_tableInfoLoaded = false;
     QVector<int> m_keyFields;
     std::vector<TDDSetObserver *> m_observers;

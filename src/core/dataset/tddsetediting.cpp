@@ -14,21 +14,21 @@
 
 bool TDDSet::DoBeforeEdit()
 {
-    if (!eAllowedUpdateKinds.testFlag(ukModify))
+    if (ReadOnly || !eAllowedUpdateKinds.testFlag(ukModify))
         return false;
     return !BeforeEdit || BeforeEdit(*this);
 }
 
 bool TDDSet::DoBeforeInsert()
 {
-    if (!eAllowedUpdateKinds.testFlag(ukInsert))
+    if (ReadOnly || !eAllowedUpdateKinds.testFlag(ukInsert))
         return false;
     return !BeforeInsert || BeforeInsert(*this);
 }
 
 bool TDDSet::DoBeforeDelete()
 {
-    if (!eAllowedUpdateKinds.testFlag(ukDelete))
+    if (ReadOnly || !eAllowedUpdateKinds.testFlag(ukDelete))
         return false;
     if (BeforeDelete && !BeforeDelete(*this))
         return false;
@@ -51,6 +51,7 @@ bool TDDSet::Edit()
     m_buffer = QVector<QVariant>(FieldCount());
     m_set = QVector<bool>(FieldCount(), false);
     m_state = State::Edit;
+    m_modified = false;
     if (AfterEdit)
         AfterEdit(*this);
     return true;
@@ -71,6 +72,7 @@ bool TDDSet::Insert()
     m_state = State::Insert;
     notify([this, at](TDDSetObserver *o) { o->rowInserted(*this, at); });
     DoOnNewRecord();
+    m_modified = false;
     if (AfterInsert)
         AfterInsert(*this);
     return true;
@@ -261,6 +263,7 @@ bool TDDSet::deleteRow(QString *error)
 void TDDSet::leaveEdit()
 {
     m_state = State::Browse;
+    m_modified = false;
     m_buffer.clear();
     m_set.clear();
 }

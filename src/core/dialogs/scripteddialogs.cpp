@@ -59,6 +59,12 @@ bool ScriptedDialogs::askYesNo(const QString &message)
     return nextAnswer().toBool();
 }
 
+bool ScriptedDialogs::askWarningYesNo(const QString &caption, const QString &message)
+{
+    record(QStringLiteral("warning-yesno"), caption, message);
+    return nextAnswer().toBool();
+}
+
 void ScriptedDialogs::showMessage(const QString &message) { record(QStringLiteral("message"), QString(), message); }
 
 void ScriptedDialogs::showCaptioned(const QString &caption, const QString &message, bool error)

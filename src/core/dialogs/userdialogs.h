@@ -20,6 +20,8 @@ public:
     virtual void showError(const QString &message) = 0;
     // Yes / No / Cancel; true only for Yes.
     virtual bool askYesNo(const QString &message) = 0;
+    // A warning box with its own caption, Yes and No buttons and No as the default; true only for Yes.
+    virtual bool askWarningYesNo(const QString & /*caption*/, const QString &message) { return askYesNo(message); }
     // A plain message box with an OK button (the platform's simple message).
     virtual void showMessage(const QString &message) = 0;
     // A box with an explicit caption (e.g. " Not : ", "Note"), warning or error look.

@@ -48,6 +48,13 @@ bool QtUserDialogs::askYesNo(const QString &message)
            == QMessageBox::Yes;
 }
 
+bool QtUserDialogs::askWarningYesNo(const QString &caption, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, caption, message, QMessageBox::Yes | QMessageBox::No, parentWidget());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtUserDialogs::showMessage(const QString &message)
 {
     QMessageBox::information(parentWidget(), Run().applicationTitle, message);

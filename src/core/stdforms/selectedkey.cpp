@@ -1,0 +1,13 @@
+#include "selectedkey.h"
+
+QString &SelectedKey()
+{
+    static QString key;
+    return key;
+}
+
+QString &RequestedFormName()
+{
+    static QString name;
+    return name;
+}

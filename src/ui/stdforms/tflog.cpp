@@ -1,0 +1,97 @@
+#include "tflog.h"
+#include "stdformhooks.h"
+
+#include "datamodule/auditlog.h"
+#include "dataset/tddset.h"
+#include "grid/datagrid.h"
+#include "security/passwords.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+TFLog::TFLog(QWidget *parent) : TFStdDev(parent)
+{
+    setObjectName(QStringLiteral("FLog"));
+    setWindowTitle(QStringLiteral("Log Listesi"));
+    tDBG->eTableName = QStringLiteral("LOGLISTESI");
+    tDBG->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");
+    const char *const labels[][2] = {{"LOGID", "Log No"},       {"TARIH", "Tarih"},     {"SAAT", "Saat"},
+                                     {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},     {"TABLOADI", "Table"},
+                                     {"ICERIK1", "İçerik"},      {"KAYITNO", "Kayıt No"}, {"DEGISIKLIK", "Değişiklik"}};
+    for (const auto &l : labels)
+        setFieldLabel(QLatin1String(l[0]), QString::fromUtf8(l[1]));
+
+    QFormLayout *form = recordForm();
+    const auto line = [this, form](const QString &label, const char *field, const char *name) {
+        auto *e = new QLineEdit;
+        e->setObjectName(QLatin1String(name));
+        form->addRow(label, e);
+        bindField(e, QLatin1String(field));
+        return e;
+    };
+    EdTarih = line(QStringLiteral("Tarih"), "TARIH", "EdTarih");
+    EdSaat = line(QStringLiteral("Saat"), "SAAT", "EdSaat");
+    EdTablo = line(QStringLiteral("Dosya"), "TABLOADI", "EdTablo");
+    EdKullanici = line(QStringLiteral("Kullanıcı"), "KULLANICI", "EdKullanici");
+    EdDegisiklik = line(QStringLiteral("Değişiklik"), "DEGISIKLIK", "EdDegisiklik");
+    MemIcerik = new QPlainTextEdit;
+    MemIcerik->setObjectName(QStringLiteral("MemIcerik"));
+    MemIcerik->setLineWrapMode(QPlainTextEdit::NoWrap);
+    addRecordWidget(MemIcerik, 1);
+    bindField(MemIcerik, QStringLiteral("ICERIK1"));
+
+    LogNavigator = new QToolBar;
+    LogNavigator->setObjectName(QStringLiteral("LogNavigator"));
+    LogNavigator->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    LogNavigator->addAction(AIlkKayit);
+    LogNavigator->addAction(AOnceki);
+    LogNavigator->addAction(ASonraki);
+    LogNavigator->addAction(ASonKayit);
+    LogNavigator->addSeparator();
+    btnGeriAl = new QPushButton(QStringLiteral("Silinen Kayıdı Geri Al"));
+    btnGeriAl->setObjectName(QStringLiteral("btnGeriAl"));
+    btnGeriAl->setAutoDefault(false);
+    connect(btnGeriAl, &QPushButton::clicked, this, &TFLog::GeriAlClick);
+    LogNavigator->addWidget(btnGeriAl);
+    addRecordWidget(LogNavigator);
+
+    mnuSqlRapor = StdMenu->addAction(QStringLiteral("SQL Rapor Tasarıma Gönder"));
+    mnuSqlRapor->setObjectName(QStringLiteral("mnuSqlRapor"));
+    connect(mnuSqlRapor, &QAction::triggered, this, [this] { SqlRaporClick(); });
+}
+
+void TFLog::formShow()
+{
+    // The log is read-only: no adding, deleting or cloning, no editing in the grid.
+    lockListChanges(true);
+    TFStdDev::formShow();
+    DBG->setEditingAllowed(false);
+    DBG->setInsertingAllowed(false);
+    setDsDBGAutoEdit(false);
+    updateActions();
+}
+
+void TFLog::GeriAlClick()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty())
+        return;
+    RestoreDeletedRecord(tDBG->AsString(QStringLiteral("ISLEM")), tDBG->AsString(QStringLiteral("TABLOADI")),
+                         tDBG->FieldByName(QStringLiteral("ICERIK1")).toString());
+}
+
+QString TFLog::SqlRaporClick()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty())
+        return QString();
+    const QString sql = LogSqlForDesigner(tDBG->AsString(QStringLiteral("ISLEM")),
+                                          tDBG->FieldByName(QStringLiteral("ICERIK1")).toString());
+    if (sql.isEmpty() || !AskPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
+        return QString();
+    SendSqlToReportDesigner(sql);
+    return sql;
+}

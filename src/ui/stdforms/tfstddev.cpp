@@ -1,0 +1,1276 @@
+// The standard list form: its structure, creation, showing, pages and titles. The list re-query,
+// rights, keyboard and closing are in tfstddevlist.cpp; record editing in tfstddevediting.cpp.
+#include "tfstddev.h"
+#include "fieldbinder.h"
+#include "stdformhooks.h"
+
+#include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "datamodule/schemaupkeep.h"
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/ddsetmodel.h"
+#include "dataset/tddset.h"
+#include "dialogs/userdialogs.h"
+#include "grid/datagrid.h"
+#include "grid/gridfiltersql.h"
+#include "security/passwords.h"
+#include "security/rights.h"
+#include "stdforms/listrefresh.h"
+#include "stdforms/selectedkey.h"
+#include "stdforms/stdformtexts.h"
+#include "translation/translate.h"
+#include "util/clock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+const QDate kEmptyDate(1900, 1, 1);
+
+GridFieldKind gridKindOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::LargeInt: return GridFieldKind::Integer;
+    case FieldType::Float:
+    case FieldType::BCD: return GridFieldKind::Float;
+    case FieldType::Currency: return GridFieldKind::Currency;
+    case FieldType::Boolean: return GridFieldKind::Boolean;
+    case FieldType::Date: return GridFieldKind::Date;
+    case FieldType::DateTime: return GridFieldKind::DateTime;
+    case FieldType::Time: return GridFieldKind::DateTime;
+    case FieldType::Blob: return GridFieldKind::Other;
+    default: return GridFieldKind::Text;
+    }
+}
+} // namespace
+
+TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
+{
+    setObjectName(QStringLiteral("FStdDev"));
+    // Every open form has its own task-bar button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    resize(900, 600);
+
+    m_ownList.reset(new TDDSet(nullptr, QStringLiteral("tDBG")));
+    tDBG = m_ownList.get();
+    m_ownDetail.reset(new TDDSet(nullptr, QStringLiteral("TDBD")));
+    TDBD = m_ownDetail.get();
+    if (TFSDM *dm = TFSDM::instance())
+        tDBG->setConnection(dm->DB);
+    dsDBG = new TDDSetModel(tDBG, this);
+    dsDBG->setObjectName(QStringLiteral("dsDBG"));
+    MainDataSet = tDBG;
+
+    buildActions();
+    buildPages();
+    buildBars();
+    buildMenus();
+    connectGrid();
+
+    m_binder = new FieldBinder(tDBG, this);
+    connect(m_binder, &FieldBinder::editStarted, this, &TFStdDev::afterStateChange);
+
+    // The list dataset's events as the form handles them. A derived form that sets one of these
+    // keeps the standard behaviour by calling the form's handler itself.
+    tDBG->BeforeOpen = [this](TDDSet &) {
+        tDBGBeforeOpen();
+        return true;
+    };
+    tDBG->BeforePost = [this](TDDSet &) {
+        RunScriptEvent(QStringLiteral("onRecordBeforePost"));
+        return true;
+    };
+    tDBG->AfterPost = [this](TDDSet &) {
+        RunScriptEvent(QStringLiteral("onRecordAfterPost"));
+        afterStateChange();
+    };
+    tDBG->BeforeDelete = [this](TDDSet &) {
+        RunScriptEvent(QStringLiteral("onRecordBeforeDelete"));
+        return true;
+    };
+    tDBG->AfterDelete = [this](TDDSet &) {
+        RunScriptEvent(QStringLiteral("onRecordAfterDelete"));
+        afterStateChange();
+    };
+    tDBG->AfterCancel = [this](TDDSet &) {
+        DoAfterCancel();
+        afterStateChange();
+    };
+    tDBG->AfterEdit = [this](TDDSet &) { afterStateChange(); };
+    tDBG->AfterInsert = [this](TDDSet &) { afterStateChange(); };
+    tDBG->AfterOpen = [this](TDDSet &) { afterStateChange(); };
+    tDBG->AfterClose = [this](TDDSet &) { afterStateChange(); };
+    TDBD->BeforeOpen = [this](TDDSet &) {
+        TDBDBeforeOpen();
+        return true;
+    };
+
+    // The enable rules are also run while idle, for changes made behind the form's back.
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(250);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            updateActions();
+    });
+    m_idleTimer->start();
+
+    // The form sees keys before its controls.
+    qApp->installEventFilter(this);
+    updateActions();
+}
+
+TFStdDev::~TFStdDev()
+{
+    qApp->removeEventFilter(this);
+    // The grids' models go before the datasets they watch.
+    delete m_recordModel;
+    delete m_detailModel;
+    delete dsDBG;
+    dsDBG = nullptr;
+    dsDBD = nullptr;
+}
+
+TFStdDev *TFStdDev::ForTable(const QString &table, const QString &filter, const QString &caption, QWidget *parent,
+                             const QString &formName)
+{
+    auto *form = new TFStdDev(parent);
+    form->setObjectName(formName.isEmpty() ? table : formName);
+    form->tDBG->eTableName = table;
+    form->tDBG->eFilter = filter;
+    form->setWindowTitle(caption.isEmpty() ? table + QStringLiteral(" Listesi") : caption);
+    return form;
+}
+
+// ---- structure ------------------------------------------------------------------------------
+
+QAction *TFStdDev::makeAction(QAction *&action, const char *name, const QString &caption, const std::function<void()> &run)
+{
+    action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (run)
+        connect(action, &QAction::triggered, this, [run] { run(); });
+    return action;
+}
+
+void TFStdDev::buildActions()
+{
+    makeAction(AEkle, "AEkle", QStringLiteral("&Ekle "), [this] { AEkleExecute(); });
+    makeAction(AYenile, "AYenile", QStringLiteral("&Yenile"), [this] { AYenileExecute(); });
+    makeAction(ASil, "ASil", QStringLiteral("&Sil"), [this] { ASilExecute(); });
+    makeAction(ASec, "ASec", QStringLiteral("Se&ç"), [this] { ASecExecute(); });
+    makeAction(ACogalt, "ACogalt", QStringLiteral("Ç&oğalt"), [this] { ACogaltExecute(); });
+    makeAction(AGor, "AGor", QStringLiteral("Gör"), [this] { AGorExecute(); });
+    makeAction(ADetay, "ADetay", QStringLiteral("&Detay"), [this] { ADetayExecute(); });
+    makeAction(AYazdir, "AYazdir", QStringLiteral("Ya&zdır"), [this] {
+        if (StdFormHooksInstance().openReportChooser)
+            StdFormHooksInstance().openReportChooser(*this);
+    });
+    makeAction(AListele, "AListele", QStringLiteral("&Listele"), [this] { AListeleExecute(); });
+    makeAction(AFilitre, "AFilitre", QStringLiteral("&Filitrele"), [this] { AFilitreExecute(); });
+    makeAction(Kapat, "Kapat", QStringLiteral("Kapa&t"), [this] { KapatExecute(); });
+    makeAction(AKaydet, "AKaydet", QStringLiteral("&Kaydet"), [this] { AKaydetExecute(); });
+    makeAction(AIlkKayit, "AIlkKayit", QStringLiteral("Ilk Kayit"), [this] { AIlkKayitExecute(); });
+    makeAction(AOnceki, "AOnceki", QStringLiteral("Önceki"), [this] { AOncekiExecute(); });
+    makeAction(ASonraki, "ASonraki", QStringLiteral("Sonraki"), [this] { ASonrakiExecute(); });
+    makeAction(ASonKayit, "ASonKayit", QStringLiteral("Son Kayit"), [this] { ASonKayitExecute(); });
+    makeAction(ADgeri, "ADgeri", QStringLiteral("Geri"), [this] { ADgeriExecute(); });
+    makeAction(ADYenile, "ADYenile", QStringLiteral("Yenile"), [this] { ADYenileExecute(); });
+    makeAction(ADYazdir, "ADYazdir", QStringLiteral("Yazdyr"), [this] { AYazdir->trigger(); });
+    makeAction(ADexcel, "ADexcel", QStringLiteral("Excel"), [this] {
+        if (StdFormHooksInstance().exportList)
+            StdFormHooksInstance().exportList(*this, DBD, QStringLiteral("detail-excel"));
+    });
+    makeAction(ARecSatirSil, "ARecSatirSil", QStringLiteral("Satyr Sil"), [this] { ARecSatirSilExecute(); });
+    const auto exporter = [this](const char *kind) {
+        return [this, kind] {
+            if (StdFormHooksInstance().exportList)
+                StdFormHooksInstance().exportList(*this, DBG, QLatin1String(kind));
+        };
+    };
+    makeAction(AExceleGonder, "AExceleGonder", QStringLiteral("Listeyi Excel e Gonder"), exporter("excel"));
+    makeAction(ATextGonder, "ATextGonder", QStringLiteral("Listeyi Text Olarak Gönder"), exporter("text"));
+    makeAction(AHTMLGonder, "AHTMLGonder", QStringLiteral("Listeyi HTML Gönder"), exporter("html"));
+    makeAction(AXMLGonder, "AXMLGonder", QStringLiteral("Listeyi XML e Gönder"), exporter("xml"));
+    makeAction(AElExcel, "AElExcel", QStringLiteral("Korvane Excele Aktarym"), exporter("korvane-excel"));
+    makeAction(ACopyClip, "ACopyClip", QStringLiteral("Seçili Olanları Clipboarda Kopyala"), exporter("clipboard"));
+    makeAction(ATumunuSec, "ATumunuSec", QStringLiteral("Tümünü Seç"), [this] {
+        if (DataGrid *g = activeGrid())
+            g->selectAll();
+    });
+    ATumunuSec->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_A));
+    makeAction(ATumBirak, "ATumBirak", QStringLiteral("Tüm Seçimleri Kaldır"), [this] {
+        if (DataGrid *g = activeGrid())
+            g->clearSelection();
+    });
+    makeAction(AOtoKolonGenis, "AOtoKolonGenis", QStringLiteral("Otomatik Kolon Genişliği Ver"), [this] {
+        if (DataGrid *g = activeGrid())
+            g->bestFit();
+    });
+    makeAction(AEkranaSig, "AEkranaSig", QStringLiteral("Tüm Kolonları Ekrana Sığdır"), [this] {
+        if (DataGrid *g = activeGrid())
+            g->setAutoWidth(!g->autoWidth());
+    });
+    makeAction(AGruplama, "AGruplama", QStringLiteral("Gruplama"), [this] {
+        // Switched off, the grid shows the grouped columns again and ends all grouping.
+        DBG->setGroupByBoxVisible(!DBG->groupByBoxVisible());
+    });
+    makeAction(AAltBilgi, "AAltBilgi", QStringLiteral("Liste Alt Bilgi"), [this] {
+        // Footers need every row: the grid leaves its paged reading while they are shown.
+        DBG->setFooterVisible(!DBG->footerVisible());
+    });
+    makeAction(AGrupAltBilgi, "AGrupAltBilgi", QStringLiteral("Grup AltBilgi"),
+               [this] { DBG->setGroupFootersVisible(!DBG->groupFootersVisible()); });
+    makeAction(AGFilitre, "AGFilitre", QStringLiteral("Ek Filitre"), [this] {
+        DBG->setFilterBoxMode(DBG->filterBoxMode() == GridFilterBoxMode::Always ? GridFilterBoxMode::WhenNotEmpty
+                                                                                 : GridFilterBoxMode::Always);
+    });
+    makeAction(AKayitGecmisi, "AKayitGecmisi", QStringLiteral("Kayıt Geçmişi"), [this] { AKayitGecmisiExecute(); });
+    makeAction(AKayitGecmisi2, "AKayitGecmisi2", QStringLiteral("Kayıt Geçmişi"), [this] { AKayitGecmisiExecute(); });
+    makeAction(AYetkiler, "AYetkiler", QStringLiteral("Form Yetki Tanımları"), [this] { AYetkilerExecute(); });
+    makeAction(AYetkiler2, "AYetkiler2", QStringLiteral("Form Yetki Tanımları"), [this] { AYetkilerExecute(); });
+    makeAction(ARaporlama, "ARaporlama", QStringLiteral("Rapor Tasarım"), [this] { ARaporlamaExecute(); });
+    makeAction(AFormTasKaydet, "AFormTasKaydet", QStringLiteral("Kolon Tasarımını Kaydet"), [this] { ListeAlanlariniKaydet(); });
+    makeAction(AKolonTasSifirla, "AKolonTasSifirla", QStringLiteral("Kolon Tasarımını Orjinale Çevir"), [this] {
+        QFile::remove(layoutFile());
+        for (DataGrid *g : {DBG, RDBD, DBD})
+            if (g)
+                g->resetLayout();
+    });
+    makeAction(AFormTasAc, "AFormTasAc", QStringLiteral("Form Tasarım Kaydını Göster"), [this] {
+        if (!AskSystemPassword())
+            return;
+        if (StdFormHooksInstance().openFormListRow)
+            StdFormHooksInstance().openFormListRow(*this, objectName());
+    });
+    makeAction(AFormSil, "AFormSil", QStringLiteral("Form Tasarımını Orjinale Çevir"), [this] { ResetFormDesign(objectName()); });
+    makeAction(AZorunlu, "AZorunlu", QStringLiteral("Zorunlu Alanları Seç"), [this] {
+        if (User().rightsLevel < 5) {
+            ShowError(Translate(QStringLiteral("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")));
+            return;
+        }
+        QStringList names;
+        QVector<bool> checked;
+        for (int i = 0; i < tDBG->FieldCount(); ++i) {
+            names << tDBG->FieldName(i);
+            checked << m_requiredNow.contains(tDBG->FieldName(i) + QLatin1Char(','));
+        }
+        if (!Dialogs().pickFromCheckList(QStringLiteral("Liste"), QString(), names, checked))
+            return;
+        QStringList chosen;
+        for (int i = 0; i < names.size(); ++i)
+            if (checked.at(i))
+                chosen << names.at(i);
+        if (StoreRequiredFields(objectName(), chosen)) {
+            // The dataset's marks follow at once; the form's own list at the next opening.
+            m_requiredNow.clear();
+            for (const QString &c : chosen)
+                m_requiredNow += c + QLatin1Char(',');
+        }
+    });
+    makeAction(AFormDizayn, "AFormDizayn", QStringLiteral("Form Tasarımı Aktif"), [this] { AFormDizaynExecute(); });
+    makeAction(AMenuTasarim, "AMenuTasarim", QStringLiteral("Menu Olustur"), [this] { AMenuTasarimExecute(); });
+    makeAction(AShowSQL, "AShowSQL", QString(), [this] { AShowSQLExecute(); });
+    AShowSQL->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    AShowSQL->setToolTip(QStringLiteral("SQL"));
+    makeAction(AOtoEdit, "AOtoEdit", QStringLiteral("Listeden Oto Edit"), [this] { setDsDBGAutoEdit(true); });
+    const auto language = [this](const char *code) {
+        return [this, code] {
+            if (StdFormHooksInstance().changeFormLanguage)
+                StdFormHooksInstance().changeFormLanguage(*this, QLatin1String(code));
+        };
+    };
+    makeAction(ADilTablo, "ADilTablo", QStringLiteral("Language Conversion Table"), [this] {
+        if (StdFormHooksInstance().openTranslationTable)
+            StdFormHooksInstance().openTranslationTable(*this);
+    });
+    ADilTablo->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_L));
+    makeAction(AEnglish, "AEnglish", QStringLiteral("English"), language("EN"));
+    AEnglish->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_E));
+    makeAction(ATurkish, "ATurkish", QStringLiteral("Turkish"), language("TR"));
+    ATurkish->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_T));
+    makeAction(AGerman, "AGerman", QStringLiteral("German"), language("de"));
+    AGerman->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_G));
+    makeAction(ARussian, "ARussian", QStringLiteral("Russian"), language("ru"));
+    ARussian->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_R));
+    makeAction(Araclar, "Araclar", QStringLiteral("Araçlar"));
+    makeAction(Action1, "Action1", QStringLiteral("&Gör"));
+
+    makeAction(btnKaydetYeni, "btnKaydetYeni", QStringLiteral("Kaydet Yeni"), [this] { btnKaydetYeniClick(); });
+    btnKaydetYeni->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_K));
+    makeAction(btnFormKapat, "btnFormKapat", QStringLiteral("Form Kapat"), [this] {
+        if (activePage() == ListPage)
+            close();
+    });
+    btnFormKapat->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_F4));
+    makeAction(mnuListeyiClipboardYapistir, "mnuListeyiClipboardYapistir", QStringLiteral("Clipboarddaki bilgileri yapıştır"),
+               exporter("paste"));
+    makeAction(btnFormBoyutlariniKaydet, "btnFormBoyutlariniKaydet", QStringLiteral("Form Boyutlarını Kaydet"),
+               [this] { SaveFormSize(objectName(), width(), height()); });
+    makeAction(dxbbFilter, "dxbbFilter", QStringLiteral("&Filitrele"), [this] { AFilitre->trigger(); });
+
+    for (QAction *a : StdActList())
+        addAction(a);
+}
+
+QList<QAction *> TFStdDev::StdActList() const
+{
+    return {AEkle,      AYenile,       ASil,       ASec,         ACogalt,     AGor,           ADetay,
+            AYazdir,    AListele,      AFilitre,   Kapat,        AKaydet,     AIlkKayit,      AOnceki,
+            ASonraki,   ASonKayit,     ADgeri,     ADYenile,     ADYazdir,    ADexcel,        ARecSatirSil,
+            AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel,    ACopyClip,      ATumunuSec,
+            ATumBirak,  AOtoKolonGenis, AEkranaSig, AGruplama,   AAltBilgi,   AGrupAltBilgi,  AGFilitre,
+            AKayitGecmisi, AKayitGecmisi2, AYetkiler, AYetkiler2, ARaporlama, AFormTasKaydet, AKolonTasSifirla,
+            AFormTasAc, AFormSil,      AZorunlu,   AFormDizayn,  AMenuTasarim, AShowSQL,      AOtoEdit,
+            ADilTablo,  AEnglish,      ATurkish,   AGerman,      ARussian,    Araclar,        Action1,
+            btnKaydetYeni, btnFormKapat, mnuListeyiClipboardYapistir, btnFormBoyutlariniKaydet, dxbbFilter};
+}
+
+void TFStdDev::buildPages()
+{
+    PC = new QStackedWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+
+    // List page.
+    TSG = new QWidget(PC);
+    TSG->setObjectName(QStringLiteral("TSG"));
+    TSG->setWindowTitle(QStringLiteral("Liste"));
+    auto *gl = new QVBoxLayout(TSG);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->setSpacing(0);
+    ListTopPanel = new QWidget(TSG);
+    ListTopPanel->setObjectName(QStringLiteral("ListTopPanel"));
+    ListTopLayout = new QVBoxLayout(ListTopPanel);
+    ListTopLayout->setContentsMargins(2, 2, 2, 2);
+    ListTopPanel->hide();
+    gl->addWidget(ListTopPanel);
+    DBG = new DataGrid(TSG);
+    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setNoRowsText(QStringLiteral("<Listelenecek Kayit Yok>"));
+    DBG->setFilterRowHint(QStringLiteral("Filtrelemek için burayi kullaniniz"));
+    DBG->setNewItemRowText(QStringLiteral("Yeni bir kayıt eklemek için buraya basınız"));
+    DBG->setAutoWidth(true);
+    DBG->setGroupByBoxVisible(false);
+    DBG->setGroupFootersVisible(true);
+    DBG->setEditingAllowed(false);
+    DBG->setInsertingAllowed(false);
+    DBG->setModel(dsDBG);
+    gl->addWidget(DBG, 1);
+    TabG = new QTabBar(TSG);
+    TabG->setObjectName(QStringLiteral("TabG"));
+    TabG->setShape(QTabBar::RoundedSouth);
+    TabG->hide();
+    gl->addWidget(TabG);
+    GBAlt = new QFrame(TSG);
+    GBAlt->setObjectName(QStringLiteral("GBAlt"));
+    auto *al = new QHBoxLayout(GBAlt);
+    LCount = new QLabel(GBAlt);
+    LCount->setObjectName(QStringLiteral("LCount"));
+    LCount->setToolTip(QStringLiteral("Tüm Kayitlar Için % Yazip Filitreleyiniz..."));
+    al->addWidget(LCount);
+    ZELTULOGO = new QLabel(GBAlt);
+    ZELTULOGO->setObjectName(QStringLiteral("ZELTULOGO"));
+    al->addWidget(ZELTULOGO);
+    GBAlt->hide();
+    gl->addWidget(GBAlt);
+    PC->addWidget(TSG);
+
+    // Record page: Panel3 with the derived form's controls on top and the standard content below.
+    TSR = new QWidget(PC);
+    TSR->setObjectName(QStringLiteral("TSR"));
+    TSR->setWindowTitle(QStringLiteral("Kayit"));
+    auto *rl = new QVBoxLayout(TSR);
+    rl->setContentsMargins(0, 0, 0, 0);
+    Panel3 = new QFrame(TSR);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    rl->addWidget(Panel3);
+    m_panel3Layout = new QVBoxLayout(Panel3);
+    m_panel3Layout->setContentsMargins(4, 4, 4, 4);
+    cxStdRGrid = new QWidget(Panel3);
+    cxStdRGrid->setObjectName(QStringLiteral("cxStdRGrid"));
+    auto *cl = new QVBoxLayout(cxStdRGrid);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(0);
+    RDBDNavigator = new QToolBar(cxStdRGrid);
+    RDBDNavigator->setObjectName(QStringLiteral("RDBDNavigator"));
+    cl->addWidget(RDBDNavigator);
+    RDBD = new DataGrid(cxStdRGrid);
+    RDBD->setObjectName(QStringLiteral("RDBD"));
+    RDBD->setFilterRowHint(QStringLiteral("Aramak Için Burayi Kullaniniz"));
+    RDBD->setInsertingAllowed(true);
+    RDBD->setEditingAllowed(true);
+    cl->addWidget(RDBD, 1);
+    cxStdRGrid->hide();
+    m_panel3Layout->addWidget(cxStdRGrid, 1);
+    PAltToplam = new QFrame(Panel3);
+    PAltToplam->setObjectName(QStringLiteral("PAltToplam"));
+    PAltToplam->hide();
+    m_panel3Layout->addWidget(PAltToplam);
+    Panel5 = new QFrame(Panel3);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->hide();
+    m_panel3Layout->addWidget(Panel5);
+    PC->addWidget(TSR);
+
+    // Detail page.
+    TSD = new QWidget(PC);
+    TSD->setObjectName(QStringLiteral("TSD"));
+    TSD->setWindowTitle(QStringLiteral("Detay"));
+    auto *dl = new QVBoxLayout(TSD);
+    dl->setContentsMargins(0, 0, 0, 0);
+    auto *detailBar = new QToolBar(TSD);
+    detailBar->setObjectName(QStringLiteral("DetailBar"));
+    detailBar->addAction(ADgeri);
+    detailBar->addAction(ADYenile);
+    detailBar->addAction(ADYazdir);
+    detailBar->addAction(ADexcel);
+    dl->addWidget(detailBar);
+    DBD = new DataGrid(TSD);
+    DBD->setObjectName(QStringLiteral("DBD"));
+    DBD->setFilterRowHint(QStringLiteral("Aramak Için Buraya Yaziniz"));
+    dl->addWidget(DBD, 1);
+    PC->addWidget(TSD);
+
+    RDBDNavigator->addAction(AIlkKayit);
+    RDBDNavigator->addAction(AOnceki);
+    RDBDNavigator->addAction(ASonraki);
+    RDBDNavigator->addAction(ASonKayit);
+    RDBDNavigator->addSeparator();
+    RDBDNavigator->addAction(ARecSatirSil);
+}
+
+void TFStdDev::buildBars()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    StdMenu = new QMenuBar(this);
+    StdMenu->setObjectName(QStringLiteral("StdMenu"));
+    StdMenu->setNativeMenuBar(false);
+    layout->setMenuBar(StdMenu);
+
+    BMBarCaption = new QToolBar(QStringLiteral("Form Baslik"), this);
+    BMBarCaption->setObjectName(QStringLiteral("BMBarCaption"));
+    BMBarCaption->addAction(AYetkiler2);
+    BMBarCaption->addAction(AKayitGecmisi2);
+    mnuFormCaption = new QLabel(BMBarCaption);
+    mnuFormCaption->setObjectName(QStringLiteral("mnuFormCaption"));
+    QFont bold = mnuFormCaption->font();
+    bold.setBold(true);
+    mnuFormCaption->setFont(bold);
+    BMBarCaption->addWidget(mnuFormCaption);
+    auto *branchBox = new QWidget(BMBarCaption);
+    auto *bl = new QHBoxLayout(branchBox);
+    bl->setContentsMargins(2, 0, 2, 0);
+    bl->addWidget(new QLabel(QStringLiteral("Sube :"), branchBox));
+    BESubeler = new QLineEdit(branchBox);
+    BESubeler->setObjectName(QStringLiteral("BESubeler"));
+    BESubeler->setFixedWidth(109);
+    QAction *pick = BESubeler->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
+    pick->setObjectName(QStringLiteral("BESubelerButton"));
+    connect(pick, &QAction::triggered, this, &TFStdDev::BESubelerButtonClick);
+    bl->addWidget(BESubeler);
+    BESubelerAction = new QWidgetAction(this);
+    BESubelerAction->setDefaultWidget(branchBox);
+    BMBarCaption->addAction(BESubelerAction);
+    BESubelerAction->setVisible(false);
+    BMBarCaption->addAction(AShowSQL);
+    layout->addWidget(BMBarCaption);
+
+    BMBarSmlStd = new QToolBar(QStringLiteral("Standart (Küçük)"), this);
+    BMBarSmlStd->setObjectName(QStringLiteral("BMBarSmlStd"));
+    BMBarSmlStd->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BMBarSmlStd->addAction(AEkle);
+    BMBarSmlStd->addAction(AYenile);
+    BMBarSmlStd->addAction(AGor);
+    BMBarSmlStd->addAction(ASil);
+    BMBarSmlStd->addSeparator();
+    BMBarSmlStd->addAction(ASec);
+    BMBarSmlStd->addSeparator();
+    BMBarSmlStd->addAction(ACogalt);
+    BMBarSmlStd->addAction(ADetay);
+    BMBarSmlStd->addSeparator();
+    BMBarSmlStd->addAction(AYazdir);
+    mnuListe = new QMenu(this);
+    mnuListe->setObjectName(QStringLiteral("mnuListe"));
+    mnuListe->addAction(AExceleGonder);
+    mnuListe->addAction(ATextGonder);
+    mnuListe->addAction(AHTMLGonder);
+    mnuListe->addAction(AXMLGonder);
+    mnuListe->addAction(AElExcel);
+    mnuListe->addSeparator();
+    mnuListe->addAction(ARaporlama);
+    AListele->setMenu(mnuListe);
+    BMBarSmlStd->addAction(AListele);
+    if (auto *b = qobject_cast<QToolButton *>(BMBarSmlStd->widgetForAction(AListele)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    BMBarSmlStd->addSeparator();
+    mnuAraclar = new QMenu(QStringLiteral("&Araçlar"), this);
+    mnuAraclar->setObjectName(QStringLiteral("mnuAraclar"));
+    BMBarSmlStd->addAction(mnuAraclar->menuAction());
+    if (auto *b = qobject_cast<QToolButton *>(BMBarSmlStd->widgetForAction(mnuAraclar->menuAction())))
+        b->setPopupMode(QToolButton::InstantPopup);
+    BMBarSmlStd->addSeparator();
+    BMBarSmlStd->addAction(AKaydet);
+    BMBarSmlStd->addAction(Kapat);
+    layout->addWidget(BMBarSmlStd);
+
+    PStdT = new QToolBar(QString(), this);
+    PStdT->setObjectName(QStringLiteral("PStdT"));
+    PStdT->addWidget(new QLabel(QStringLiteral("İlk Tarih : "), PStdT));
+    const auto dateBox = [this](const char *name) {
+        auto *box = new QDateEdit(PStdT);
+        box->setObjectName(QLatin1String(name));
+        box->setCalendarPopup(true);
+        box->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        box->setMinimumDate(kEmptyDate);
+        // The lowest date stands for an empty box.
+        box->setSpecialValueText(QStringLiteral(" "));
+        box->setDate(kEmptyDate);
+        return box;
+    };
+    SDTP1 = dateBox("SDTP1");
+    PStdT->addWidget(SDTP1);
+    PStdT->addWidget(new QLabel(QStringLiteral("Son Tarih : "), PStdT));
+    SDTP2 = dateBox("SDTP2");
+    PStdT->addWidget(SDTP2);
+    PStdT->addAction(AFilitre);
+    connect(SDTP1, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        // A first date after the last one moves the last date to the same day.
+        const QDate last = dateOf(SDTP2);
+        if (d != kEmptyDate && last.isValid() && d > last)
+            SDTP2->setDate(d);
+    });
+    PStdT->hide();
+    layout->addWidget(PStdT);
+
+    layout->addWidget(PC, 1);
+
+    BMBarDBNav = new QToolBar(QStringLiteral("Gezgin"), this);
+    BMBarDBNav->setObjectName(QStringLiteral("BMBarDBNav"));
+    BMBarDBNav->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BMBarDBNav->addAction(AIlkKayit);
+    BMBarDBNav->addAction(AOnceki);
+    mnuRecInfo = new QLabel(QStringLiteral("0/0"), BMBarDBNav);
+    mnuRecInfo->setObjectName(QStringLiteral("mnuRecInfo"));
+    mnuRecInfo->setMinimumWidth(80);
+    mnuRecInfo->setAlignment(Qt::AlignCenter);
+    BMBarDBNav->addWidget(mnuRecInfo);
+    BMBarDBNav->addAction(ASonraki);
+    BMBarDBNav->addAction(ASonKayit);
+    BMBarDBNav->addSeparator();
+    BMBarDBNav->addAction(AGruplama);
+    BMBarDBNav->addAction(AGrupAltBilgi);
+    BMBarDBNav->addAction(AAltBilgi);
+    BMBarDBNav->addAction(AGFilitre);
+    layout->addWidget(BMBarDBNav);
+
+    SBar = new QStatusBar(this);
+    SBar->setObjectName(QStringLiteral("SBar"));
+    SBarPanel0 = new QLabel(SBar);
+    SBarPanel0->setObjectName(QStringLiteral("SBPanel0"));
+    SBarPanel0->setFixedWidth(500);
+    SBarPanel1 = new QLabel(SBar);
+    SBarPanel1->setObjectName(QStringLiteral("SBPanel1"));
+    SBarPanel1->setFixedWidth(500);
+    SBar->addWidget(SBarPanel0);
+    SBar->addWidget(SBarPanel1);
+    SBar->hide();
+    layout->addWidget(SBar);
+}
+
+void TFStdDev::buildMenus()
+{
+    QMenu *t = mnuAraclar;
+    t->addAction(AKayitGecmisi);
+    t->addAction(AYetkiler);
+    t->addAction(ARaporlama);
+    t->addAction(btnKaydetYeni);
+    t->addAction(btnFormKapat);
+    t->addSeparator();
+    t->addAction(ATumunuSec);
+    t->addAction(ATumBirak);
+    t->addAction(ACopyClip);
+    t->addAction(mnuListeyiClipboardYapistir);
+    t->addSeparator();
+    t->addAction(AFormTasAc);
+    t->addAction(AFormDizayn);
+    t->addAction(AZorunlu);
+    t->addAction(AFormSil);
+    t->addAction(AKolonTasSifirla);
+    t->addSeparator();
+    t->addAction(AOtoKolonGenis);
+    t->addAction(AEkranaSig);
+    t->addAction(AFormTasKaydet);
+    t->addAction(btnFormBoyutlariniKaydet);
+    t->addAction(AOtoEdit);
+    mnuDil = t->addMenu(QStringLiteral("Dili Değiştir"));
+    mnuDil->setObjectName(QStringLiteral("mnuDil"));
+    mnuDil->addAction(ADilTablo);
+    mnuDil->addAction(AEnglish);
+    mnuDil->addAction(AGerman);
+    mnuDil->addAction(ARussian);
+    mnuDil->addSeparator();
+    mnuDil->addAction(ATurkish);
+    t->addAction(AMenuTasarim);
+}
+
+void TFStdDev::addRecordWidget(QWidget *widget, int stretch)
+{
+    if (!Panel3 || !widget)
+        return;
+    widget->setParent(Panel3);
+    m_panel3Layout->insertWidget(m_panel3Layout->indexOf(cxStdRGrid), widget, stretch);
+}
+
+QFormLayout *TFStdDev::recordForm()
+{
+    if (!m_recordForm && Panel3) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("RecordFields"));
+        m_recordForm = new QFormLayout(box);
+        addRecordWidget(box);
+    }
+    return m_recordForm;
+}
+
+void TFStdDev::bindField(QWidget *editor, const QString &field)
+{
+    m_binder->bind(editor, field);
+}
+
+void TFStdDev::setDsDBGAutoEdit(bool on)
+{
+    m_autoEdit = on;
+    m_binder->setAutoEdit(on);
+}
+
+void TFStdDev::setBranchBoxVisible(bool visible)
+{
+    BESubelerAction->setVisible(visible);
+}
+
+bool TFStdDev::branchBoxVisible() const
+{
+    return BESubelerAction->isVisible();
+}
+
+QDate TFStdDev::dateOf(const QDateEdit *box)
+{
+    return !box || box->date() == kEmptyDate ? QDate() : box->date();
+}
+
+void TFStdDev::setDateOf(QDateEdit *box, const QDate &date)
+{
+    if (box)
+        box->setDate(date.isValid() ? date : kEmptyDate);
+}
+
+void TFStdDev::setRecordDataSet(TDDSet *dataset)
+{
+    if (!RDBD)
+        return;
+    delete m_recordModel;
+    m_recordModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
+    RecordDataSet = dataset;
+    RDBD->setModel(m_recordModel);
+    if (cxStdRGrid)
+        cxStdRGrid->setVisible(dataset != nullptr);
+}
+
+void TFStdDev::setDetailDataSet(TDDSet *dataset)
+{
+    delete m_detailModel;
+    m_detailModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
+    DetailDataSet = dataset;
+    dsDBD = m_detailModel;
+    if (DBD)
+        DBD->setModel(m_detailModel);
+}
+
+// ---- creation -------------------------------------------------------------------------------
+
+void TFStdDev::ensureCreated()
+{
+    if (!m_created)
+        FormCreate();
+}
+
+void TFStdDev::FormCreate()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    // 1.
+    PC->setCurrentWidget(TSG);
+    // 2. A plain form made by the by-name opener takes the requested name.
+    if (objectName().toUpper() == QLatin1String("FSTDDEV") && !RequestedFormName().isEmpty())
+        setObjectName(RequestedFormName());
+    // 3.
+    UpgradeFormsTable();
+    // 4.
+    applyDateBarDefault();
+    // 5.
+    MainDataSet = tDBG;
+    if (TFSDM *dm = TFSDM::instance())
+        if (!tDBG->Connection())
+            tDBG->setConnection(dm->DB);
+    // 7. (6: the layout file's name follows the form's name, see layoutFile)
+    TabFilterSql.clear();
+    DateRangeSql.clear();
+    // 8.
+    FormDesign design;
+    design.name = objectName();
+    design.caption = windowTitle();
+    design.maximized = windowState().testFlag(Qt::WindowMaximized);
+    design.listGridEditable = DBG->editingAllowed();
+    design.detailGridEditable = DBD && DBD->editingAllowed();
+    design.tableName = tDBG->eTableName;
+    design.filter = tDBG->eFilter;
+    design.columns = tDBG->eColumns;
+    design.order = tDBG->eOrder;
+    design.width = width();
+    design.height = height();
+    design.dateBarCaption = PStdT->windowTitle();
+    design.listFields = ListColumnNames(*tDBG);
+    Settings = ReadFormValues(design);
+    if (!Settings.rowFound) {
+        Settings.listTitle = Settings.recordTitle = Settings.detailTitle = windowTitle();
+        Settings.maxRecords = ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"),
+                                        QStringLiteral("1000"));
+    }
+    m_requiredNow = Settings.requiredFields;
+    applyWindowSettings();
+    if (Settings.rowFound) {
+        DBG->setEditingAllowed(Settings.listGridInput);
+        DBG->setInsertingAllowed(Settings.listGridInput);
+        if (DBD) {
+            DBD->setEditingAllowed(Settings.detailGridInput);
+            DBD->setInsertingAllowed(Settings.detailGridInput);
+        }
+    }
+    PStdT->setVisible(!Settings.dateField.isEmpty());
+    applyLabelOverrides();
+    // 9.
+    if (!Settings.detailTable.isEmpty())
+        wireDetail();
+    // 10. The runtime designer attaches here once it exists; until then the form has no script.
+    // 11.
+    buildTabs();
+}
+
+void TFStdDev::applyDateBarDefault()
+{
+    const QDate today = Clock::today();
+    switch (SDTP1->property("tag").toInt()) {
+    case 1:
+        setDateOf(SDTP1, today);
+        setDateOf(SDTP2, today);
+        break;
+    case 2:
+        setDateOf(SDTP1, MonthStart(today));
+        setDateOf(SDTP2, MonthEnd(today));
+        break;
+    case 3:
+        setDateOf(SDTP1, YearStart(today));
+        setDateOf(SDTP2, YearEnd(today));
+        break;
+    default:
+        setDateOf(SDTP1, QDate());
+        setDateOf(SDTP2, QDate());
+        break;
+    }
+}
+
+void TFStdDev::applyWindowSettings()
+{
+    if (!Settings.rowFound)
+        return;
+    if (Settings.maximized()) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    resize(Settings.width > 100 ? Settings.width : width(), Settings.height > 100 ? Settings.height : height());
+}
+
+void TFStdDev::applyLabelOverrides()
+{
+    for (const auto &pair : ParseLabelOverrides(Settings.labelOverrides)) {
+        QObject *o = objectName() == pair.first ? this : findChild<QObject *>(pair.first);
+        if (!o)
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(o))
+            label->setText(pair.second);
+        else if (auto *button = qobject_cast<QAbstractButton *>(o))
+            button->setText(pair.second);
+        else if (auto *action = qobject_cast<QAction *>(o))
+            action->setText(pair.second);
+        else if (auto *w = qobject_cast<QWidget *>(o))
+            w->setWindowTitle(pair.second);
+    }
+}
+
+void TFStdDev::wireDetail()
+{
+    TDBD->eTableName = Settings.detailTable;
+    TDBD->eFilter = Settings.detailKey + QStringLiteral("=:") + Settings.masterKey;
+    if (TFSDM *dm = TFSDM::instance())
+        TDBD->setConnection(dm->DB);
+    // The master row's value goes into the statement as a literal when the detail dataset opens.
+    TDBD->BeforeOpen = [this](TDDSet &ds) {
+        TDBDBeforeOpen();
+        if (ds.CommandText.isEmpty() && !Settings.masterKey.isEmpty()) {
+            const QVariant master = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->FieldByName(Settings.masterKey) : QVariant();
+            ds.CommandText = ResolveMasterParameter(ds.ComposeSelect(), Settings.masterKey, master);
+        }
+        return true;
+    };
+    setDetailDataSet(TDBD);
+}
+
+void TFStdDev::buildTabs()
+{
+    if (Settings.tabWidth > 0)
+        TabG->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(Settings.tabWidth));
+    if (Settings.tabField.isEmpty())
+        return;
+    QStringList captions;
+    if (!Settings.tabSql.isEmpty()) {
+        std::unique_ptr<TDDSet> q;
+        if (!OpenNewQuery(q, Settings.tabSql))
+            return;
+        int n = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            captions << QStringLiteral("&%1 ").arg(++n) + q->AsString(q->FieldName(0));
+        if (captions.isEmpty())
+            return;
+        captions.prepend(QStringLiteral("&0 HEPSI"));
+        TabG->setFixedHeight(24);
+    } else if (!Settings.tabs.isEmpty()) {
+        captions = Settings.tabs.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        captions.prepend(QStringLiteral("&0 HEPSI"));
+    } else {
+        return;
+    }
+    const QSignalBlocker block(TabG);
+    while (TabG->count() > 0)
+        TabG->removeTab(0);
+    for (const QString &c : captions)
+        TabG->addTab(c);
+    TabG->show();
+}
+
+void TFStdDev::onTabChanged(int index)
+{
+    if (index < 0 || Settings.tabField.isEmpty())
+        return;
+    CursorGuard wait(UserDialogs::Cursor::SqlWait);
+    QString c = TabG->tabText(index);
+    const bool numeric = c.contains(QLatin1String("::"));
+    const int blank = c.indexOf(QLatin1Char(' '));
+    if (blank >= 0)
+        c = c.mid(blank + 1);
+    int cut = c.indexOf(QLatin1String(":: "));
+    if (cut >= 0)
+        c = c.left(cut);
+    cut = c.indexOf(QLatin1String(": "));
+    if (cut >= 0)
+        c = c.left(cut);
+    const QString upper = c.toUpper();
+    if (upper.startsWith(QLatin1String("HEPS")) || upper.startsWith(QLatin1String("ALL"))) {
+        TabFilterSql.clear();
+    } else if (Settings.tabField.compare(QLatin1String("TARIH"), Qt::CaseInsensitive) == 0) {
+        const QDate d = QDate::fromString(c.trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid()) {
+            raiseError(c + QStringLiteral(" is not a valid date"));
+            return;
+        }
+        TabFilterSql = QStringLiteral("TARIH=") + SqlDate(d);
+    } else if (!numeric) {
+        TabFilterSql = Settings.tabField + QStringLiteral("=") + SqlQuote(c);
+    } else {
+        // "::" marks a number; anything else would change the statement.
+        bool ok = false;
+        c.trimmed().toDouble(&ok);
+        TabFilterSql = Settings.tabField + QStringLiteral("=") + (ok ? c.trimmed() : SqlQuote(c));
+    }
+    RefreshList();
+}
+
+// ---- showing --------------------------------------------------------------------------------
+
+void TFStdDev::translationStep()
+{
+    // The form is translated in its own show step (after the rights).
+}
+
+void TFStdDev::formShow()
+{
+    ensureCreated();
+    m_showing = true;
+    // 1.
+    ReportFolder = QStringLiteral("RPR/") + objectName() + QLatin1Char('/');
+    // 2.
+    if (!Translation::active())
+        DBG->setGroupByBoxText(QStringLiteral("Gruplama Alanı"));
+    // 3.
+    RunScriptEvent(QStringLiteral("onFormBeforeShow"));
+    {
+        // 4.
+        CursorGuard wait(UserDialogs::Cursor::HourGlass);
+        // 5.
+        if (branchBoxVisible())
+            BESubeler->setText(User().branchList);
+        // 7.
+        if ((!tDBG->CommandText.isEmpty() || !tDBG->eTableName.isEmpty()) && !tDBG->Active() && !tDBG->eNotClrCT)
+            tDBG->CommandText.clear();
+        QString error;
+        if (!refreshList(true, &error)) {
+            if (IsConnectionFailure(error)) {
+                if (TFSDM *dm = TFSDM::instance())
+                    dm->DB->Close();
+                QString again;
+                if (!tDBG->Open(&again))
+                    ShowInfo(again);
+            } else if (AskYesNo(OpenRepairQuestion(error, tDBG->name()))) {
+                QString repairError;
+                if (!CreateMissingTable(*tDBG, &repairError) && !repairError.isEmpty())
+                    ShowInfo(repairError);
+            }
+            RecordNoShow();
+        }
+        // 8.
+        AlanlariOku();
+        // 9.
+        const int page = StartPage == -1 ? RecordPage : StartPage;
+        showPage(page == DetailPage ? ListPage : page);
+        if (activePage() == ListPage) {
+            DBG->setFocus();
+            if (tDBG->Active() && !tDBG->IsEmpty() && tDBG->state() == TDDSet::State::Browse)
+                DBG->setCurrentRow(tDBG->RecNo() < 0 ? 0 : tDBG->RecNo());
+            if (DBG->filterRowVisible())
+                DBG->focusFilterRow();
+        } else if (QWidget *page = PC->currentWidget()) {
+            // The first control of the page that takes the focus.
+            for (QWidget *w : page->findChildren<QWidget *>())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page)) {
+                    w->setFocus();
+                    break;
+                }
+        }
+        // 10.
+        RecordPicked = false;
+        // 11.
+        pruneHiddenPages();
+        // 12.
+        if (StartPage == ListPage) {
+            if (!listTitle().isEmpty())
+                setCaptionBar(listTitle());
+        } else if (StartPage == RecordPage || StartPage == -1) {
+            if (!recordTitle().isEmpty()) {
+                setCaptionBar(recordTitle());
+                setCaptionBar(ExpandDetailTitle());
+            }
+        } else if (StartPage == DetailPage) {
+            setCaptionBar(ExpandDetailTitle());
+        }
+        if (StartPage == DetailPage)
+            ADetayExecute();
+        else if (StartPage == RecordPage || StartPage == -1)
+            setDsDBGAutoEdit(true);
+        // 13.
+        ApplyRights(User().groupCode, windowTitle(), StdMenu);
+        // 14.
+        TranslateForm(this);
+        // 15.
+        RecordFormName(windowTitle());
+        // 16.
+        BuildFormMenu();
+    }
+    m_showing = false;
+    // 17.
+    RunScriptEvent(QStringLiteral("onFormAfterShow"));
+    updateActions();
+}
+
+void TFStdDev::pruneHiddenPages()
+{
+    if (TSD && Settings.detailTable.isEmpty() && !DetailDataSet) {
+        if (PC->currentWidget() == TSD)
+            PC->setCurrentWidget(TSG);
+        delete TSD;
+        TSD = nullptr;
+        DBD = nullptr;
+    }
+    if (TSR && Settings.recordPage == false) {
+        const int panelChildren = Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size();
+        const int pageChildren = TSR->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size();
+        if (panelChildren == 3 && pageChildren == 1) {
+            if (PC->currentWidget() == TSR)
+                PC->setCurrentWidget(TSG);
+            if (RecordDataSet)
+                setRecordDataSet(nullptr);
+            delete TSR;
+            TSR = nullptr;
+            Panel3 = nullptr;
+            cxStdRGrid = nullptr;
+            RDBDNavigator = nullptr;
+            RDBD = nullptr;
+            PAltToplam = nullptr;
+            Panel5 = nullptr;
+            m_recordForm = nullptr;
+            m_panel3Layout = nullptr;
+        }
+    }
+    if (cxStdRGrid)
+        cxStdRGrid->setVisible(RecordDataSet != nullptr);
+}
+
+void TFStdDev::AlanlariOku()
+{
+    const QString file = layoutFile();
+    const bool exists = QFile::exists(file);
+    const auto restore = [&](DataGrid *grid, TDDSet *ds) {
+        if (!grid || !ds)
+            return;
+        if (grid->columnCount() == 0 && !ds->Active()) {
+            // The detail view's columns come from its dataset, opened for the purpose.
+            if (ds->Open())
+                ds->Close();
+        }
+        if (exists)
+            grid->restoreLayoutFile(file, grid->objectName());
+    };
+    restore(DBG, tDBG);
+    restore(RDBD, RecordDataSet);
+    restore(DBD, DetailDataSet);
+}
+
+QString TFStdDev::layoutFile() const
+{
+    return LayoutFilePath(objectName());
+}
+
+void TFStdDev::ListeAlanlariniKaydet()
+{
+    if (ReadParam(QStringLiteral("Genel"), QStringLiteral("Form Tasarımını Kaydet Şifreli"), QStringLiteral("0"))
+            == QLatin1String("1")
+        && !AskSystemPassword())
+        return;
+    const QString file = layoutFile();
+    for (DataGrid *g : {DBG, DBD, RDBD})
+        if (g && g->model())
+            g->saveLayoutFile(file, g->objectName());
+}
+
+// ---- pages and titles -----------------------------------------------------------------------
+
+int TFStdDev::activePage() const
+{
+    QWidget *w = PC->currentWidget();
+    if (w && w == TSR)
+        return RecordPage;
+    if (w && w == TSD)
+        return DetailPage;
+    return ListPage;
+}
+
+void TFStdDev::showPage(int page)
+{
+    QWidget *target = page == RecordPage ? TSR : page == DetailPage ? TSD : TSG;
+    if (!target)
+        return;
+    if (PC->currentWidget() != target)
+        PC->setCurrentWidget(target);
+    PCChange();
+}
+
+void TFStdDev::PCChange()
+{
+    CursorGuard wait(UserDialogs::Cursor::SqlWait);
+    const int page = activePage();
+    // 2.
+    PStdT->hide();
+    if (page == ListPage)
+        PStdT->setVisible(!Settings.dateField.isEmpty());
+    else if (page == DetailPage)
+        PStdT->show();
+    if (page == DetailPage && !Settings.detailTable.isEmpty())
+        reopenDetail();
+    // 3.
+    const auto follow = [](TDDSet *ds, bool open) {
+        if (!ds)
+            return;
+        if (open && !ds->Active()) {
+            if (!ds->Open()) {
+                QString error;
+                if (!CreateMissingTable(*ds, &error) && !error.isEmpty())
+                    ShowInfo(error);
+            }
+        } else if (!open && ds->Active()) {
+            ds->Close();
+        }
+    };
+    if (DBD && DetailDataSet)
+        follow(DetailDataSet, page == DetailPage);
+    if (RecordDataSet)
+        follow(RecordDataSet, page == RecordPage);
+    // 4.
+    if (page == ListPage)
+        setCaptionBar(listTitle());
+    else if (page == RecordPage)
+        setCaptionBar(recordTitle());
+    else
+        setCaptionBar(ExpandDetailTitle());
+    if (page == RecordPage)
+        m_binder->refresh();
+    updateActions();
+}
+
+void TFStdDev::reopenDetail()
+{
+    if (!DetailDataSet)
+        return;
+    DetailDataSet->Close();
+    DetailDataSet->Open();
+}
+
+QString TFStdDev::ExpandDetailTitle()
+{
+    return ::ExpandDetailTitle(detailTitle(), *tDBG);
+}
+
+void TFStdDev::setCaptionBar(const QString &text)
+{
+    mnuFormCaption->setText(text);
+}
+
+void TFStdDev::resizeEvent(QResizeEvent *event)
+{
+    TFormML::resizeEvent(event);
+    // The caption bar follows the form's width.
+    mnuFormCaption->setFixedWidth(qMax(60, width() - 260));
+}
+
+DataGrid *TFStdDev::activeGrid() const
+{
+    switch (activePage()) {
+    case RecordPage: return RDBD;
+    case DetailPage: return DBD;
+    default: return DBG;
+    }
+}
+
+TDDSet *TFStdDev::activeDataSet() const
+{
+    switch (activePage()) {
+    case RecordPage: return RecordDataSet;
+    case DetailPage: return DetailDataSet;
+    default: return tDBG;
+    }
+}
+
+// ---- grid wiring ----------------------------------------------------------------------------
+
+void TFStdDev::connectGrid()
+{
+    connect(DBG, &DataGrid::filterChanged, this, &TFStdDev::onGridFilterChanged);
+    connect(DBG, &DataGrid::filterError, this, [](const QString &message) { ShowStatus(message, 0); });
+    connect(DBG, &DataGrid::sortChanged, this, &TFStdDev::onGridSortChanged);
+    connect(DBG, &DataGrid::currentRowChanged, this, &TFStdDev::onGridCurrentRowChanged);
+    connect(DBG, &DataGrid::rowDoubleClicked, this, [this](int) { AYenile->trigger(); });
+    connect(DBG, &DataGrid::enterAtLastColumn, this, [this] { AEkle->trigger(); });
+    connect(DBG, &DataGrid::insertRequested, this, [this] {
+        // The new-item row of a list edited in the grid.
+        if (!tDBG->Active() || !tDBG->Append())
+            return;
+        syncGridToDataSet();
+        DBG->editCell(tDBG->RecNo());
+    });
+    connect(dsDBG, &TDDSetModel::changeFailed, this, [](const QString &message) { ShowInfo(message); });
+    // After the grid has rebuilt its columns from a newly opened dataset.
+    connect(dsDBG, &QAbstractItemModel::modelReset, this, [this] { columnsFromFields(DBG, tDBG); });
+    connect(TabG, &QTabBar::currentChanged, this, &TFStdDev::onTabChanged);
+    connect(DBD, &DataGrid::filterChanged, this, [this](const GridFilterList &filter) {
+        if (!DetailDataSet)
+            return;
+        const GridFilterSqlResult r = GridFilterToSql(filter, DBD->fieldSet());
+        if (!r.ok()) {
+            ShowStatus(r.error, 0);
+            return;
+        }
+        DetailDataSet->eFilterUser = r.sql;
+        ReopenDataSet(*DetailDataSet);
+    });
+    connect(RDBD, &DataGrid::filterChanged, this, [this](const GridFilterList &filter) {
+        if (!RecordDataSet)
+            return;
+        const GridFilterSqlResult r = GridFilterToSql(filter, RDBD->fieldSet());
+        if (!r.ok()) {
+            ShowStatus(r.error, 0);
+            return;
+        }
+        RecordDataSet->eFilterUser = r.sql;
+        ReopenDataSet(*RecordDataSet);
+    });
+}
+
+void TFStdDev::columnsFromFields(DataGrid *grid, TDDSet *dataset)
+{
+    if (!grid || !dataset || !dataset->Active())
+        return;
+    QStringList names;
+    for (int i = 0; i < dataset->FieldCount(); ++i)
+        names << dataset->FieldName(i);
+    if (m_columnsOf.value(grid) == names)
+        return;
+    m_columnsOf[grid] = names;
+    for (int i = 0; i < dataset->FieldCount(); ++i) {
+        const TField *f = dataset->Field(i);
+        grid->setColumnKind(f->FieldName, gridKindOf(f->DataType), f->DataType == FieldType::Time ? QStringLiteral("HH:MM") : QString());
+        if (!f->IsData())
+            grid->setColumnLookup(f->FieldName, GridLookup(), f->Kind == FieldKind::Calculated);
+        const QString label = FieldLabels.value(f->FieldName.toUpper());
+        if (!label.isEmpty())
+            grid->setColumnCaption(f->FieldName, label);
+    }
+    ColumnsCreated(grid);
+    grid->markDesigned();
+}
+
+QString TFStdDev::displayLabel(const QString &field) const
+{
+    const QString label = FieldLabels.value(field.toUpper());
+    if (!label.isEmpty())
+        return label;
+    const GridColumn c = DBG->column(field);
+    return c.field.name.isEmpty() ? field : c.field.displayCaption();
+}

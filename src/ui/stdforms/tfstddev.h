@@ -1,0 +1,344 @@
+#pragma once
+#include "grid/gridfilter.h"
+#include "stdforms/formsettings.h"
+#include "translation/tformml.h"
+
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+class DataGrid;
+class FieldBinder;
+class QAction;
+class QDateEdit;
+class QFormLayout;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStackedWidget;
+class QStatusBar;
+class QTabBar;
+class QTextDocument;
+class QTimer;
+class QToolBar;
+class QVBoxLayout;
+class QWidgetAction;
+class TDDSet;
+class TDDSetModel;
+
+// The base of every table form: one table in three pages (list, record, detail) with the same
+// actions, toolbars, keyboard, rights, titles, record counter, filters and script hooks.
+//
+// Life: construct (a derived form sets its name with setObjectName, its list dataset's properties,
+// columns, controls and menus in its constructor); the creation steps (FormCreate) run once, when an
+// opener calls ensureCreated() or at the latest when the form is first shown; the show steps run at
+// the first showing. exec() runs it modally, show() not. A save in a modal form and a pick end it with
+// a result: QDialog::Accepted (mrOk) or 99 (a pick).
+class TFStdDev : public TFormML
+{
+    Q_OBJECT
+public:
+    enum PageIndex { ListPage = 0, RecordPage = 1, DetailPage = 2 };
+    static constexpr int PickResult = 99;
+
+    explicit TFStdDev(QWidget *parent = nullptr);
+    ~TFStdDev() override;
+
+    // A plain form over one table, without a class of its own: named formName (the table name when
+    // empty), captioned caption (table + " Listesi" when empty), its list dataset reading the table
+    // with the given filter.
+    static TFStdDev *ForTable(const QString &table, const QString &filter = QString(), const QString &caption = QString(),
+                              QWidget *parent = nullptr, const QString &formName = QString());
+
+    // ---- structure -------------------------------------------------------------------------
+    QStackedWidget *PC = nullptr;        // the pages; switched by actions and code only
+    QWidget *TSG = nullptr;              // list page
+    QWidget *TSR = nullptr;              // record page; null once pruned
+    QWidget *TSD = nullptr;              // detail page; null once pruned
+
+    // List page: ListTopPanel (for a derived form's controls above the list, hidden while empty),
+    // the grid, the tab strip, the hidden bottom box and logo.
+    QWidget *ListTopPanel = nullptr;
+    QVBoxLayout *ListTopLayout = nullptr;
+    DataGrid *DBG = nullptr;
+    QTabBar *TabG = nullptr;
+    QFrame *GBAlt = nullptr;
+    QLabel *LCount = nullptr;
+    QLabel *ZELTULOGO = nullptr;
+
+    // Record page: Panel3 holds the derived form's edit controls above the standard content
+    // (cxStdRGrid with the record grid RDBD and its navigator, the totals box, Panel5).
+    QFrame *Panel3 = nullptr;
+    QWidget *cxStdRGrid = nullptr;
+    QToolBar *RDBDNavigator = nullptr;
+    DataGrid *RDBD = nullptr;
+    QFrame *PAltToplam = nullptr;
+    QFrame *Panel5 = nullptr;
+    // Adds a control to the record page, above the standard content.
+    void addRecordWidget(QWidget *widget, int stretch = 0);
+    // A label/field layout on the record page, made on first use.
+    QFormLayout *recordForm();
+
+    // Detail page.
+    DataGrid *DBD = nullptr;
+
+    // Datasets. tDBG is the list dataset (main connection, read as the grid scrolls); TDBD the
+    // detail dataset wired from the form settings. MainDataSet is the dataset behind DBG.
+    TDDSet *tDBG = nullptr;
+    TDDSetModel *dsDBG = nullptr;
+    TDDSet *TDBD = nullptr;
+    TDDSetModel *dsDBD = nullptr;
+    TDDSet *MainDataSet = nullptr;
+    TDDSet *RecordDataSet = nullptr;
+    TDDSet *DetailDataSet = nullptr;
+    // Binds the record grid / detail grid to a dataset of the derived form (not owned).
+    void setRecordDataSet(TDDSet *dataset);
+    void setDetailDataSet(TDDSet *dataset);
+    // Auto-edit of the list's data source: typing into a bound control starts editing.
+    bool dsDBGAutoEdit() const { return m_autoEdit; }
+    void setDsDBGAutoEdit(bool on);
+
+    // Display labels of the list dataset's fields by upper-case name: the grid's captions and the
+    // names the required-field check gives.
+    QHash<QString, QString> FieldLabels;
+    void setFieldLabel(const QString &field, const QString &label) { FieldLabels.insert(field.toUpper(), label); }
+    // The display label of a field (its label, the grid column's caption or its name).
+    QString displayLabel(const QString &field) const;
+
+    // Binds a record-page control (line edit, memo, check box, combo box, spin box, date edit) to a
+    // field of the list dataset.
+    void bindField(QWidget *editor, const QString &field);
+    FieldBinder *binder() const { return m_binder; }
+
+    // Bars and menus.
+    QMenuBar *StdMenu = nullptr;
+    QToolBar *BMBarCaption = nullptr;    // "Form Baslik"
+    QToolBar *BMBarSmlStd = nullptr;     // "Standart (Küçük)"
+    QToolBar *BMBarDBNav = nullptr;      // "Gezgin" (bottom)
+    QToolBar *PStdT = nullptr;           // the date bar; its window title names a derived form's date field
+    QLabel *mnuFormCaption = nullptr;    // the caption bar
+    QLabel *mnuRecInfo = nullptr;        // the record counter
+    QDateEdit *SDTP1 = nullptr;          // first date ("tag" property: 1 today, 2 this month, 3 this year)
+    QDateEdit *SDTP2 = nullptr;          // last date
+    QLineEdit *BESubeler = nullptr;      // branch codes ("Sube :"), shown by setBranchBoxVisible
+    QStatusBar *SBar = nullptr;          // hidden unless a derived form shows it
+    QLabel *SBarPanel0 = nullptr;
+    QLabel *SBarPanel1 = nullptr;
+    QMenu *mnuAraclar = nullptr;         // "&Araçlar"
+    QMenu *mnuListe = nullptr;           // the list button's drop-down
+    QMenu *mnuDil = nullptr;             // "Dili Değiştir"
+    void setBranchBoxVisible(bool visible);
+    bool branchBoxVisible() const;
+    // A date box's date; invalid when the box is empty.
+    static QDate dateOf(const QDateEdit *box);
+    static void setDateOf(QDateEdit *box, const QDate &date);
+
+    // Actions (captions, shortcuts and enable rules as the form defines them).
+    QAction *AEkle = nullptr, *AYenile = nullptr, *ASil = nullptr, *ASec = nullptr, *ACogalt = nullptr,
+            *AGor = nullptr, *ADetay = nullptr, *AYazdir = nullptr, *AListele = nullptr, *AFilitre = nullptr,
+            *Kapat = nullptr, *AKaydet = nullptr;
+    QAction *AIlkKayit = nullptr, *AOnceki = nullptr, *ASonraki = nullptr, *ASonKayit = nullptr;
+    QAction *ADgeri = nullptr, *ADYenile = nullptr, *ADYazdir = nullptr, *ADexcel = nullptr, *ARecSatirSil = nullptr;
+    QAction *AExceleGonder = nullptr, *ATextGonder = nullptr, *AHTMLGonder = nullptr, *AXMLGonder = nullptr,
+            *AElExcel = nullptr, *ACopyClip = nullptr;
+    QAction *ATumunuSec = nullptr, *ATumBirak = nullptr, *AOtoKolonGenis = nullptr, *AEkranaSig = nullptr;
+    QAction *AGruplama = nullptr, *AAltBilgi = nullptr, *AGrupAltBilgi = nullptr, *AGFilitre = nullptr;
+    QAction *AKayitGecmisi = nullptr, *AKayitGecmisi2 = nullptr, *AYetkiler = nullptr, *AYetkiler2 = nullptr,
+            *ARaporlama = nullptr;
+    QAction *AFormTasKaydet = nullptr, *AKolonTasSifirla = nullptr, *AFormTasAc = nullptr, *AFormSil = nullptr,
+            *AZorunlu = nullptr, *AFormDizayn = nullptr, *AMenuTasarim = nullptr, *AShowSQL = nullptr,
+            *AOtoEdit = nullptr;
+    QAction *ADilTablo = nullptr, *AEnglish = nullptr, *ATurkish = nullptr, *AGerman = nullptr, *ARussian = nullptr;
+    QAction *Araclar = nullptr, *Action1 = nullptr;
+    // Toolbar items without actions of their own in the original, actions here.
+    QAction *btnKaydetYeni = nullptr, *btnFormKapat = nullptr, *mnuListeyiClipboardYapistir = nullptr,
+            *btnFormBoyutlariniKaydet = nullptr, *dxbbFilter = nullptr;
+    QWidgetAction *BESubelerAction = nullptr;
+    // Every action of the form, in the order of its action list.
+    QList<QAction *> StdActList() const;
+
+    // ---- form state --------------------------------------------------------------------------
+    int StartPage = 0;                   // 0 list, 1 record, 2 detail (-1: like 1, a new record)
+    bool ShownModally = false;
+    bool SelectMode = false;
+    bool RecordPicked = false;
+    bool SaveFromNavigation = false;
+    // The user's rights for this form; all true until ApplyRights runs.
+    bool RightAdd = true, RightEdit = true, RightDelete = true, RightSelect = true, RightClone = true,
+         RightPrint = true, RightList = true, RightDetail = true;
+    QString GridFilterSql;
+    QString DateRangeSql;
+    QString TabFilterSql;
+    FormSettings Settings;               // the form's FORMLAR row, read at creation
+    QString ReportFolder;                // the form's report folder, set at show
+
+    // The current page (ListPage, RecordPage, DetailPage).
+    int activePage() const;
+    bool hasRecordPage() const { return TSR != nullptr; }
+    bool hasDetailPage() const { return TSD != nullptr; }
+    // Shows a page and runs PCChange.
+    void showPage(int page);
+
+    // ---- virtual operations, in slot order --------------------------------------------------
+    virtual void BtnVazgecClick();       // cancel the record
+    virtual void RecordNoShow();         // refresh the record counter
+    virtual void PCChange();             // a page was switched
+    virtual void AKaydetExecute();       // save
+    virtual void RefreshList();          // re-query the list
+    virtual void DoAfterSave() {}        // end of a save
+    virtual void DoAfterCancel() {}      // the list dataset cancelled an edit
+
+    // Further overridable steps for derived forms.
+    virtual void FormCreate();           // creation steps (run once; see ensureCreated)
+    virtual void tDBGBeforeOpen() {}     // set the list dataset's properties before every opening
+    virtual void TDBDBeforeOpen() {}     // the same for the detail dataset
+    virtual void KapatExecute();         // "Kapa&t": by page close, cancel or back
+    // Runs the script routine of that name; does nothing (false) while the form has no script.
+    virtual bool RunScriptEvent(const QString &eventName);
+    // A grid's columns were made from its dataset's fields (first open, or other fields): a derived
+    // form sets captions, kinds, visibility, masks and summaries here; the result counts as designed.
+    virtual void ColumnsCreated(DataGrid * /*grid*/) {}
+
+    // Runs the creation steps once (openers call it after construction; showing calls it otherwise).
+    void ensureCreated();
+    bool created() const { return m_created; }
+
+    // ---- operations --------------------------------------------------------------------------
+    void AEkleExecute();
+    void AYenileExecute();
+    void AGorExecute();
+    void ASecExecute();
+    void ACogaltExecute();
+    void ASilExecute();
+    void AIlkKayitExecute();
+    void AOncekiExecute();
+    void ASonrakiExecute();
+    void ASonKayitExecute();
+    void ADetayExecute();
+    void ADgeriExecute();
+    void ADYenileExecute();
+    void ARecSatirSilExecute();
+    void btnKaydetYeniClick();
+    void AFilitreExecute();
+    void AListeleExecute();
+    void AShowSQLExecute();
+    void AKayitGecmisiExecute();
+    void AYetkilerExecute();
+    void ARaporlamaExecute();
+    void AFormDizaynExecute();
+    void AMenuTasarimExecute();
+    void BESubelerButtonClick();
+    // False (after its message) when a required field is empty; only checks while the form is visible.
+    bool ZorunluAlanKontrol();
+    void RecordShow();
+    void AlanlariOku();
+    void ListeAlanlariniKaydet();
+    void ApplyRights(const QString &groupCode, const QString &caption, QMenuBar *menu);
+    QString ExpandDetailTitle();
+    // Re-reads the form's menu from TDMENU into StdMenu (items added in code stay).
+    void BuildFormMenu();
+    // The enable rules of the actions, run on every state change and while idle.
+    void updateActions();
+
+    // The titles of the form settings.
+    QString listTitle() const { return Settings.listTitle; }
+    QString recordTitle() const { return Settings.recordTitle; }
+    QString detailTitle() const { return Settings.detailTitle; }
+    // The name of the column layout file.
+    QString layoutFile() const;
+
+    // The print document of the visible page's grid (title: the caption in Arial 14); the preview
+    // shows it. Owned by the caller.
+    QTextDocument *buildPrintDocument() const;
+    // The grid of the visible page (DBG, RDBD or DBD).
+    DataGrid *activeGrid() const;
+    // The dataset of the visible page's grid.
+    TDDSet *activeDataSet() const;
+
+    // The text of the last message the form's "show SQL" produced (also shown).
+    QString showSqlText() const;
+
+signals:
+    // The list dataset's state or current record changed.
+    void dataStateChanged();
+
+protected:
+    void translationStep() override;
+    void formShow() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // The keyboard table; true when the key was handled (swallowed).
+    virtual bool FormKeyDown(QKeyEvent *event);
+    // Closing: false keeps the form open.
+    virtual bool FormCloseQuery();
+    virtual void FormClose();
+
+    // The list dataset's events as the form handles them.
+    void afterScroll();
+    void afterStateChange();
+    // Makes the list read-only for the person: add, delete and clone do nothing.
+    void lockListChanges(bool on) { m_listLocked = on; }
+    bool listChangesLocked() const { return m_listLocked; }
+
+private:
+    void buildActions();
+    void buildBars();
+    void buildPages();
+    void buildMenus();
+    void connectGrid();
+    QAction *makeAction(QAction *&action, const char *name, const QString &caption,
+                        const std::function<void()> &run = {});
+    void pruneHiddenPages();
+    void applyDateBarDefault();
+    void applyLabelOverrides();
+    void applyWindowSettings();
+    void wireDetail();
+    void buildTabs();
+    void onTabChanged(int index);
+    void onGridFilterChanged(const GridFilterList &filter);
+    void onGridSortChanged(const GridSortColumns &sort);
+    void onGridCurrentRowChanged(int row);
+    void syncGridToDataSet();
+    bool refreshList(bool fromShow, QString *openError);
+    void reopenDetail();
+    void setCaptionBar(const QString &text);
+    void showRecordWithCursor();
+    bool postPending(QString *error);
+    void finishClose();
+    bool isBrowsing() const;
+    bool runSave();
+    void moveTo(int how);
+    void raiseError(const QString &message);
+    void columnsFromFields(DataGrid *grid, TDDSet *dataset);
+
+    bool m_created = false;
+    bool m_showing = false;
+    bool m_closing = false;
+    bool m_autoEdit = false;
+    bool m_closeConfirmed = false;
+    bool m_inScroll = false;
+    bool m_inPreview = false;
+    bool m_listLocked = false;
+    QString m_requiredNow;
+    QHash<DataGrid *, QStringList> m_columnsOf;
+    QList<QAction *> m_generatedMenuItems;
+    const QEvent *m_lastKey = nullptr;
+    FieldBinder *m_binder = nullptr;
+    QFormLayout *m_recordForm = nullptr;
+    QVBoxLayout *m_panel3Layout = nullptr;
+    QTimer *m_idleTimer = nullptr;
+    QString m_lastShowSql;
+    int m_lastCounterCount = -1;
+    std::unique_ptr<TDDSet> m_ownList;
+    std::unique_ptr<TDDSet> m_ownDetail;
+    TDDSetModel *m_recordModel = nullptr;
+    TDDSetModel *m_detailModel = nullptr;
+};

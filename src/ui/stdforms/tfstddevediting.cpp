@@ -1,0 +1,326 @@
+// Record editing in the standard form: add, edit, view, pick, clone, delete, save, cancel,
+// navigation, required fields, the record-page grid and the detail page.
+#include "fieldbinder.h"
+#include "tfstddev.h"
+
+#include "datamodule/sqlroutines.h"
+#include "dataset/ddsetmodel.h"
+#include "dataset/tddset.h"
+#include "dataset/tkorvanedb.h"
+#include "dialogs/userdialogs.h"
+#include "grid/datagrid.h"
+#include "stdforms/recordediting.h"
+#include "stdforms/selectedkey.h"
+#include "translation/translate.h"
+
+#include <QAction>
+#include <QStackedWidget>
+
+void TFStdDev::RecordShow()
+{
+    if (hasRecordPage()) {
+        showPage(RecordPage);
+        return;
+    }
+    // Without a record page the record is edited in the list grid.
+    syncGridToDataSet();
+    DBG->setFocus();
+    const TDDSet::State s = tDBG->state();
+    if ((s == TDDSet::State::Edit || s == TDDSet::State::Insert) && DBG->editingAllowed())
+        DBG->editCell(tDBG->RecNo());
+}
+
+void TFStdDev::AEkleExecute()
+{
+    if (m_listLocked)
+        return;
+    // 1.
+    if (activePage() == RecordPage && tDBG->Active() && !isBrowsing()) {
+        if (!AskConfirm(Translate(QStringLiteral("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?"))))
+            return;
+        // Saved on the record page: the form stays open for the new record.
+        SaveFromNavigation = true;
+        const bool saved = runSave();
+        SaveFromNavigation = false;
+        if (!saved)
+            return;
+    }
+    // 2.
+    SaveFromNavigation = false;
+    if (!tDBG->Active())
+        tDBG->Open();
+    // 3.
+    if (tDBG->ReadOnly) {
+        ShowInfo(Translate(QStringLiteral("Sadece Okuma Modu Aktif")));
+        return;
+    }
+    // 4.
+    if (!tDBG->Insert())
+        return;
+    m_inScroll = true;
+    DBG->setCurrentRow(tDBG->RecNo());
+    m_inScroll = false;
+    RecordShow();
+    afterStateChange();
+}
+
+void TFStdDev::AYenileExecute()
+{
+    SaveFromNavigation = false;
+    if (!AYenile->isEnabled())
+        return;
+    if (!tDBG->Active() || tDBG->IsEmpty()) {
+        raiseError(QStringLiteral("Kayıt Yok!"));
+        return;
+    }
+    if (tDBG->ReadOnly)
+        return;
+    if (!tDBG->Edit())
+        return;
+    RecordShow();
+}
+
+void TFStdDev::AGorExecute()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty()) {
+        raiseError(QStringLiteral("Kayıt Yok!"));
+        return;
+    }
+    setDsDBGAutoEdit(false);
+    if (!tDBG->ReadOnly)
+        RecordShow();
+}
+
+void TFStdDev::ASecExecute()
+{
+    if (!SelectMode) {
+        RecordShow();
+        return;
+    }
+    SelectedKey() = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->AsString(tDBG->FieldName(0)) : QString();
+    SelectMode = false;
+    RecordPicked = true;
+    done(PickResult);
+}
+
+void TFStdDev::ACogaltExecute()
+{
+    if (m_listLocked || !tDBG->Active() || tDBG->IsEmpty())
+        return;
+    const QVector<QVariant> buffer = CopyCloneBuffer(*tDBG);
+    if (!tDBG->Insert())
+        return;
+    ApplyCloneBuffer(*tDBG, buffer);
+    m_inScroll = true;
+    DBG->setCurrentRow(tDBG->RecNo());
+    m_inScroll = false;
+    RecordShow();
+    afterStateChange();
+}
+
+void TFStdDev::ASilExecute()
+{
+    if (m_listLocked || tDBG->ReadOnly || activePage() == DetailPage || !tDBG->Active() || tDBG->IsEmpty())
+        return;
+    QVector<int> rows = DBG->selectedRows();
+    const int focused = DBG->currentRow() >= 0 ? DBG->currentRow() : tDBG->RecNo();
+    // One selected row: the focused row is selected too. None: the focused row is the one meant.
+    if (rows.size() <= 1 && focused >= 0 && !rows.contains(focused))
+        rows << focused;
+    std::sort(rows.begin(), rows.end());
+    if (!AskYesNo(DeleteQuestion(rows.size())))
+        return;
+    // From the last row up, so the rows still to delete keep their numbers.
+    for (int i = rows.size() - 1; i >= 0; --i) {
+        if (!tDBG->MoveTo(rows.at(i)) || !tDBG->Delete()) {
+            const QString error = tDBG->LastError();
+            if (error.isEmpty())
+                break;   // refused silently
+            TKorvaneDB *db = tDBG->Connection();
+            const bool sqlServer = db && db->dialect().isSqlServer();
+            QString related;
+            if (!sqlServer && db && IsSqliteForeignKeyError(error))
+                related = SqliteReferencingTable(*db, tDBG->UpdateTableName(), *tDBG);
+            Dialogs().showError(DeleteErrorText(sqlServer, error, related));
+            syncGridToDataSet();
+            return;
+        }
+    }
+    DBG->clearSelection();
+    syncGridToDataSet();
+    RecordNoShow();
+}
+
+void TFStdDev::AKaydetExecute()
+{
+    runSave();
+}
+
+bool TFStdDev::runSave()
+{
+    CursorGuard wait(UserDialogs::Cursor::SqlWait);
+    // 1.
+    MainDataSet = tDBG;
+    // 2.
+    m_binder->commit();
+    if (!ZorunluAlanKontrol())
+        return false;
+    // 3.
+    if (tDBG->Active() && !isBrowsing() && !tDBG->Post()) {
+        Dialogs().showError(tDBG->LastError());
+        return false;
+    }
+    // 4.
+    if (RecordDataSet && RecordDataSet->Active()) {
+        if (RecordDataSet->state() != TDDSet::State::Browse && !RecordDataSet->Post()) {
+            Dialogs().showError(RecordDataSet->LastError());
+            return false;
+        }
+        RecordDataSet->Close();
+    }
+    // 5.
+    DoAfterSave();
+    // 6.
+    if (StartPage == RecordPage || StartPage == -1 || SaveFromNavigation) {
+        SelectedKey() = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->AsString(tDBG->FieldName(0)) : QString();
+        if (!SaveFromNavigation) {
+            if (ShownModally)
+                done(QDialog::Accepted);
+            else
+                close();
+        }
+    } else {
+        showPage(ListPage);
+        syncGridToDataSet();
+    }
+    afterStateChange();
+    return true;
+}
+
+void TFStdDev::btnKaydetYeniClick()
+{
+    if (activePage() != RecordPage)
+        return;
+    if (runSave() && isVisible())
+        AEkleExecute();
+}
+
+bool TFStdDev::ZorunluAlanKontrol()
+{
+    if (!isVisible())
+        return true;
+    const QString missing = FirstMissingRequiredField(*tDBG, Settings.requiredFields);
+    if (missing.isEmpty())
+        return true;
+    Dialogs().showError(RequiredFieldMessage(displayLabel(missing)));
+    return false;
+}
+
+void TFStdDev::BtnVazgecClick()
+{
+    // 1. An editor hands its value to the field first.
+    m_binder->commit();
+    // 2.
+    if (tDBG->Active() && tDBG->Modified()
+        && !Dialogs().askWarningYesNo(Translate(QStringLiteral("Kaydetmeden Çıkıyorsunuz !")),
+                                      Translate(QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"))))
+        return;
+    // 3.
+    if (RecordDataSet && RecordDataSet->Active()) {
+        RecordDataSet->Cancel();
+        RecordDataSet->Close();
+    }
+    // 4.
+    if (tDBG->Active())
+        tDBG->Cancel();
+    // 5.
+    if (StartPage == RecordPage) {
+        close();
+        return;
+    }
+    showPage(ListPage);
+    syncGridToDataSet();
+}
+
+void TFStdDev::KapatExecute()
+{
+    switch (activePage()) {
+    case RecordPage: BtnVazgecClick(); break;
+    case DetailPage: ADgeriExecute(); break;
+    default: close(); break;
+    }
+}
+
+// ---- navigation -----------------------------------------------------------------------------
+
+void TFStdDev::moveTo(int how)
+{
+    // 1. A record being edited is saved first; a failed save ends the move.
+    if (tDBG->Active() && !isBrowsing()) {
+        SaveFromNavigation = true;
+        const bool saved = runSave();
+        SaveFromNavigation = false;
+        if (!saved)
+            return;
+    }
+    if (!tDBG->Active())
+        return;
+    // 2.
+    switch (how) {
+    case 0: tDBG->First(); break;
+    case 1: tDBG->MoveTo(tDBG->RecNo() - 1); break;
+    case 2: tDBG->MoveTo(tDBG->RecNo() + 1); break;
+    default: tDBG->MoveTo(tDBG->RecordCount() - 1); break;
+    }
+    // 3.
+    DBG->clearSelection();
+    syncGridToDataSet();
+    // 4.
+    if (how == 2) {
+        if (activePage() == RecordPage && RecordDataSet && !RecordDataSet->Active())
+            RecordDataSet->Open();
+        if (activePage() == DetailPage && DetailDataSet && !DetailDataSet->Active())
+            DetailDataSet->Open();
+        setCaptionBar(ExpandDetailTitle());
+    }
+}
+
+void TFStdDev::AIlkKayitExecute() { moveTo(0); }
+void TFStdDev::AOncekiExecute() { moveTo(1); }
+void TFStdDev::ASonrakiExecute() { moveTo(2); }
+void TFStdDev::ASonKayitExecute() { moveTo(3); }
+
+// ---- detail page and record grid -------------------------------------------------------------
+
+void TFStdDev::ADetayExecute()
+{
+    if (hasDetailPage())
+        showPage(DetailPage);
+}
+
+void TFStdDev::ADgeriExecute()
+{
+    if (StartPage == DetailPage) {
+        done(QDialog::Accepted);
+        return;
+    }
+    showPage(ListPage);
+}
+
+void TFStdDev::ADYenileExecute()
+{
+    reopenDetail();
+}
+
+void TFStdDev::ARecSatirSilExecute()
+{
+    if (!RDBD || !RecordDataSet || !RecordDataSet->Active() || RecordDataSet->IsEmpty())
+        return;
+    if (!AskConfirm(Translate(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?"))))
+        return;
+    const int row = RDBD->currentRow();
+    if (row >= 0 && !RecordDataSet->MoveTo(row))
+        return;
+    if (!RecordDataSet->Delete() && !RecordDataSet->LastError().isEmpty())
+        Dialogs().showError(RecordDataSet->LastError());
+}

@@ -1,0 +1,665 @@
+// The standard list form: the list re-query, grid filter and sort, counter and action rules, rights,
+// menu, keyboard, closing, printing and the other list-page actions.
+#include "fieldbinder.h"
+#include "stdformhooks.h"
+#include "tflog.h"
+#include "tfstddev.h"
+
+#include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "datamodule/schemaupkeep.h"
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/connectionstring.h"
+#include "dataset/ddsetmodel.h"
+#include "dataset/tddset.h"
+#include "dialogs/userdialogs.h"
+#include "grid/datagrid.h"
+#include "grid/gridfiltersql.h"
+#include "security/passwords.h"
+#include "security/rights.h"
+#include "stdforms/formmenu.h"
+#include "stdforms/listrefresh.h"
+#include "stdforms/stdformtexts.h"
+#include "translation/translate.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSqlDatabase>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextTable>
+#include <QTimer>
+#include <QToolBar>
+
+// ---- re-query -------------------------------------------------------------------------------
+
+void TFStdDev::RefreshList()
+{
+    refreshList(false, nullptr);
+}
+
+bool TFStdDev::refreshList(bool fromShow, QString *openError)
+{
+    // 1.
+    CursorGuard wait(UserDialogs::Cursor::SqlWait);
+    // 2.
+    MainDataSet = tDBG;
+    TDDSet &ds = *tDBG;
+    // 3. A pending change is saved before the list is read again.
+    if (StartPage == ListPage && ds.Modified()) {
+        m_binder->commit();
+        if (!ds.Post()) {
+            raiseError(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ds.LastError());
+            return true;
+        }
+    }
+    // 4.
+    if (!Settings.dateField.isEmpty() && !PStdT->isHidden() && !SDTP1->isHidden() && !SDTP2->isHidden()
+        && dateOf(SDTP1).isValid() && dateOf(SDTP2).isValid())
+        DateRangeSql = DateRangeCondition(Settings.dateField, dateOf(SDTP1), dateOf(SDTP2));
+    // 5.
+    const QString f = ComposeFormFilter(GridFilterSql, DateRangeSql, TabFilterSql);
+    // 7.
+    BranchConditionInput branch;
+    branch.fields = ListColumnNames(ds);
+    branch.subeZorunlu = ds.eSubeZorunlu;
+    branch.boxVisible = branchBoxVisible();
+    branch.boxCodes = BESubeler->text();
+    branch.userCodes = User().branchList;
+    const QString b = BranchCondition(branch);
+    // 6., 8., 9.
+    const ListRefreshOutcome outcome = RefreshListDataSet(ds, f, b, Settings.maxRecords);
+    if (outcome.failed) {
+        if (fromShow) {
+            if (openError)
+                *openError = outcome.error;
+            return false;
+        }
+        ShowInfo(outcome.error);
+        QString repairError;
+        AddMissingFields(ds, &repairError);
+        if (!repairError.isEmpty())
+            ShowInfo(repairError);
+    }
+    if (outcome.reopened || outcome.opened)
+        syncGridToDataSet();
+    // 10.
+    RecordNoShow();
+    return true;
+}
+
+void TFStdDev::onGridFilterChanged(const GridFilterList &filter)
+{
+    GridFilterSqlOptions options;
+    if (TKorvaneDB *db = tDBG->Connection())
+        options.dialect = &db->dialect();
+    const GridFilterSqlResult r = GridFilterToSql(filter, DBG->fieldSet(), options);
+    if (!r.ok()) {
+        // A value that does not fit its column: the list is not read with another meaning.
+        ShowStatus(r.error, 0);
+        return;
+    }
+    GridFilterSql = r.sql;
+    RefreshList();
+}
+
+void TFStdDev::onGridSortChanged(const GridSortColumns &sort)
+{
+    if (!tDBG->Active())
+        tDBG->Open();
+    const QString order = GridSortToSql(sort, DBG->fieldSet());
+    if (order.isEmpty())
+        return;
+    tDBG->Close();
+    tDBG->eOrder = order;
+    RefreshList();
+}
+
+// ---- current record, counter, states --------------------------------------------------------
+
+void TFStdDev::onGridCurrentRowChanged(int row)
+{
+    if (m_inScroll || !tDBG->Active() || row < 0 || row == tDBG->RecNo())
+        return;
+    if (!tDBG->MoveTo(row)) {
+        // The pending change could not be saved: the grid goes back to the record being edited.
+        if (!tDBG->LastError().isEmpty())
+            ShowInfo(tDBG->LastError());
+        syncGridToDataSet();
+        return;
+    }
+    afterScroll();
+}
+
+void TFStdDev::syncGridToDataSet()
+{
+    if (!tDBG->Active())
+        return;
+    m_inScroll = true;
+    const int row = tDBG->RecNo();
+    if (row >= 0 && DBG->currentRow() != row && row < dsDBG->rowCount())
+        DBG->setCurrentRow(row);
+    m_inScroll = false;
+    afterScroll();
+}
+
+void TFStdDev::afterScroll()
+{
+    RecordNoShow();
+    if (activePage() == DetailPage && !m_inPreview)
+        reopenDetail();
+    m_binder->refresh();
+    updateActions();
+    emit dataStateChanged();
+}
+
+void TFStdDev::afterStateChange()
+{
+    SBarPanel0->setText(Translate(DataSetStateCaption(tDBG->state())));
+    RecordNoShow();
+    m_binder->refresh();
+    updateActions();
+    emit dataStateChanged();
+}
+
+void TFStdDev::RecordNoShow()
+{
+    TDDSet &ds = *tDBG;
+    if (!ds.Active()) {
+        mnuRecInfo->setText(RecordCounterText(false, -1, 0, false));
+        m_lastCounterCount = -1;
+        return;
+    }
+    const bool inserting = ds.state() == TDDSet::State::Insert;
+    // Rows still being read while idle are counted when they arrive.
+    int count = ds.AllFetched() ? ds.RecordCount() : ds.FetchedCount();
+    if (inserting)
+        --count;
+    m_lastCounterCount = ds.FetchedCount();
+    mnuRecInfo->setText(RecordCounterText(true, ds.RecNo(), count, inserting));
+}
+
+bool TFStdDev::isBrowsing() const
+{
+    return tDBG->state() == TDDSet::State::Browse;
+}
+
+void TFStdDev::updateActions()
+{
+    TDDSet &ds = *tDBG;
+    const bool active = ds.Active();
+    const bool empty = !active || ds.IsEmpty();
+    const TDDSet::State state = ds.state();
+    const bool browsing = state == TDDSet::State::Browse;
+    const bool editing = state == TDDSet::State::Edit || state == TDDSet::State::Insert;
+    const auto allows = [&ds](TDDSet::UpdateKind kind) { return !ds.ReadOnly && ds.eAllowedUpdateKinds.testFlag(kind); };
+    AEkle->setEnabled(RightAdd && allows(TDDSet::ukInsert) && !m_listLocked);
+    AYenile->setEnabled(RightEdit && !empty && allows(TDDSet::ukModify) && !editing);
+    ASil->setEnabled(RightDelete && !empty && allows(TDDSet::ukDelete) && browsing && !m_listLocked);
+    ASec->setEnabled(RightSelect && !empty && browsing);
+    ACogalt->setEnabled(RightClone && !empty && allows(TDDSet::ukInsert) && browsing && !m_listLocked);
+    ADetay->setEnabled(RightDetail);
+    AYazdir->setEnabled(RightPrint);
+    AListele->setEnabled(RightList);
+    AKaydet->setEnabled(editing);
+    const int row = ds.RecNo();
+    AIlkKayit->setEnabled(active && row > 0);
+    AOnceki->setEnabled(active && row > 0);
+    const bool more = active && !empty && ds.FetchTo(row + 1);
+    ASonraki->setEnabled(more);
+    ASonKayit->setEnabled(more);
+    if (active && ds.FetchedCount() != m_lastCounterCount)
+        RecordNoShow();
+}
+
+// ---- rights and menu ------------------------------------------------------------------------
+
+void TFStdDev::ApplyRights(const QString &groupCode, const QString &caption, QMenuBar *menu)
+{
+    RightAdd = RightEdit = RightDelete = RightSelect = RightClone = RightPrint = RightList = RightDetail = true;
+    if (RightsSystemActive()) {
+        ShowStatus(RightsStatusText(groupCode, caption), 0);
+        const FormRights r = ActionRights(groupCode, caption, User().rightsLevel);
+        RightAdd = r.ekle;
+        RightEdit = r.yenile;
+        RightDelete = r.sil;
+        RightSelect = r.sec;
+        RightClone = r.cogalt;
+        RightPrint = r.yazdir;
+        RightList = r.rapor;
+        RightDetail = r.detay;
+        if (menu) {
+            const FormRights m = MenuRights(groupCode, caption, User().rightsLevel);
+            const QList<QAction *> items = menu->actions();
+            for (int i = 0; i < items.size(); ++i)
+                items.at(i)->setEnabled(m.menuItem(i));
+        }
+    } else if (menu) {
+        for (QAction *a : menu->actions())
+            a->setEnabled(true);
+    }
+    // A form without a record page edits in its list grid, as far as the rights allow.
+    if (!hasRecordPage()) {
+        DBG->setEditingAllowed(RightEdit);
+        DBG->setInsertingAllowed(RightAdd);
+        setDsDBGAutoEdit(RightEdit);
+    }
+    updateActions();
+}
+
+void TFStdDev::BuildFormMenu()
+{
+    const QVector<FormMenuItem> items = LoadFormMenu(objectName());
+    if (items.isEmpty())
+        return;
+    // Items made earlier from the table go; designed items stay.
+    for (QAction *a : m_generatedMenuItems)
+        delete a;
+    m_generatedMenuItems.clear();
+    std::function<void(QMenu *, const QVector<FormMenuItem> &)> addChildren;
+    const auto makeItem = [this](const FormMenuItem &item, QWidget *owner) {
+        auto *a = new QAction(item.caption, owner);
+        a->setProperty("tag", item.id);
+        const int id = item.id;
+        connect(a, &QAction::triggered, this, [this, id] {
+            const QString command = MenuCommand(id);
+            if (!command.isEmpty() && StdFormHooksInstance().runMenuCommand)
+                StdFormHooksInstance().runMenuCommand(*this, command);
+        });
+        m_generatedMenuItems << a;
+        return a;
+    };
+    addChildren = [&](QMenu *menu, const QVector<FormMenuItem> &children) {
+        for (const FormMenuItem &child : children) {
+            QAction *a = makeItem(child, menu);
+            if (!child.children.isEmpty()) {
+                auto *sub = new QMenu(child.caption, menu);
+                a->setMenu(sub);
+                addChildren(sub, child.children);
+            }
+            menu->addAction(a);
+        }
+    };
+    for (const FormMenuItem &item : items) {
+        QAction *existing = nullptr;
+        for (QAction *a : StdMenu->actions())
+            if (a->text() == item.caption)
+                existing = a;
+        if (existing) {
+            QMenu *menu = existing->menu();
+            if (!menu && !item.children.isEmpty()) {
+                menu = new QMenu(item.caption, StdMenu);
+                existing->setMenu(menu);
+            }
+            if (menu)
+                addChildren(menu, item.children);
+            continue;
+        }
+        QAction *a = makeItem(item, StdMenu);
+        if (!item.children.isEmpty()) {
+            auto *sub = new QMenu(item.caption, StdMenu);
+            a->setMenu(sub);
+            addChildren(sub, item.children);
+        }
+        StdMenu->addAction(a);
+    }
+}
+
+// ---- keyboard -------------------------------------------------------------------------------
+
+static bool insideGrid(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView *>(w))
+            return true;
+    return false;
+}
+
+bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if ((w == RDBD || RDBD->isAncestorOf(w)) && tDBG->state() == TDDSet::State::Insert) {
+            // The record grid's rows need the new record's key: it is saved first.
+            m_binder->commit();
+            if (!tDBG->Post()) {
+                ShowInfo(tDBG->LastError());
+                QTimer::singleShot(0, this, [this] { focusPreviousChild(); });
+            } else if (RecordDataSet) {
+                ReopenDataSet(*RecordDataSet);
+            }
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (w->window() != this || event == m_lastKey)
+        return false;
+    // A key travels up the parents; the form sees it once, at its first receiver.
+    m_lastKey = event;
+    QTimer::singleShot(0, this, [this] { m_lastKey = nullptr; });
+    return FormKeyDown(static_cast<QKeyEvent *>(event));
+}
+
+bool TFStdDev::FormKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    QWidget *focus = QApplication::focusWidget();
+    // Ctrl+Shift+F12 (calculator) and Ctrl+Shift+F11 (phone book) belong to subsystems not built
+    // into the station; the keys do nothing here.
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_F12 || key == Qt::Key_F11))
+        return true;
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (!isBrowsing() && tDBG->Active())
+            return false;
+        if (activePage() == ListPage || StartPage >= 1)
+            close();
+        else
+            showPage(ListPage);
+        return true;
+    }
+    if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && activePage() == ListPage
+        && !qobject_cast<QLineEdit *>(focus) && !qobject_cast<QAbstractSpinBox *>(focus)) {
+        if (key == Qt::Key_End)
+            ASonKayitExecute();
+        else
+            AIlkKayitExecute();
+        return true;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::ControlModifier)
+        return true;
+    if (key == Qt::Key_Insert && mods == Qt::ControlModifier && activePage() == RecordPage) {
+        tDBG->Edit();
+        m_binder->commit();
+        if (!tDBG->Post()) {
+            ShowInfo(tDBG->LastError());
+            return true;
+        }
+        if (tDBG->Insert())
+            RecordShow();
+        return true;
+    }
+    auto *combo = qobject_cast<QComboBox *>(focus);
+    if (!combo && focus && focus->parentWidget())
+        combo = qobject_cast<QComboBox *>(focus->parentWidget());
+    const QString field = combo ? combo->property("dataField").toString() : QString();
+    if (combo && key == Qt::Key_Delete && mods == Qt::NoModifier && !combo->currentText().isEmpty()) {
+        if (!field.isEmpty()) {
+            if (tDBG->state() == TDDSet::State::Browse && m_autoEdit)
+                tDBG->Edit();
+            tDBG->SetValue(field, QVariant());
+            m_binder->refresh();
+        } else {
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable())
+                combo->clearEditText();
+            combo->showPopup();
+        }
+        return true;
+    }
+    if (combo && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier && !combo->view()->isVisible()
+        && !field.isEmpty()) {
+        combo->showPopup();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        if (combo && combo->view()->isVisible())
+            return false;
+        if (insideGrid(focus)) {
+            if (activePage() == ListPage)
+                RecordNoShow();
+            return false;
+        }
+        if (qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus))
+            return false;
+        m_binder->commit();
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+void TFStdDev::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the form's (FormKeyDown); the dialog must not reject on it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TFormML::keyPressEvent(event);
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+void TFStdDev::done(int result)
+{
+    if (m_closing)
+        return;
+    if (!FormCloseQuery())
+        return;
+    m_closing = true;
+    FormClose();
+    TFormML::done(result);
+    m_closing = false;
+}
+
+bool TFStdDev::FormCloseQuery()
+{
+    // 1.
+    if (activePage() == RecordPage && tDBG->Active() && !isBrowsing()
+        && !AskConfirm(Translate(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"))))
+        return false;
+    // 2. Errors of the script are ignored here.
+    RunScriptEvent(QStringLiteral("onFormBeforeClose"));
+    return true;
+}
+
+void TFStdDev::FormClose()
+{
+    // 3.
+    if (tDBG->Active() && !isBrowsing()) {
+        m_binder->commit();
+        if (!tDBG->Post()) {
+            ShowInfo(tDBG->LastError() + Translate(QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı.")));
+            tDBG->Cancel();
+        }
+    }
+    // 4.
+    tDBG->Close();
+    ShowStatus(QString(), 0);
+    if (hasDetailPage() && DetailDataSet) {
+        DetailDataSet->Cancel();
+        DetailDataSet->Close();
+    }
+    if (RecordDataSet && RecordDataSet->Active()) {
+        RecordDataSet->Cancel();
+        RecordDataSet->Close();
+    }
+    // 5. (6. and 7., the tab host, belong to the form registry, which listens to finished().)
+    SelectMode = false;
+}
+
+// ---- list-page actions ----------------------------------------------------------------------
+
+void TFStdDev::AFilitreExecute()
+{
+    if (activePage() == DetailPage)
+        reopenDetail();
+    else
+        RefreshList();
+}
+
+void TFStdDev::BESubelerButtonClick()
+{
+    BESubeler->setText(PickBranches(BESubeler->text()));
+    if (activePage() == ListPage)
+        RefreshList();
+    else if (activePage() == DetailPage)
+        reopenDetail();
+}
+
+void TFStdDev::AKayitGecmisiExecute()
+{
+    TDDSet *ds = activeDataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    const QString key = ds->AsString(ds->FieldName(0));
+    const QString table = StripBrackets(ds->TableNameFind());
+    TFLog log(this);
+    if (RightsSystemActive() && !CanList(User().groupCode, log.windowTitle())) {
+        const QString custom = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+        ShowInfo(custom.isEmpty() ? User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + log.windowTitle()
+                                        + QStringLiteral(" Formunu Açma Yetkisi Yok")
+                                  : custom);
+        return;
+    }
+    log.StartPage = ListPage;
+    log.ShownModally = true;
+    const QString extra = RecordHistoryFilter(key, table);
+    log.tDBG->eFilter = log.tDBG->eFilter.isEmpty() ? extra : log.tDBG->eFilter + QStringLiteral(" AND ") + extra;
+    log.exec();
+}
+
+void TFStdDev::AYetkilerExecute()
+{
+    if (!AskSystemPassword())
+        return;
+    if (StdFormHooksInstance().openRightsForm)
+        StdFormHooksInstance().openRightsForm(*this, RightsFormFilter(windowTitle()));
+}
+
+void TFStdDev::ARaporlamaExecute()
+{
+    if (!AskPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
+        return;
+    TDDSet *ds = activeDataSet();
+    if (!ds)
+        return;
+    SendSqlToReportDesigner(ds->CommandText);
+}
+
+void TFStdDev::AFormDizaynExecute()
+{
+    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) == QLatin1String("0")) {
+        raiseError(QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil"));
+        return;
+    }
+    if (!Settings.designFlag) {
+        ShowInfo(Translate(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !")));
+        return;
+    }
+    if (StdFormHooksInstance().startDesigner)
+        StdFormHooksInstance().startDesigner(*this);
+}
+
+void TFStdDev::AMenuTasarimExecute()
+{
+    BuildFormMenu();
+    if (StdFormHooksInstance().runMenuDesigner && StdFormHooksInstance().runMenuDesigner(*this))
+        BuildFormMenu();
+}
+
+QString TFStdDev::showSqlText() const
+{
+    return m_lastShowSql;
+}
+
+void TFStdDev::AShowSQLExecute()
+{
+    const auto part = [](TDDSet *ds, bool exists) {
+        ShowSqlPart p;
+        p.exists = exists && ds;
+        if (p.exists) {
+            p.open = ds->Active();
+            p.commandText = ds->CommandText;
+        }
+        return p;
+    };
+    QString database;
+    if (TKorvaneDB *db = tDBG->Connection()) {
+        database = ConnectionString::value(db->ConnectionString, QStringLiteral("Initial Catalog"));
+        if (database.isEmpty())
+            database = QFileInfo(db->database().databaseName()).fileName();
+    }
+    m_lastShowSql = ShowSqlText(tDBG->CommandText, part(DetailDataSet, DBD != nullptr), part(RecordDataSet, RDBD != nullptr),
+                                database);
+    Dialogs().showMessage(m_lastShowSql);
+}
+
+bool TFStdDev::RunScriptEvent(const QString &)
+{
+    // A form has a script only once the runtime designer stored one for it.
+    return false;
+}
+
+void TFStdDev::raiseError(const QString &message)
+{
+    Dialogs().showError(Translate(message));
+}
+
+// ---- printing -------------------------------------------------------------------------------
+
+QTextDocument *TFStdDev::buildPrintDocument() const
+{
+    auto *doc = new QTextDocument;
+    QTextCursor cursor(doc);
+    QTextCharFormat title;
+    title.setFontFamily(QStringLiteral("Arial"));
+    title.setFontPointSize(14);
+    cursor.insertText(windowTitle(), title);
+    cursor.insertBlock();
+    DataGrid *grid = activeGrid();
+    if (!grid || !grid->model())
+        return doc;
+    grid->fetchAll();
+    const QStringList fields = grid->visibleFields();
+    const int rows = grid->model()->rowCount();
+    if (fields.isEmpty())
+        return doc;
+    QTextTableFormat format;
+    format.setCellPadding(2);
+    format.setCellSpacing(0);
+    format.setBorder(0.5);
+    format.setHeaderRowCount(1);
+    QTextTable *table = cursor.insertTable(rows + 1, fields.size(), format);
+    QTextCharFormat head;
+    head.setFontWeight(QFont::Bold);
+    for (int c = 0; c < fields.size(); ++c) {
+        table->cellAt(0, c).firstCursorPosition().insertText(grid->column(fields.at(c)).field.displayCaption(), head);
+        for (int r = 0; r < rows; ++r)
+            table->cellAt(r + 1, c).firstCursorPosition().insertText(grid->cellText(r, fields.at(c)));
+    }
+    return doc;
+}
+
+void TFStdDev::AListeleExecute()
+{
+    std::unique_ptr<QTextDocument> doc(buildPrintDocument());
+    // Moving through the list while the preview reads it must not re-open the detail rows.
+    m_inPreview = true;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("dxStdPrinter"));
+    preview.setWindowTitle(windowTitle());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&doc](QPrinter *p) { doc->print(p); });
+    preview.exec();
+    m_inPreview = false;
+}
