@@ -1,5 +1,6 @@
 // kartbas: the key-card station.
 #include "app/stationapplication.h"
+#include "app/stationforms.h"
 #include "app/tfmain.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
@@ -7,12 +8,11 @@
 
 #include "datamodule/connectionsettings.h"
 #include "datamodule/databaseselection.h"
-#include "security/login.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/tfsdm.h"
+#include "security/login.h"
 #include "util/programfolder.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <memory>
 
@@ -61,12 +61,18 @@ int main(int argc, char **argv)
         return 1;
     }
     dataModule->DataModuleCreate();
+    RegisterStationForms();
 
-    TFMain mainWindow;
-    dialogs.setStatusBar(mainWindow.SB);
-    mainWindow.show();
-    const int rc = app.exec();
-    dialogs.setStatusBar(nullptr);
+    int rc = 0;
+    {
+        TFMain console;
+        console.ensureCreated();
+        QString listenError;
+        if (!console.listenForRequests(&listenError))
+            Dialogs().showWarning(listenError);
+        console.show();
+        rc = app.exec();
+    }
     dataModule.reset();
     SetDialogs(nullptr);
     return rc;

@@ -1,21 +1,274 @@
 #include "tfmain.h"
+#include "cardpanel.h"
+#include "sqltracememo.h"
 
+#include "cards/keycardobjects.h"
+#include "config/tfconfig.h"
+#include "console/guestlist.h"
 #include "datamodule/runvalues.h"
+#include "datamodule/sqlroutines.h"
+#include "dataset/tddset.h"
+#include "grid/datagrid.h"
+#include "security/passwords.h"
+#include "security/tflogin.h"
+#include "stdforms/formopeners.h"
+#include "stdforms/formtabhost.h"
+#include "translation/translate.h"
+#include "util/programfolder.h"
 
-#include <QLabel>
-#include <QStatusBar>
+#include "datamodule/sqldialect.h"
+#include "dataset/ddsetmodel.h"
 
-TFMain::TFMain(QWidget *parent) : QMainWindow(parent)
+#include <QApplication>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations())
 {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(Run().applicationTitle);
-    SB = new QStatusBar(this);
-    SB->setObjectName(QStringLiteral("SB"));
-    for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(SB);
-        panel->setObjectName(QStringLiteral("SBPanel%1").arg(i));
-        SB->addWidget(panel, i == 0 ? 1 : 0);
+    setWindowFlags(Qt::Window);
+
+    Cards = new CardPanel(ListTopPanel);
+    ListTopLayout->addWidget(Cards);
+    ListTopPanel->show();
+    connect(Cards, &CardPanel::writeCard, this, &TFMain::SpeedButton1Click);
+    connect(Cards, &CardPanel::readCard, this, &TFMain::SpeedButton2Click);
+    connect(Cards, &CardPanel::eraseCard, this, &TFMain::SpeedButton3Click);
+    connect(Cards, &CardPanel::clearCardNumber, this, &TFMain::cxButton1Click);
+    connect(Cards, &CardPanel::statusChanged, this, &TFMain::reopenGuestList);
+    connect(Cards, &CardPanel::rackChanged, this, &TFMain::cbRackClick);
+    connect(this, &TFStdDev::dataStateChanged, this, &TFMain::showCurrentGuest);
+
+    mnuAyarlar = StdMenu->addMenu(Translate(QStringLiteral("Ayarlar")));
+    mnuAyarlar->setObjectName(QStringLiteral("mnuAyarlar"));
+    const auto item = [this](QAction *&action, const char *name, const char *caption, void (TFMain::*slot)()) {
+        action = mnuAyarlar->addAction(Translate(QString::fromUtf8(caption)));
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    item(almaParametreleri1, "almaParametreleri1", "Çalışma Parametreleri", &TFMain::almaParametreleri1Click);
+    item(BilgisayarParametreleri1, "BilgisayarParametreleri1", "Bilgisayar Parametreleri",
+         &TFMain::BilgisayarParametreleri1Click);
+    item(YetkilendirmeKartnOku1, "YetkilendirmeKartnOku1", "Yetkilendirme Kartını Oku", &TFMain::YetkilendirmeKartnOku1Click);
+    item(KaleKilitOdaNo1, "KaleKilitOdaNo1", "Kapı Kilit Oda Tanımları", &TFMain::KaleKilitOdaNo1Click);
+    item(AnahtarLogKayt1, "AnahtarLogKayt1", "Anahtar Log Kayıt Listesi", &TFMain::AnahtarLogKayt1Click);
+
+    // The trace memo of high rights levels, under the list.
+    mmoSQL = new QPlainTextEdit(TSG);
+    mmoSQL->setObjectName(QStringLiteral("mmoSQL"));
+    mmoSQL->setReadOnly(true);
+    mmoSQL->setMaximumHeight(120);
+    mmoSQL->hide();
+    if (auto *pageLayout = qobject_cast<QVBoxLayout *>(TSG->layout()))
+        pageLayout->addWidget(mmoSQL);
+    InstallSqlTraceMemo(this);
+
+    PCForms = new FormTabHost(this);
+    if (auto *formLayout = qobject_cast<QVBoxLayout *>(layout()))
+        formLayout->addWidget(PCForms);
+    SetFormTabHost(PCForms);
+
+    signIn = [this]() {
+        TFLogin login(this);
+        return login.exec() == QDialog::Accepted;
+    };
+    endProgram = []() { QCoreApplication::exit(0); };
+    m_cards->reopenGuestList = [this]() { reopenGuestList(); };
+    m_cards->refreshGuestList = [this]() { RecordNoShow(); };
+    connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::showReservation);
+    resize(1100, 720);
+}
+
+TFMain::~TFMain()
+{
+    SetFormTabHost(nullptr);
+}
+
+void TFMain::setCardOperations(std::unique_ptr<CardOperations> operations)
+{
+    m_cards = std::move(operations);
+    m_cards->reopenGuestList = [this]() { reopenGuestList(); };
+    m_cards->refreshGuestList = [this]() { RecordNoShow(); };
+}
+
+void TFMain::FormCreate()
+{
+    // The console's own view and tables first, then the standard creation.
+    EnsureKeyCardObjects();
+    TFStdDev::FormCreate();
+}
+
+void TFMain::tDBGBeforeOpen()
+{
+    GuestList::configure(*tDBG, Cards->cbRez->isChecked(), Cards->cbCin->isChecked());
+}
+
+void TFMain::formShow()
+{
+    // The first showing: sign-in, then the standard showing, then the encoder.
+    if (signIn && !signIn()) {
+        if (endProgram)
+            endProgram();
+        return;
     }
-    setStatusBar(SB);
-    resize(1024, 700);
+    setWindowTitle(Run().applicationTitle);
+    Cards->PCKartYaz->setCurrentWidget(Cards->tbMisafir);
+    TFStdDev::formShow();
+    setUpGuestColumns();
+    mmoSQL->setVisible(User().rightsLevel > 5);
+    showCurrentGuest();
+    m_cards->startupCheck();
+}
+
+void TFMain::setUpGuestColumns()
+{
+    struct Column {
+        const char *field, *caption;
+        bool visible;
+    };
+    static const Column columns[] = {
+        {"KNO", "KNo", false},           {"MID", "Misafir Id", false},        {"ADI", "Misafir Adı", true},
+        {"ODANO", "Oda No", true},       {"CITARIHI", "Geliş Tarihi", true},  {"COUTTARIHI", "Ayrılış Tarihi", true},
+        {"CISAATI", "Geliş Saati", true}, {"COSAATI", "Ayrılış Saati", true}, {"MKARTNO", "Kart No", true},
+        {"SIRA", "Sıra No", true},       {"CITARIHI2", "", false},            {"SAAT", "", false},
+        {"ANAHTAR", "Anahtar Sayısı", true},
+    };
+    for (const Column &c : columns) {
+        const QString field = QLatin1String(c.field);
+        if (DBG->columnOf(field) < 0)
+            continue;
+        DBG->setColumnCaption(field, Translate(QString::fromUtf8(c.caption)));
+        DBG->setColumnVisible(field, c.visible);
+    }
+    DBG->setColumnKind(QStringLiteral("CISAATI"), GridFieldKind::DateTime, QStringLiteral("HH:MM"));
+    DBG->setColumnKind(QStringLiteral("COSAATI"), GridFieldKind::DateTime, QStringLiteral("HH:MM"));
+    DBG->setColumnMasked(QStringLiteral("MKARTNO"), true);
+    DBG->setCardFields({QStringLiteral("ODANO"), QStringLiteral("SIRA"), QStringLiteral("CITARIHI"),
+                        QStringLiteral("COUTTARIHI"), QStringLiteral("ADI"), QStringLiteral("MKARTNO")});
+    DBG->setCardCaptionsVisible(false);
+    // Guests with a card number (even a single blank) are drawn on peach.
+    DBG->setCellStyler([](const GridCellInfo &cell, GridCellStyle &style) {
+        const QVariant card = cell.value(QStringLiteral("MKARTNO"));
+        if (!card.isNull() && !card.toString().isEmpty())
+            style.background = ColorFromWindows(13557503);
+    });
+    DBG->markDesigned();
+}
+
+GuestRow TFMain::currentGuest()
+{
+    return tDBG && tDBG->Active() ? GuestRowOf(*tDBG) : GuestRow();
+}
+
+void TFMain::showCurrentGuest()
+{
+    const GuestRow guest = currentGuest();
+    QString name;
+    QDateTime arrival;
+    if (guest.present) {
+        name = tDBG->FieldByName(QStringLiteral("ADI")).toString();
+        arrival = ParseSqlDateTime(tDBG->FieldByName(QStringLiteral("CITARIHI")));
+    }
+    Cards->showGuest(guest, name, arrival);
+}
+
+void TFMain::reopenGuestList()
+{
+    ReopenDataSet(*tDBG);
+    RefreshList();
+    // A reopened list may come with new columns: the console's labels, masks and colours again.
+    if (!DBG->column(QStringLiteral("MKARTNO")).masked)
+        setUpGuestColumns();
+    showCurrentGuest();
+}
+
+void TFMain::SpeedButton1Click()
+{
+    CardWriteRequest request = Cards->request();
+    request.guest = currentGuest();
+    m_cards->writeGuestCard(request);
+}
+
+void TFMain::SpeedButton2Click()
+{
+    m_cards->readCardDetails();
+}
+
+void TFMain::SpeedButton3Click()
+{
+    m_cards->eraseCard();
+}
+
+void TFMain::cxButton1Click()
+{
+    m_cards->clearCardNumber(currentGuest());
+}
+
+void TFMain::YetkilendirmeKartnOku1Click()
+{
+    m_cards->readAuthorisationCard();
+}
+
+void TFMain::almaParametreleri1Click()
+{
+    if (!AskSystemPassword())
+        return;
+    OpenConfigForm(GuestList::workingSettingsFilter(), this);
+}
+
+void TFMain::BilgisayarParametreleri1Click()
+{
+    if (!AskSystemPassword())
+        return;
+    OpenConfigForm(GuestList::computerSettingsFilter(), this);
+}
+
+void TFMain::KaleKilitOdaNo1Click()
+{
+    if (AskSystemPassword())
+        PickFromTable(QStringLiteral("KAPIKILITODALAR"), QString(), QStringLiteral("Kapı Kilit Oda Tanimlari"), this);
+}
+
+void TFMain::AnahtarLogKayt1Click()
+{
+    if (AskSystemPassword())
+        PickFromTable(QStringLiteral("ANAHTARLOG"), QString(), QStringLiteral("Anahtar Log Kayitlari Listesi"), this);
+}
+
+void TFMain::cbRackClick(bool rack)
+{
+    DBG->setViewMode(rack ? GridViewMode::Cards : GridViewMode::Table);
+}
+
+bool TFMain::listenForRequests(QString *error)
+{
+    return m_requests.listen(ProgramFolder::path(), error);
+}
+
+void TFMain::showReservation(qint64 reservationNumber)
+{
+    Cards->cbCin->setChecked(GuestList::isInHouse(reservationNumber));
+    reopenGuestList();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    // The first row of the reservation; without one the list stays where the reopening left it.
+    TDDSetModel *model = dsDBG;
+    if (!model)
+        return;
+    DBG->fetchAll();
+    const int kno = tDBG->FieldIndex(QStringLiteral("KNO"));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->data(model->index(row, kno)).toLongLong() == reservationNumber) {
+            DBG->setCurrentRow(row);
+            break;
+        }
+    }
+    showCurrentGuest();
 }

@@ -1,13 +1,75 @@
 #pragma once
-#include <QMainWindow>
+#include "stdforms/tfstddev.h"
 
-class QStatusBar;
+#include "cards/cardoperations.h"
+#include "console/reservationrequests.h"
 
-// The station's main window ("FMain"). The guest card console grows here.
-class TFMain : public QMainWindow
+#include <functional>
+#include <memory>
+
+class CardPanel;
+class QMenu;
+class QPlainTextEdit;
+class FormTabHost;
+
+// The guest card console, the station's main window ("FMain", "Korvane Kapı Kart Bas"): the guests of
+// reservations and in-house stays, the card operations on the selected guest, the station's
+// settings, the lock room table and the key log, and the reservation requests of other programs.
+class TFMain : public TFStdDev
 {
     Q_OBJECT
 public:
     explicit TFMain(QWidget *parent = nullptr);
-    QStatusBar *SB = nullptr;
+    ~TFMain() override;
+
+    CardPanel *Cards = nullptr;
+    QPlainTextEdit *mmoSQL = nullptr;    // the SQL trace of high rights levels
+    QMenu *mnuAyarlar = nullptr;         // "Ayarlar"
+    QAction *almaParametreleri1 = nullptr, *BilgisayarParametreleri1 = nullptr, *YetkilendirmeKartnOku1 = nullptr,
+            *KaleKilitOdaNo1 = nullptr, *AnahtarLogKayt1 = nullptr;
+    FormTabHost *PCForms = nullptr;      // the switcher of forms opened without waiting
+
+    CardOperations &cardOperations() { return *m_cards; }
+    // Replaces the encoder (tests, or a vendor library chosen by the settings).
+    void setCardOperations(std::unique_ptr<CardOperations> operations);
+
+    // The sign-in of the first showing; true when a user signed in. The default shows TFLogin.
+    std::function<bool()> signIn;
+    // Ends the program when the sign-in is cancelled.
+    std::function<void()> endProgram;
+
+    // Listens for reservation requests of this home; false when another station listens.
+    bool listenForRequests(QString *error = nullptr);
+    // A request to show reservation n: the in-house box follows its status, the list reopens, the
+    // window comes to the front and the first guest row of the reservation is selected.
+    void showReservation(qint64 reservationNumber);
+
+    // The guest row the card operations act on (the list's current row).
+    GuestRow currentGuest();
+
+    // Handlers of the console.
+    void SpeedButton1Click();   // "Kart Yaz"
+    void SpeedButton2Click();   // "Kart Oku"
+    void SpeedButton3Click();   // "Kart Sil"
+    void cxButton1Click();      // "Kart No Sil"
+    void almaParametreleri1Click();
+    void BilgisayarParametreleri1Click();
+    void YetkilendirmeKartnOku1Click();
+    void KaleKilitOdaNo1Click();
+    void AnahtarLogKayt1Click();
+    void cbRackClick(bool rack);
+    void reopenGuestList();
+
+    void FormCreate() override;
+    void tDBGBeforeOpen() override;
+    void KapatExecute() override {}   // the console is the main window and stays open
+
+protected:
+    void formShow() override;
+
+private:
+    void setUpGuestColumns();
+    void showCurrentGuest();
+    std::unique_ptr<CardOperations> m_cards;
+    ReservationRequestServer m_requests;
 };

@@ -1,0 +1,51 @@
+#include "tfconfig.h"
+
+#include "datamodule/connectionsettings.h"
+#include "datamodule/paramstore.h"
+#include "dataset/tddset.h"
+#include "grid/datagrid.h"
+#include "translation/translate.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+TFConfig::TFConfig(QWidget *parent) : TFStdDev(parent)
+{
+    setObjectName(QStringLiteral("FConfig"));
+    setWindowTitle(Translate(QStringLiteral("Konfigürasyon Tablosu")));
+    tDBG->eTableName = QStringLiteral("CONFIG");
+    LDB = new QLabel(this);
+    LDB->setObjectName(QStringLiteral("LDB"));
+    BMBarDBNav->addWidget(LDB);
+}
+
+void TFConfig::formShow()
+{
+    TFStdDev::formShow();
+    struct Column {
+        const char *field, *caption;
+        bool visible;
+    };
+    static const Column columns[] = {{"CONFIGID", "Config ID", false},
+                                     {"PROGNAME", "Program Adı", false},
+                                     {"SECTIONSTR", "Bölüm", true},
+                                     {"KEYNAME", "Parametre Adı", true},
+                                     {"VALUESTR", "Değeri", true}};
+    for (const Column &c : columns) {
+        const QString field = QLatin1String(c.field);
+        if (DBG->columnOf(field) < 0)
+            continue;
+        DBG->setColumnCaption(field, Translate(QString::fromUtf8(c.caption)));
+        DBG->setColumnVisible(field, c.visible);
+    }
+    DBG->setColumnReadOnly(QStringLiteral("CONFIGID"), true);
+    DBG->markDesigned();
+    LDB->setText(CurrentDatabaseName());
+}
+
+void TFConfig::FormClose()
+{
+    TFStdDev::FormClose();
+    ClearParameterCache();
+}

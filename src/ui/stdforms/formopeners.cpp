@@ -1,0 +1,259 @@
+#include "formopeners.h"
+#include "formregistry.h"
+#include "formtabhost.h"
+#include "tfstddev.h"
+
+#include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/tddset.h"
+#include "security/rights.h"
+#include "stdforms/formrows.h"
+#include "stdforms/selectedkey.h"
+#include "translation/translate.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+static QPointer<FormTabHost> g_host;
+
+void SetFormTabHost(FormTabHost *host) { g_host = host; }
+FormTabHost *CurrentFormTabHost() { return g_host; }
+
+static bool tabsInUse()
+{
+    TFSDM *dm = TFSDM::instance();
+    return g_host && dm && dm->settings.mdiActive;
+}
+
+static QString andFilter(const QString &filter, const QString &extra)
+{
+    if (extra.trimmed().isEmpty())
+        return filter;
+    return filter.trimmed().isEmpty() ? extra : filter + QStringLiteral(" AND ") + extra;
+}
+
+void PrepareStandardForm(TFStdDev &form, int mode, const QString &extraFilter)
+{
+    form.ensureCreated();
+    TDDSet &list = *form.tDBG;
+    if (mode == -1) {
+        list.eFilter = QStringLiteral("1=0");
+        list.Close();
+        list.CommandText.clear();
+        list.Open();
+        list.Insert();
+    } else if (mode == 1) {
+        list.eFilter = andFilter(list.eFilter, extraFilter);
+        list.Close();
+        list.CommandText.clear();
+        QString error;
+        if (!list.Open(&error))
+            ShowInfo(error);
+        if (list.IsEmpty()) {
+            ShowWarning(QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
+            list.Insert();
+        } else {
+            list.Edit();
+        }
+    } else if (!extraFilter.trimmed().isEmpty()) {
+        list.Close();
+        list.eFilter = andFilter(list.eFilter, extraFilter);
+    }
+}
+
+static QString refusedByClass(const QString &caption)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (dm && !dm->settings.noRightsMessage.isEmpty())
+        return dm->settings.noRightsMessage;
+    return User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + caption
+           + QStringLiteral(" Formunu Açma Yetkisi Yok");
+}
+
+int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter, QWidget *parent)
+{
+    const QString name = FormClassRegistry::componentName(className);
+    const bool tabs = !modal && tabsInUse();
+    if (tabs && g_host->bringBack(name))
+        return 0;
+    if (!tabs && g_host)
+        if (QWidget *old = g_host->form(name))
+            old->deleteLater();
+    QWidget *w = FormClassRegistry::instance().create(className, tabs ? nullptr : parent);
+    if (!w) {
+        ShowInfo(Translate(QStringLiteral("Form Bulunamadı : ")) + className);
+        return 0;
+    }
+    auto *std = qobject_cast<TFStdDev *>(w);
+    if (std) {
+        std->StartPage = qAbs(mode);
+        std->ShownModally = modal || !tabs;
+    }
+    const QString caption = w->windowTitle();
+    if (RightsSystemActive()) {
+        const QString code = User().groupCode;
+        bool allowed;
+        if (!std)
+            allowed = CanEdit(code, caption);
+        else if (mode == 0)
+            allowed = CanList(code, caption);
+        else
+            allowed = CanEdit(code, caption) || CanSelect(code, caption);
+        if (!allowed) {
+            delete w;
+            ShowInfo(refusedByClass(caption));
+            return 0;
+        }
+    }
+    SelectedKey().clear();
+    QString remembered;
+    if (std) {
+        remembered = std->tDBG->eFilter;
+        PrepareStandardForm(*std, mode, extraFilter);
+    } else {
+        RecordFormName(caption);
+    }
+    auto *dialog = qobject_cast<QDialog *>(w);
+    if (modal || !tabs) {
+        const int result = dialog ? dialog->exec() : 0;
+        if (std)
+            std->tDBG->eFilter = remembered;
+        delete w;
+        return result;
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    g_host->addForm(w);
+    return 0;
+}
+
+void OpenFormByName(const QString &formName, int mode, QWidget *parent)
+{
+    const QString name = formName.section(QLatin1Char(' '), 0, 0);
+    if (g_host && g_host->bringBack(name))
+        return;
+    if (RightsSystemActive()) {
+        const QString code = User().groupCode;
+        const bool allowed = mode == 0 ? CanList(code, name)
+                                       : (mode == 1 && (CanEdit(code, name) || CanSelect(code, name)));
+        if (!allowed) {
+            ShowInfo(name + QStringLiteral(" Adlı Formu Açma Yetkiniz Yok"));
+            return;
+        }
+    }
+    const FormRows::ListSource source = FormRows::listSource(name);
+    if (!source.found) {
+        ShowInfo(Translate(QStringLiteral("Form Adını Tanımlamayı Unutmayınız! Form Adı : ")) + name);
+        OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(name), parent);
+        return;
+    }
+    RequestedFormName() = name;
+    TFStdDev *form = TFStdDev::ForTable(source.tableName, source.filter, QString(), g_host ? nullptr : parent, name);
+    RequestedFormName().clear();
+    form->tDBG->eColumns = source.columns;
+    form->tDBG->eOrder = source.order;
+    form->StartPage = qAbs(mode);
+    form->ShownModally = false;
+    SelectedKey().clear();
+    if (mode == -1)
+        PrepareStandardForm(*form, -1, QString());
+    RecordFormName(form->windowTitle());
+    if (!g_host) {
+        form->ShownModally = true;
+        form->exec();
+        delete form;
+        return;
+    }
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    g_host->addForm(form);
+}
+
+void FCSR(const QString &formName, int mode, QWidget *parent)
+{
+    const QString className = FormRows::classOf(formName);
+    if (!className.isEmpty() && className.compare(QLatin1String("TFStdDev"), Qt::CaseInsensitive) != 0
+        && FormClassRegistry::instance().contains(className)) {
+        OpenFormClass(className, mode, true, QString(), parent);
+        return;
+    }
+    OpenFormByName(formName, mode, parent);
+}
+
+int OpenForPick(const QString &className, const QString &extraFilter, QWidget *parent)
+{
+    QWidget *w = FormClassRegistry::instance().create(className, parent);
+    if (!w)
+        return 0;
+    auto *std = qobject_cast<TFStdDev *>(w);
+    if (std) {
+        std->SelectMode = true;
+        std->StartPage = 0;
+    }
+    const QString caption = w->windowTitle();
+    if (RightsSystemActive()) {
+        const bool allowed = std ? CanList(User().groupCode, caption) : CanEdit(User().groupCode, caption);
+        if (!allowed) {
+            delete w;
+            TFSDM *dm = TFSDM::instance();
+            ShowInfo(dm && !dm->settings.noRightsMessage.isEmpty()
+                         ? dm->settings.noRightsMessage
+                         : User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption
+                               + QStringLiteral(" Formunu Acma Yetkisi Yok"));
+            return 0;
+        }
+    }
+    SelectedKey().clear();
+    const QString extra = extraFilter.trimmed().isEmpty() ? QStringLiteral(" 1=1 ") : extraFilter;
+    if (std) {
+        std->ensureCreated();
+        std->tDBG->eFilter = andFilter(std->tDBG->eFilter, extra);
+    } else {
+        RecordFormName(caption);
+    }
+    auto *dialog = qobject_cast<QDialog *>(w);
+    int result = dialog ? dialog->exec() : 0;
+    if (std && std->RecordPicked)
+        result = TFStdDev::PickResult;
+    delete w;
+    return result;
+}
+
+int PickFromTable(const QString &tableOrSelect, const QString &filter, const QString &caption, QWidget *parent)
+{
+    const bool isSelect = tableOrSelect.toUpper().contains(QLatin1String("SELECT "));
+    RequestedFormName() = tableOrSelect.section(QLatin1Char(' '), 0, 0);
+    struct Clear {
+        ~Clear() { RequestedFormName().clear(); }
+    } clearName;
+    TFStdDev *form = nullptr;
+    if (!isSelect) {
+        form = TFStdDev::ForTable(tableOrSelect, filter, caption.isEmpty() ? tableOrSelect + QStringLiteral(" Listesi") : caption,
+                                  parent, tableOrSelect);
+    } else {
+        TDDSet probe(nullptr);
+        probe.CommandText = tableOrSelect;
+        const QString table = probe.TableNameFind();
+        form = TFStdDev::ForTable(QString(), filter, caption.isEmpty() ? tableOrSelect + QStringLiteral(" Listesi") : caption,
+                                  parent, QStringLiteral("F") + table);
+        // The given statement stays the dataset's command.
+        form->tDBG->eNotClrCT = true;
+        form->tDBG->CommandText = tableOrSelect;
+    }
+    std::unique_ptr<TFStdDev> owner(form);
+    form->SelectMode = true;
+    form->StartPage = 0;
+    form->ShownModally = true;
+    SelectedKey().clear();
+    int result = form->exec();
+    if (form->RecordPicked)
+        result = TFStdDev::PickResult;
+    return result;
+}
+
+int OpenConfigForm(const QString &filter, QWidget *parent)
+{
+    return OpenFormClass(QStringLiteral("TFConfig"), 0, true, filter, parent);
+}

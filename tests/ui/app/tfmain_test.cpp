@@ -1,0 +1,146 @@
+#include "testhome.h"
+#include "uitest.h"
+
+#include "app/cardpanel.h"
+#include "app/stationforms.h"
+#include "app/tfmain.h"
+#include "cards/simulatedencoder.h"
+#include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "dataset/tddset.h"
+#include "grid/datagrid.h"
+#include "security/login.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+struct ConsoleHome : TestHome {
+    ConsoleHome()
+    {
+        RegisterStationForms();
+        console.reset(new TFMain);
+        console->signIn = []() {
+            LoginService login;
+            login.prepare();
+            return login.signIn("S", "", "").ok;
+        };
+        console->endProgram = [this]() { ended = true; };
+    }
+    ~ConsoleHome()
+    {
+        console.reset();
+        User() = UserValues();
+    }
+    void showConsole()
+    {
+        console->ensureCreated();
+        console->show();
+        QCoreApplication::processEvents();
+    }
+    int rows() const { return console->DBG->model() ? console->DBG->model()->rowCount() : 0; }
+    std::unique_ptr<TFMain> console;
+    bool ended = false;
+};
+} // namespace
+
+TEST(Console, FirstShowingSignsInListsGuestsAndChecksTheEncoder)
+{
+    ConsoleHome home;
+    home.showConsole();
+    EXPECT_FALSE(home.ended);
+    EXPECT_EQ(home.console->windowTitle(), QStringLiteral("Korvane Kapı Kart Bas"));
+    EXPECT_EQ(User().userCode, "S");
+    EXPECT_GT(home.rows(), 0);
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM KAPIKILITODALAR"), "40") << "the first start's lock-room table";
+    SaveScreenshot(home.console.get(), "console-list");
+}
+
+TEST(Console, WriteReadAndEraseACardOnTheSimulatedEncoder)
+{
+    ConsoleHome home;
+    home.showConsole();
+    ASSERT_GT(home.rows(), 0);
+    home.console->DBG->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    const GuestRow guest = home.console->currentGuest();
+    ASSERT_TRUE(guest.present);
+    home.dialogs().clear();
+    home.console->Cards->SpeedButton1->click();
+    QCoreApplication::processEvents();
+    const QStringList infos = home.dialogs().texts("captioned-info");
+    ASSERT_FALSE(infos.isEmpty()) << home.dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(infos.first(), QStringLiteral("Kart Kullanıma Hazır!"));
+    const QString kno = QString::number(guest.KNO), sira = QString::number(guest.SIRA);
+    EXPECT_FALSE(home.scalar("SELECT MKARTNO FROM REZKISI WHERE KNO=" + kno + " AND SIRA=" + sira).isEmpty());
+    EXPECT_EQ(home.scalar("SELECT ANAHTAR FROM RES WHERE KNO=" + kno), "1");
+    EXPECT_EQ(home.scalar("SELECT VERNO FROM ANAHTARLOG WHERE KNO=" + kno), "YENI");
+    // The list was reopened: the guest's row now carries the card number (drawn on peach).
+    bool found = false;
+    for (int row = 0; row < home.rows(); ++row) {
+        if (home.console->DBG->cellText(row, "KNO") == kno && home.console->DBG->cellText(row, "SIRA") == sira) {
+            EXPECT_FALSE(home.console->DBG->cellText(row, "MKARTNO").isEmpty());
+            EXPECT_TRUE(home.console->DBG->cellText(row, "MKARTNO").startsWith("*")) << "the card number is masked";
+            EXPECT_EQ(home.console->DBG->cellText(row, "ANAHTAR"), "1");
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    SaveScreenshot(home.console.get(), "console-after-write");
+
+    home.dialogs().clear();
+    home.console->Cards->SpeedButton2->click();
+    const QStringList read = home.dialogs().texts("captioned-info");
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_TRUE(read.first().contains(" Oda No : " + guest.ODANO)) << read.first().toStdString();
+    EXPECT_TRUE(read.first().contains(" Lock Code : "));
+
+    home.dialogs().clear();
+    home.dialogs().queueAnswer(true);
+    home.console->Cards->SpeedButton3->click();
+    EXPECT_FALSE(home.dialogs().messages().isEmpty());
+}
+
+TEST(Console, StatusBoxesAndRack)
+{
+    ConsoleHome home;
+    home.showConsole();
+    const int reservations = home.rows();
+    home.console->Cards->cbRez->click();   // off: nothing left
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home.rows(), 0);
+    home.console->Cards->cbCin->click();   // in-house only
+    QCoreApplication::processEvents();
+    EXPECT_GT(home.rows(), 0);
+    EXPECT_NE(home.rows(), reservations);
+    home.console->Cards->cbRack->click();
+    EXPECT_EQ(home.console->DBG->viewMode(), GridViewMode::Cards);
+    SaveScreenshot(home.console.get(), "console-rack");
+    home.console->Cards->cbRack->click();
+    EXPECT_EQ(home.console->DBG->viewMode(), GridViewMode::Table);
+}
+
+TEST(Console, ReservationRequestShowsTheStay)
+{
+    ConsoleHome home;
+    home.showConsole();
+    const QString inHouse = home.scalar("SELECT r.KNO FROM RES r WHERE r.DURUM='I' ORDER BY r.KNO DESC LIMIT 1");
+    EXPECT_FALSE(home.console->Cards->cbCin->isChecked());
+    home.console->showReservation(inHouse.toLongLong());
+    EXPECT_TRUE(home.console->Cards->cbCin->isChecked());
+    EXPECT_TRUE(home.console->Cards->cbRez->isChecked()) << "the reservations box keeps its state";
+    EXPECT_EQ(QString::number(home.console->currentGuest().KNO), inHouse);
+    // An unknown number unchecks in-house and leaves the list where the reopening put it.
+    home.console->showReservation(999999);
+    EXPECT_FALSE(home.console->Cards->cbCin->isChecked());
+}
+
+TEST(Console, CancelledSignInEndsTheProgram)
+{
+    ConsoleHome home;
+    home.console->signIn = []() { return false; };
+    home.showConsole();
+    EXPECT_TRUE(home.ended);
+}
