@@ -72,7 +72,8 @@ static QString refusedByClass(const QString &caption)
            + QStringLiteral(" Formunu Açma Yetkisi Yok");
 }
 
-int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter, QWidget *parent)
+int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter, QWidget *parent,
+                  const std::function<void(QWidget *)> &beforeShow)
 {
     const QString name = FormClassRegistry::componentName(className);
     const bool tabs = !modal && tabsInUse();
@@ -115,6 +116,8 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
     } else {
         RecordFormName(caption);
     }
+    if (beforeShow)
+        beforeShow(w);
     auto *dialog = qobject_cast<QDialog *>(w);
     if (modal || !tabs) {
         const int result = dialog ? dialog->exec() : 0;
@@ -146,7 +149,16 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
     const FormRows::ListSource source = FormRows::listSource(name);
     if (!source.found) {
         ShowInfo(Translate(QStringLiteral("Form Adını Tanımlamayı Unutmayınız! Form Adı : ")) + name);
-        OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(name), parent);
+        // The new row is for that name.
+        OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(name), parent,
+                      [name](QWidget *w) {
+                          auto *list = qobject_cast<TFStdDev *>(w);
+                          if (list && list->tDBG->state() == TDDSet::State::Insert) {
+                              const int i = list->tDBG->FieldIndex(QStringLiteral("FORMADI"));
+                              if (i >= 0)
+                                  list->tDBG->setFieldValue(i, name);
+                          }
+                      });
         return;
     }
     RequestedFormName() = name;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class FormTabHost;
 class QWidget;
@@ -13,8 +14,9 @@ void SetFormTabHost(FormTabHost *host);
 FormTabHost *CurrentFormTabHost();
 
 // Opens a form of a registered class; the modal result when shown modally (0 when refused).
+// "beforeShow" sees the prepared form just before it is shown.
 int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter = QString(),
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, const std::function<void(QWidget *)> &beforeShow = {});
 // Opens a registry name as a plain standard form (or its class when its row names one).
 void OpenFormByName(const QString &formName, int mode, QWidget *parent = nullptr);
 // The script routine "FCSR": the row's class when it names one other than TFStdDev, else by name.

@@ -1,0 +1,153 @@
+#include "tfformlist.h"
+
+#include "datamodule/paramstore.h"
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/tddset.h"
+#include "translation/translate.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
+{
+    setObjectName(QStringLiteral("FFormList"));
+    setWindowTitle(Translate(QStringLiteral("Form Listesi")));
+    tDBG->eTableName = QStringLiteral("FORMLAR");
+    tDBG->eOrder = QStringLiteral("FORMADI");
+    // A new row: a plain standard form with the standard row cap, design allowed.
+    tDBG->OnNewRecord = [](TDDSet &ds) {
+        const auto set = [&ds](const char *field, const QVariant &v) {
+            const int i = ds.FieldIndex(QLatin1String(field));
+            if (i >= 0)
+                ds.setFieldValue(i, v);
+        };
+        set("CLASSNAME", QStringLiteral("TFStdDev"));
+        set("MAXKAYIT", ParamToInt(ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"),
+                                             QStringLiteral("1000")),
+                                   1000));
+        set("TASARIMAKTIF", 1);
+    };
+
+    Tabs = new QTabWidget(Panel3);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    addRecordWidget(Tabs, 1);
+
+    auto *genel = new QWidget(Tabs);
+    auto *form = new QFormLayout(genel);
+    const auto line = [this, form, genel](const char *field, const char *label) {
+        auto *e = new QLineEdit(genel);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        form->addRow(Translate(QString::fromUtf8(label)), e);
+        bindField(e, QLatin1String(field));
+        return e;
+    };
+    line("FORMADI", "Form Adı");
+    line("CAPTION", "Başlık");
+    line("MAXKAYIT", "Maksimum Kayıt");
+    line("LBASLIK", "Liste Başlığı");
+    line("KBASLIK", "Kayıt Başlığı");
+    line("DBASLIK", "Detay Başlığı");
+    line("TARIHALANI", "Tarih Alanı");
+    line("TABALAN", "Tab Alanı");
+    line("TABGENISLIK", "Tab Genişliği");
+    line("TABSQL", "Tab SQL");
+    auto *tabs = new QPlainTextEdit(genel);
+    tabs->setMaximumHeight(60);
+    form->addRow(Translate(QStringLiteral("Tab Listesi")), tabs);
+    bindField(tabs, QStringLiteral("TABS"));
+    line("ETABLENAME", "Tablo");
+    line("EFILTER", "Filtre");
+    line("ECOLUMNS", "Kolonlar");
+    line("EORDER", "Sıralama");
+    line("ZORUNLUALAN", "Zorunlu Alanlar");
+    line("ETIKETLER", "Etiketler");
+    const auto check = [this, form, genel](const char *field, const char *label) {
+        auto *c = new QCheckBox(Translate(QString::fromUtf8(label)), genel);
+        c->setObjectName(QStringLiteral("cb") + QLatin1String(field));
+        form->addRow(c);
+        bindField(c, QLatin1String(field));
+    };
+    check("LGIRIS", "Listeden Giriş Yapılamasın");
+    check("DGIRIS", "Detay Listeden Giriş Yapılamasın");
+    check("ETIKETPASIF", "Etiket Pasif");
+    check("TASARIMAKTIF", "Tasarım Aktif");
+    check("KAYITAKTIF", "Kayıt Sayfası Aktif");
+    auto *size = new QSpinBox(genel);
+    size->setObjectName(QStringLiteral("rgWSTATE"));
+    size->setRange(1, 2);
+    size->setToolTip(Translate(QStringLiteral("Form Büyüklüğü")) + QStringLiteral(": 1 Normal, 2 Maximum"));
+    form->addRow(Translate(QStringLiteral("Form Büyüklüğü")), size);
+    bindField(size, QStringLiteral("WSTATE"));
+    line("CLASSNAME", "Sınıf Adı");
+    line("WIDTH", "Genişlik");
+    line("HEIGHT", "Yükseklik");
+    Tabs->addTab(genel, Translate(QStringLiteral("Genel")));
+
+    auto *kodlar = new QPlainTextEdit(Tabs);
+    kodlar->setObjectName(QStringLiteral("mmoFSCRIPT"));
+    bindField(kodlar, QStringLiteral("FSCRIPT"));
+    Tabs->addTab(kodlar, Translate(QStringLiteral("Kodlar")));
+    auto *metodlar = new QPlainTextEdit(Tabs);
+    metodlar->setObjectName(QStringLiteral("mmoSCRIPTEVENTS"));
+    bindField(metodlar, QStringLiteral("SCRIPTEVENTS"));
+    Tabs->addTab(metodlar, Translate(QStringLiteral("Metodlar")));
+    auto *detay = new QWidget(Tabs);
+    auto *detayForm = new QFormLayout(detay);
+    const auto detayLine = [this, detayForm, detay](const char *field, const char *label) {
+        auto *e = new QLineEdit(detay);
+        e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
+        detayForm->addRow(Translate(QString::fromUtf8(label)), e);
+        bindField(e, QLatin1String(field));
+    };
+    detayLine("DETAYTABLO", "Detay Tablo");
+    detayLine("DETAYKEY", "Detay Anahtar");
+    detayLine("MASTERKEY", "Ana Anahtar");
+    Tabs->addTab(detay, Translate(QStringLiteral("Detay Tablo")));
+
+    BtnDetaySil = new QPushButton(Translate(QStringLiteral("Tasarlanan Alanları Sil")), Panel3);
+    BtnDetaySil->setObjectName(QStringLiteral("BtnDetaySil"));
+    addRecordWidget(BtnDetaySil);
+    connect(BtnDetaySil, &QPushButton::clicked, this, &TFFormList::deleteDesignedFields);
+
+    // The designed fields of the current form in the record-page grid.
+    m_detail.reset(new TDDSet(nullptr, QStringLiteral("tFormDetay")));
+    m_detail->eTableName = QStringLiteral("FORMDETAY");
+    m_detail->BeforeOpen = [this](TDDSet &ds) {
+        ds.eFilter = QStringLiteral("FORMADI=") + SqlQuote(tDBG->Active() ? tDBG->AsString(QStringLiteral("FORMADI")) : QString());
+        return true;
+    };
+    setRecordDataSet(m_detail.get());
+}
+
+TFFormList::~TFFormList() = default;
+
+void TFFormList::FormCreate()
+{
+    // The tab statement column was widened later; SQL Server reports a failure on the status line only.
+    TFSDM *dm = TFSDM::instance();
+    if (dm && dm->DB->dialect().isSqlServer())
+        ExecSqlQuiet(QStringLiteral("ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(250)"));
+    TFStdDev::FormCreate();
+}
+
+void TFFormList::deleteDesignedFields()
+{
+    if (!tDBG->Active() || tDBG->IsEmpty())
+        return;
+    if (!AskConfirm(QStringLiteral("Tüm Tasarlanan Alanlar Silinecektir ; Emin misiniz ?")))
+        return;
+    ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + SqlQuote(tDBG->AsString(QStringLiteral("FORMADI"))));
+    if (m_detail->Active())
+        ReopenDataSet(*m_detail);
+}
