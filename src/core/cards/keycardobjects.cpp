@@ -46,6 +46,10 @@ void EnsureKeyCardObjects()
         return;
     // 1.
     EnsureView(QStringLiteral("33"), QStringLiteral("VWFO_REZKISI"), VwfoRezkisiSelect(dm->DB->dialect()), true, false);
+    // The embedded database reads the guest list in its order (reservations, then stays, by room)
+    // instead of sorting every guest first; older files get the index here.
+    if (!dm->DB->dialect().isSqlServer())
+        ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_RES_LIST ON RES (DURUM DESC, ODANO)"));
     // 2.
     const QString made = QStringLiteral("KAPIKILITODALAR Tablosu Olusturuldu");
     if (ReadParam(kSection, made, QStringLiteral("0")) == QLatin1String("0")) {
