@@ -1,0 +1,89 @@
+// Start-up of the station until the console's guest list is painted, on a demo hotel with 50 000
+// reservations against one with 100, in one run. The list reads its rows as it scrolls, so the size
+// of the hotel should barely matter.
+#include "benchhome.h"
+
+#include "app/stationforms.h"
+#include "app/tfmain.h"
+#include "datamodule/embeddeddatabase.h"
+#include "grid/datagrid.h"
+#include "security/login.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+struct Hotel {
+    QTemporaryDir dir;
+    explicit Hotel(int reservations)
+    {
+        ProgramFolder::setPath(dir.path());
+        SetCommandLineParameters({});
+        TFSDM dm;
+        QString error;
+        if (!dm.Load(&error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::exit(1);
+        }
+        dm.DataModuleCreate();
+        AddDemoReservations(*dm.DB, qMax(0, reservations - 30), &error);
+    }
+};
+
+std::unique_ptr<Hotel> g_small, g_large;
+ScriptedDialogs g_dialogs;
+
+void startStation(benchmark::State &state, Hotel &hotel)
+{
+    ProgramFolder::setPath(hotel.dir.path());
+    for (auto _ : state) {
+        TFSDM dm;
+        QString error;
+        if (!dm.Load(&error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        dm.DataModuleCreate();
+        {
+            TFMain console;
+            console.signIn = []() {
+                LoginService login;
+                login.prepare();
+                return login.signIn(QStringLiteral("S"), QString(), QString()).ok;
+            };
+            console.ensureCreated();
+            console.show();
+            QCoreApplication::processEvents();
+            // The first screen of rows, painted.
+            const QPixmap shot = console.DBG->grab();
+            benchmark::DoNotOptimize(shot.width());
+            if (!console.DBG->model() || console.DBG->model()->rowCount() == 0)
+                state.SkipWithError("the guest list is empty");
+        }
+    }
+}
+
+void BM_StartSmallHotel(benchmark::State &state) { startStation(state, *g_small); }
+void BM_StartLargeHotel(benchmark::State &state) { startStation(state, *g_large); }
+} // namespace
+
+BENCHMARK(BM_StartSmallHotel)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartLargeHotel)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetDialogs(&g_dialogs);
+    RegisterStationForms();
+    g_small.reset(new Hotel(100));
+    g_large.reset(new Hotel(50000));
+    const int rc = RunBenchmarks(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("start-up 50 000 / 100 reservations", "BM_StartLargeHotel/iterations:5/real_time",
+                     "BM_StartSmallHotel/iterations:5/real_time", 1.5);
+    });
+    g_small.reset();
+    g_large.reset();
+    SetDialogs(nullptr);
+    return rc;
+}
