@@ -2,6 +2,7 @@
 #include "uitest.h"
 
 #include "app/cardpanel.h"
+#include "dialogs/qtuserdialogs.h"
 #include "app/stationforms.h"
 #include "app/tfmain.h"
 #include "cards/simulatedencoder.h"
@@ -12,6 +13,7 @@
 #include "security/login.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -143,4 +145,25 @@ TEST(Console, CancelledSignInEndsTheProgram)
     home.console->signIn = []() { return false; };
     home.showConsole();
     EXPECT_TRUE(home.ended);
+}
+
+TEST(Console, CardReadMessageAsTheOperatorSeesIt)
+{
+    ConsoleHome home;
+    home.showConsole();
+    home.console->DBG->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    home.console->Cards->SpeedButton1->click();   // a card for the first guest (scripted answers)
+    QtUserDialogs qt;
+    SetDialogs(&qt);
+    QString text;
+    WhenModalShown([&](QWidget *box) {
+        text = box->findChild<QLabel *>("qt_msgbox_label") ? box->findChild<QLabel *>("qt_msgbox_label")->text() : QString();
+        SaveScreenshot(box, "card-read");
+        box->close();
+    });
+    home.console->Cards->SpeedButton2->click();
+    SetDialogs(&home.dialogs());
+    EXPECT_TRUE(text.contains("Kart No:")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Lock Code")) << text.toStdString();
 }
