@@ -85,6 +85,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
         tDBG->setConnection(dm->DB);
     dsDBG = new TDDSetModel(tDBG, this);
     dsDBG->setObjectName(QStringLiteral("dsDBG"));
+    dsDBG->setKeepColumnsWhileClosed(true);
     MainDataSet = tDBG;
 
     buildActions();
@@ -478,6 +479,10 @@ void TFStdDev::buildBars()
 
     BMBarCaption = new QToolBar(QStringLiteral("Form Baslik"), this);
     BMBarCaption->setObjectName(QStringLiteral("BMBarCaption"));
+    // Icons keep the caption bar wide.
+    BMBarCaption->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    AYetkiler2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    AKayitGecmisi2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BMBarCaption->addAction(AYetkiler2);
     BMBarCaption->addAction(AKayitGecmisi2);
     mnuFormCaption = new QLabel(BMBarCaption);
@@ -699,6 +704,8 @@ void TFStdDev::setRecordDataSet(TDDSet *dataset)
         return;
     delete m_recordModel;
     m_recordModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
+    if (m_recordModel)
+        m_recordModel->setKeepColumnsWhileClosed(true);
     RecordDataSet = dataset;
     RDBD->setModel(m_recordModel);
     if (cxStdRGrid)
@@ -709,6 +716,8 @@ void TFStdDev::setDetailDataSet(TDDSet *dataset)
 {
     delete m_detailModel;
     m_detailModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
+    if (m_detailModel)
+        m_detailModel->setKeepColumnsWhileClosed(true);
     DetailDataSet = dataset;
     dsDBD = m_detailModel;
     if (DBD)
@@ -1210,8 +1219,11 @@ void TFStdDev::connectGrid()
     connect(DBG, &DataGrid::enterAtLastColumn, this, [this] { AEkle->trigger(); });
     connect(DBG, &DataGrid::insertRequested, this, [this] {
         // The new-item row of a list edited in the grid.
-        if (!tDBG->Active() || !tDBG->Append())
-            return;
+        {
+            RowGuard guard(this);
+            if (!tDBG->Active() || !tDBG->Append())
+                return;
+        }
         syncGridToDataSet();
         DBG->editCell(tDBG->RecNo());
     });

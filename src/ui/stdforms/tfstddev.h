@@ -324,13 +324,18 @@ private:
     bool m_closing = false;
     bool m_autoEdit = false;
     bool m_closeConfirmed = false;
-    bool m_inScroll = false;
+    // While the form itself changes the list's rows, the grid's current-row reports are not moves.
+    int m_rowGuard = 0;
+    struct RowGuard {
+        explicit RowGuard(TFStdDev *form) : f(form) { ++f->m_rowGuard; }
+        ~RowGuard() { --f->m_rowGuard; }
+        TFStdDev *f;
+    };
     bool m_inPreview = false;
     bool m_listLocked = false;
     QString m_requiredNow;
     QHash<DataGrid *, QStringList> m_columnsOf;
     QList<QAction *> m_generatedMenuItems;
-    const QEvent *m_lastKey = nullptr;
     FieldBinder *m_binder = nullptr;
     QFormLayout *m_recordForm = nullptr;
     QVBoxLayout *m_panel3Layout = nullptr;

@@ -84,7 +84,11 @@ bool TFStdDev::refreshList(bool fromShow, QString *openError)
     branch.userCodes = User().branchList;
     const QString b = BranchCondition(branch);
     // 6., 8., 9.
-    const ListRefreshOutcome outcome = RefreshListDataSet(ds, f, b, Settings.maxRecords);
+    ListRefreshOutcome outcome;
+    {
+        RowGuard guard(this);
+        outcome = RefreshListDataSet(ds, f, b, Settings.maxRecords);
+    }
     if (outcome.failed) {
         if (fromShow) {
             if (openError)
@@ -121,6 +125,7 @@ void TFStdDev::onGridFilterChanged(const GridFilterList &filter)
 
 void TFStdDev::onGridSortChanged(const GridSortColumns &sort)
 {
+    RowGuard guard(this);
     if (!tDBG->Active())
         tDBG->Open();
     const QString order = GridSortToSql(sort, DBG->fieldSet());
@@ -135,7 +140,7 @@ void TFStdDev::onGridSortChanged(const GridSortColumns &sort)
 
 void TFStdDev::onGridCurrentRowChanged(int row)
 {
-    if (m_inScroll || !tDBG->Active() || row < 0 || row == tDBG->RecNo())
+    if (m_rowGuard > 0 || !tDBG->Active() || row < 0 || row == tDBG->RecNo())
         return;
     if (!tDBG->MoveTo(row)) {
         // The pending change could not be saved: the grid goes back to the record being edited.
@@ -151,11 +156,12 @@ void TFStdDev::syncGridToDataSet()
 {
     if (!tDBG->Active())
         return;
-    m_inScroll = true;
-    const int row = tDBG->RecNo();
-    if (row >= 0 && DBG->currentRow() != row && row < dsDBG->rowCount())
-        DBG->setCurrentRow(row);
-    m_inScroll = false;
+    {
+        RowGuard guard(this);
+        const int row = tDBG->RecNo();
+        if (row >= 0 && DBG->currentRow() != row)
+            DBG->setCurrentRow(row);
+    }
     afterScroll();
 }
 
@@ -350,11 +356,12 @@ bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
-    if (w->window() != this || event == m_lastKey)
+    if (w->window() != this)
         return false;
-    // A key travels up the parents; the form sees it once, at its first receiver.
-    m_lastKey = event;
-    QTimer::singleShot(0, this, [this] { m_lastKey = nullptr; });
+    // A key travels up the parents of its receiver; the form sees it once, at the focus widget.
+    QWidget *focus = QApplication::focusWidget();
+    if (w != (focus && focus->window() == this ? focus : static_cast<QWidget *>(this)))
+        return false;
     return FormKeyDown(static_cast<QKeyEvent *>(event));
 }
 
@@ -393,7 +400,12 @@ bool TFStdDev::FormKeyDown(QKeyEvent *event)
             ShowInfo(tDBG->LastError());
             return true;
         }
-        if (tDBG->Insert())
+        bool inserted = false;
+        {
+            RowGuard guard(this);
+            inserted = tDBG->Insert();
+        }
+        if (inserted)
             RecordShow();
         return true;
     }
@@ -483,7 +495,10 @@ void TFStdDev::FormClose()
         }
     }
     // 4.
-    tDBG->Close();
+    {
+        RowGuard guard(this);
+        tDBG->Close();
+    }
     ShowStatus(QString(), 0);
     if (hasDetailPage() && DetailDataSet) {
         DetailDataSet->Cancel();
