@@ -149,7 +149,11 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
 TFStdDev::~TFStdDev()
 {
     qApp->removeEventFilter(this);
-    // The grids' models go before the datasets they watch.
+    // The grids go first (a grid whose model vanished while it is hidden would rebuild its filter
+    // row in the middle of the hiding), then their models, then the datasets they watch.
+    hide();
+    delete PC;
+    PC = nullptr;
     delete m_recordModel;
     delete m_detailModel;
     delete dsDBG;
