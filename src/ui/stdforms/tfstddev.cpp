@@ -991,13 +991,8 @@ void TFStdDev::formShow()
                 DBG->setCurrentRow(tDBG->RecNo() < 0 ? 0 : tDBG->RecNo());
             if (DBG->filterRowVisible())
                 DBG->focusFilterRow();
-        } else if (QWidget *page = PC->currentWidget()) {
-            // The first control of the page that takes the focus.
-            for (QWidget *w : page->findChildren<QWidget *>())
-                if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page)) {
-                    w->setFocus();
-                    break;
-                }
+        } else {
+            focusFirstControl();
         }
         // 10.
         RecordPicked = false;
@@ -1121,9 +1116,15 @@ void TFStdDev::showPage(int page)
     QWidget *target = page == RecordPage ? TSR : page == DetailPage ? TSD : TSG;
     if (!target)
         return;
-    if (PC->currentWidget() != target)
+    // Focus that moves by itself while pages change is no entering of a control.
+    ++m_switchingPage;
+    const bool changed = PC->currentWidget() != target;
+    if (changed)
         PC->setCurrentWidget(target);
     PCChange();
+    if (changed && target == TSR)
+        focusFirstControl();
+    --m_switchingPage;
 }
 
 void TFStdDev::PCChange()
@@ -1166,6 +1167,32 @@ void TFStdDev::PCChange()
     if (page == RecordPage)
         m_binder->refresh();
     updateActions();
+}
+
+void TFStdDev::focusFirstControl()
+{
+    QWidget *page = PC->currentWidget();
+    if (!page)
+        return;
+    const auto takes = [page](QWidget *w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page);
+    };
+    // The record page's own controls come first in its layout, before the standard content.
+    QList<QWidget *> candidates;
+    if (page == TSR && m_panel3Layout) {
+        for (int i = 0; i < m_panel3Layout->count(); ++i)
+            if (QWidget *w = m_panel3Layout->itemAt(i)->widget()) {
+                candidates << w;
+                candidates << w->findChildren<QWidget *>();
+            }
+    } else {
+        candidates = page->findChildren<QWidget *>();
+    }
+    for (QWidget *w : candidates)
+        if (takes(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void TFStdDev::reopenDetail()

@@ -310,6 +310,7 @@ private:
     bool refreshList(bool fromShow, QString *openError);
     void reopenDetail();
     void setCaptionBar(const QString &text);
+    void focusFirstControl();
     void showRecordWithCursor();
     bool postPending(QString *error);
     void finishClose();
@@ -326,6 +327,7 @@ private:
     bool m_closeConfirmed = false;
     // While the form itself changes the list's rows, the grid's current-row reports are not moves.
     int m_rowGuard = 0;
+    int m_switchingPage = 0;
     struct RowGuard {
         explicit RowGuard(TFStdDev *form) : f(form) { ++f->m_rowGuard; }
         ~RowGuard() { --f->m_rowGuard; }

@@ -339,7 +339,7 @@ static bool insideGrid(QWidget *w)
 
 bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType()) {
+    if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType() && m_switchingPage == 0) {
         auto *w = static_cast<QWidget *>(watched);
         if ((w == RDBD || RDBD->isAncestorOf(w)) && tDBG->state() == TDDSet::State::Insert) {
             // The record grid's rows need the new record's key: it is saved first.

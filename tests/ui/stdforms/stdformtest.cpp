@@ -1,6 +1,7 @@
 #include "stdformtest.h"
 
 #include "datamodule/paramstore.h"
+#include "stdforms/selectedkey.h"
 #include "translation/translate.h"
 
 #include <QFont>
@@ -13,6 +14,7 @@ StdFormHome::StdFormHome()
     User().userCode = QStringLiteral("ali");
     User().groupCode = QStringLiteral("RESEPSIYON");
     User().rightsLevel = 7;
+    SelectedKey().clear();
 }
 
 StdFormHome::~StdFormHome()
@@ -22,8 +24,10 @@ StdFormHome::~StdFormHome()
 
 void StdFormHome::makePeople(int rows)
 {
-    exec("CREATE TABLE KISI (ID INTEGER PRIMARY KEY, AD NVARCHAR(30), SOYAD NVARCHAR(30), TUTAR FLOAT, "
-         "TARIH DATETIME, ODANO NVARCHAR(10))");
+    exec("CREATE TABLE KISI (ID INTEGER PRIMARY KEY, AD NVARCHAR(30), SOYAD NVARCHAR(30), "
+         "TUTAR FLOAT CHECK (TUTAR IS NULL OR TUTAR >= 0), TARIH DATETIME, ODANO NVARCHAR(10))");
+    if (rows <= 0)
+        return;
     exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                         "INSERT INTO KISI SELECT i, 'Ad' || i, 'Soyad' || i, i * 10, "
                         "printf('2026-03-%02d 00:00:00', i % 28 + 1), CAST(100 + i AS TEXT) FROM n")

@@ -14,7 +14,7 @@ struct StdFormHome : TestHome {
     StdFormHome();
     ~StdFormHome();
 
-    // A table KISI(ID, AD, SOYAD, TUTAR, TARIH, ODANO) with "rows" rows: ID 1..rows, AD "Ad<n>",
+    // A table KISI(ID, AD, SOYAD, TUTAR (not negative), TARIH, ODANO) with "rows" rows: ID 1..rows, AD "Ad<n>",
     // SOYAD "Soyad<n>", TUTAR n*10, TARIH 2026-03-(n%28+1), ODANO 100+n.
     void makePeople(int rows);
     // Sets the standard row count (the cap of unfiltered lists of forms opened from now on).
@@ -46,6 +46,12 @@ public:
     int beforeOpenCalls = 0;
     int afterSaveCalls = 0;
     int afterCancelCalls = 0;
+    QStringList scriptEvents;
+    bool RunScriptEvent(const QString &name) override
+    {
+        scriptEvents << name;
+        return false;
+    }
 
 protected:
     void tDBGBeforeOpen() override { ++beforeOpenCalls; }
