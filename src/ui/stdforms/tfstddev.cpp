@@ -496,6 +496,7 @@ void TFStdDev::buildBars()
     mnuFormCaption->setFont(bold);
     BMBarCaption->addWidget(mnuFormCaption);
     auto *branchBox = new QWidget(BMBarCaption);
+    branchBox->setObjectName(QStringLiteral("BESubelerBox"));
     auto *bl = new QHBoxLayout(branchBox);
     bl->setContentsMargins(2, 0, 2, 0);
     bl->addWidget(new QLabel(QStringLiteral("Sube :"), branchBox));
@@ -553,7 +554,9 @@ void TFStdDev::buildBars()
 
     PStdT = new QToolBar(QString(), this);
     PStdT->setObjectName(QStringLiteral("PStdT"));
-    PStdT->addWidget(new QLabel(QStringLiteral("İlk Tarih : "), PStdT));
+    auto *first = new QLabel(QStringLiteral("İlk Tarih : "), PStdT);
+    first->setObjectName(QStringLiteral("lblIlkTarih"));
+    PStdT->addWidget(first);
     const auto dateBox = [this](const char *name) {
         auto *box = new QDateEdit(PStdT);
         box->setObjectName(QLatin1String(name));
@@ -567,7 +570,9 @@ void TFStdDev::buildBars()
     };
     SDTP1 = dateBox("SDTP1");
     PStdT->addWidget(SDTP1);
-    PStdT->addWidget(new QLabel(QStringLiteral("Son Tarih : "), PStdT));
+    auto *last = new QLabel(QStringLiteral("Son Tarih : "), PStdT);
+    last->setObjectName(QStringLiteral("lblSonTarih"));
+    PStdT->addWidget(last);
     SDTP2 = dateBox("SDTP2");
     PStdT->addWidget(SDTP2);
     PStdT->addAction(AFilitre);
