@@ -1025,8 +1025,9 @@ void TFStdDev::formShow()
         TranslateForm(this);
         // 15.
         RecordFormName(windowTitle());
-        // 16.
+        // 16. Items made from TDMENU come under the menu's rights as well.
         BuildFormMenu();
+        applyMenuRights(StdMenu);
     }
     m_showing = false;
     // 17.

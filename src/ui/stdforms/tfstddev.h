@@ -1,5 +1,6 @@
 #pragma once
 #include "grid/gridfilter.h"
+#include "security/rights.h"
 #include "stdforms/formsettings.h"
 #include "translation/tformml.h"
 
@@ -311,6 +312,7 @@ private:
     void reopenDetail();
     void setCaptionBar(const QString &text);
     void focusFirstControl();
+    void applyMenuRights(QMenuBar *menu);
     void showRecordWithCursor();
     bool postPending(QString *error);
     void finishClose();
@@ -336,6 +338,7 @@ private:
     bool m_inPreview = false;
     bool m_listLocked = false;
     QString m_requiredNow;
+    FormRights m_menuRights;
     QHash<DataGrid *, QStringList> m_columnsOf;
     QList<QAction *> m_generatedMenuItems;
     FieldBinder *m_binder = nullptr;

@@ -250,16 +250,11 @@ void TFStdDev::ApplyRights(const QString &groupCode, const QString &caption, QMe
         RightPrint = r.yazdir;
         RightList = r.rapor;
         RightDetail = r.detay;
-        if (menu) {
-            const FormRights m = MenuRights(groupCode, caption, User().rightsLevel);
-            const QList<QAction *> items = menu->actions();
-            for (int i = 0; i < items.size(); ++i)
-                items.at(i)->setEnabled(m.menuItem(i));
-        }
-    } else if (menu) {
-        for (QAction *a : menu->actions())
-            a->setEnabled(true);
+        m_menuRights = MenuRights(groupCode, caption, User().rightsLevel);
+    } else {
+        m_menuRights = FormRights();
     }
+    applyMenuRights(menu);
     // A form without a record page edits in its list grid, as far as the rights allow.
     if (!hasRecordPage()) {
         DBG->setEditingAllowed(RightEdit);
@@ -267,6 +262,15 @@ void TFStdDev::ApplyRights(const QString &groupCode, const QString &caption, QMe
         setDsDBGAutoEdit(RightEdit);
     }
     updateActions();
+}
+
+void TFStdDev::applyMenuRights(QMenuBar *menu)
+{
+    if (!menu)
+        return;
+    const QList<QAction *> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i)
+        items.at(i)->setEnabled(m_menuRights.menuItem(i));
 }
 
 void TFStdDev::BuildFormMenu()
