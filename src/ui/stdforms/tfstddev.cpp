@@ -29,6 +29,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -47,6 +48,17 @@
 
 namespace {
 const QDate kEmptyDate(1900, 1, 1);
+
+// The style's icons are read once for every form of the run (reading them takes longer than
+// making the rest of a form's bars).
+QIcon formIcon(QStyle::StandardPixmap which)
+{
+    static auto *icons = new QHash<int, QIcon>;
+    auto it = icons->find(int(which));
+    if (it == icons->end())
+        it = icons->insert(int(which), QApplication::style()->standardIcon(which));
+    return *it;
+}
 
 GridFieldKind gridKindOf(FieldType type)
 {
@@ -302,7 +314,7 @@ void TFStdDev::buildActions()
     makeAction(AFormDizayn, "AFormDizayn", QStringLiteral("Form Tasarımı Aktif"), [this] { AFormDizaynExecute(); });
     makeAction(AMenuTasarim, "AMenuTasarim", QStringLiteral("Menu Olustur"), [this] { AMenuTasarimExecute(); });
     makeAction(AShowSQL, "AShowSQL", QString(), [this] { AShowSQLExecute(); });
-    AShowSQL->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    AShowSQL->setIcon(formIcon(QStyle::SP_FileDialogDetailedView));
     AShowSQL->setToolTip(QStringLiteral("SQL"));
     makeAction(AOtoEdit, "AOtoEdit", QStringLiteral("Listeden Oto Edit"), [this] { setDsDBGAutoEdit(true); });
     const auto language = [this](const char *code) {
@@ -485,8 +497,8 @@ void TFStdDev::buildBars()
     BMBarCaption->setObjectName(QStringLiteral("BMBarCaption"));
     // Icons keep the caption bar wide.
     BMBarCaption->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    AYetkiler2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    AKayitGecmisi2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    AYetkiler2->setIcon(formIcon(QStyle::SP_DialogApplyButton));
+    AKayitGecmisi2->setIcon(formIcon(QStyle::SP_FileDialogContentsView));
     BMBarCaption->addAction(AYetkiler2);
     BMBarCaption->addAction(AKayitGecmisi2);
     mnuFormCaption = new QLabel(BMBarCaption);
@@ -503,7 +515,7 @@ void TFStdDev::buildBars()
     BESubeler = new QLineEdit(branchBox);
     BESubeler->setObjectName(QStringLiteral("BESubeler"));
     BESubeler->setFixedWidth(109);
-    QAction *pick = BESubeler->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
+    QAction *pick = BESubeler->addAction(formIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("BESubelerButton"));
     connect(pick, &QAction::triggered, this, &TFStdDev::BESubelerButtonClick);
     bl->addWidget(BESubeler);
