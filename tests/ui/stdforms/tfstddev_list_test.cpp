@@ -9,6 +9,7 @@
 #include "grid/datagrid.h"
 #include "grid/gridheader.h"
 #include "grid/gridtableview.h"
+#include "stdforms/selectedkey.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -487,6 +489,103 @@ TEST(StdFormList, ListPagePicture)
     const QString path = SaveScreenshot(form.get(), "stdform_list");
     if (!path.isEmpty())
         EXPECT_TRUE(QFile::exists(path));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StdFormList, TabStripFiltersByItsColumn)
+{
+    StdFormHome home;
+    home.makePeople(6);
+    home.exec("UPDATE KISI SET ODANO = CASE WHEN ID <= 2 THEN 'A BLOK' ELSE '101' END");
+    home.exec("INSERT INTO FORMLAR (FORMADI, TABALAN, TABSQL) VALUES ('FKisi', 'ODANO', "
+              "'SELECT DISTINCT ODANO FROM KISI ORDER BY ODANO')");
+    PersonForm form;
+    ShowForm(form);
+    ASSERT_FALSE(form.TabG->isHidden());
+    ASSERT_EQ(form.TabG->count(), 3);
+    EXPECT_EQ(form.TabG->tabText(0), "&0 HEPSI");
+    EXPECT_EQ(form.TabG->tabText(2), "&2 A BLOK");
+    form.TabG->setCurrentIndex(2);
+    EXPECT_EQ(form.TabFilterSql, "ODANO='A BLOK'");
+    EXPECT_EQ(form.tDBG->RecordCount(), 2);
+    form.TabG->setCurrentIndex(0);
+    EXPECT_TRUE(form.TabFilterSql.isEmpty());
+    EXPECT_EQ(form.tDBG->RecordCount(), 6);
+
+    // A fixed tab list, its lines written with their prefix: "::" marks a number, written unquoted.
+    home.exec("UPDATE FORMLAR SET TABSQL=NULL, TABS='&1 101:: Suite' || char(10) || '&2 x'' OR 1=1' WHERE FORMADI='FKisi'");
+    PersonForm fixed;
+    ShowForm(fixed);
+    ASSERT_EQ(fixed.TabG->count(), 3);
+    fixed.TabG->setCurrentIndex(1);
+    EXPECT_EQ(fixed.TabFilterSql, "ODANO=101");
+    EXPECT_EQ(fixed.tDBG->RecordCount(), 4);
+    fixed.TabG->setCurrentIndex(2);
+    EXPECT_EQ(fixed.TabFilterSql, "ODANO='x'' OR 1=1'") << "a tab's text stays a value";
+    EXPECT_EQ(fixed.tDBG->RecordCount(), 0);
+}
+
+TEST(StdFormList, AChangeThatCannotBeSavedStopsTheRequery)
+{
+    StdFormHome home;
+    home.makePeople(3);
+    std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
+    ShowForm(*form);
+    ASSERT_TRUE(form->tDBG->Edit());
+    form->tDBG->SetValue("TUTAR", -1);
+    form->GridFilterSql = "(ID > 1)";
+    form->AFilitre->trigger();
+    const QStringList errors = home.dialogs().texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).startsWith(QString::fromUtf8("Kayıt yapılamadı : "))) << errors.at(0).toStdString();
+    EXPECT_TRUE(form->tDBG->eFilterUser.isEmpty()) << "the list was not read again";
+    EXPECT_EQ(form->tDBG->state(), TDDSet::State::Edit);
+}
+
+TEST(StdFormList, ALostConnectionAtShowTimeIsOpenedOnceMore)
+{
+    StdFormHome home;
+    std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("ConnectionYok"));
+    ShowForm(*form);
+    // A message naming a connection is a connection failure: no repair question, one more try.
+    EXPECT_TRUE(home.dialogs().texts("yesno").isEmpty());
+    const QStringList infos = home.dialogs().texts("info");
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_TRUE(infos.at(0).contains("ConnectionYok"));
+    EXPECT_TRUE(home.dm()->DB->Connected()) << "the next statement reconnected";
+}
+
+TEST(StdFormList, APlainFormTakesTheRequestedName)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    RequestedFormName() = "FKayitli";
+    TFStdDev form;
+    form.tDBG->eTableName = "KISI";
+    form.ensureCreated();
+    RequestedFormName().clear();
+    EXPECT_EQ(form.objectName(), "FKayitli");
+    EXPECT_EQ(home.count("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FKayitli'"), 1);
+}
+
+TEST(StdFormList, RequiredFieldsAreChosenAboveLevelFour)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    PersonForm form;
+    ShowForm(form);
+    User().rightsLevel = 4;
+    form.AZorunlu->trigger();
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList{QString::fromUtf8("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")});
+    EXPECT_TRUE(home.dialogs().texts("checklist").isEmpty());
+    User().rightsLevel = 5;
+    home.dialogs().queueAnswer(QVariantList{false, true, true});
+    form.AZorunlu->trigger();
+    EXPECT_EQ(home.dialogs().texts("checklist"), QStringList{"ID\nAD\nSOYAD\nTUTAR\nTARIH\nODANO"});
+    EXPECT_EQ(home.scalar("SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FKisi'"), "AD,SOYAD,");
 }
 
 } // namespace
