@@ -483,10 +483,24 @@ TEST(StdFormList, ListPagePicture)
 {
     StdFormHome home;
     AddDemoReservations(*home.dm()->DB, 30, nullptr);
-    std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("RES", QString(), QStringLiteral("Rezervasyonlar")));
-    ShowForm(*form, QSize(1000, 520));
-    EXPECT_GT(form->tDBG->RecordCount(), 30);
-    const QString path = SaveScreenshot(form.get(), "stdform_list");
+    // As a derived form sets up its list: chosen columns with their captions.
+    TFStdDev form;
+    form.setObjectName("FRezervasyonListesi");
+    form.setWindowTitle("Rezervasyonlar");
+    form.tDBG->eTableName = "RES";
+    form.tDBG->eColumns = "KNO,ADI,KISI,ODANO,ODA,CITARIHI,COUTTARIHI,DURUM";
+    form.tDBG->eOrder = "CITARIHI,KNO";
+    for (const auto &l : {std::pair<const char *, const char *>{"KNO", "Rez. No"}, {"ADI", "Misafir"}, {"KISI", "Kişi"},
+                          {"ODANO", "Oda No"}, {"ODA", "Oda Tipi"}, {"CITARIHI", "Geliş"}, {"COUTTARIHI", "Ayrılış"},
+                          {"DURUM", "Durum"}})
+        form.setFieldLabel(l.first, QString::fromUtf8(l.second));
+    ShowForm(form, QSize(900, 520));
+    EXPECT_GT(form.tDBG->RecordCount(), 30);
+    EXPECT_EQ(form.DBG->column("CITARIHI").field.displayCaption(), QString::fromUtf8("Geliş"));
+    form.DBG->tableView()->setFocus();
+    form.DBG->setCurrentRow(2);
+    Settle();
+    const QString path = SaveScreenshot(&form, "stdform_list");
     if (!path.isEmpty())
         EXPECT_TRUE(QFile::exists(path));
 }
