@@ -2,6 +2,7 @@
 // against a bare QTableView + QSqlQueryModel on the same SELECT in the same run: once with the
 // standard row cap of an unfiltered list, once with the cap lifted (as any filter lifts it).
 #include "benchhome.h"
+#include "benchlists.h"
 
 #include "datamodule/paramstore.h"
 #include "dataset/ddsetmodel.h"
@@ -12,7 +13,6 @@
 #include "stdforms/tfstddev.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -22,34 +22,6 @@ namespace {
 
 BenchHome *g_home = nullptr;
 QString g_cappedSelect, g_fullSelect;
-
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
-    bool painted = false;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o == m_widget && e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-};
-
-void showUntilPainted(QWidget *top, QWidget *viewport)
-{
-    PaintWatch watch(viewport);
-    top->resize(1000, 600);
-    top->show();
-    QElapsedTimer t;
-    t.start();
-    while (!watch.painted && t.elapsed() < 5000)
-        QApplication::processEvents();
-    QApplication::processEvents();
-}
 
 void setCap(const QString &rows)
 {
@@ -102,17 +74,6 @@ BENCHMARK(BM_StdFormCapped)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BareTableViewFull)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_StdFormFull)->UseRealTime()->MinTime(2.0);
 
-bool makeTable()
-{
-    QSqlQuery q(g_home->dm()->DB->database());
-    return q.exec("CREATE TABLE GUESTS (NO INT, ADI NVARCHAR(30), SOYAD NVARCHAR(30), ODANO NVARCHAR(10), CITARIHI DATETIME, "
-                  "COUTTARIHI DATETIME, CISAATI DATETIME, TUTAR FLOAT, MKARTNO NVARCHAR(50), NOTLAR NVARCHAR(100))")
-           && q.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<100000) "
-                     "INSERT INTO GUESTS SELECT x, 'Misafir' || x, 'Soyad' || (x % 977), CAST(100 + x % 400 AS TEXT), "
-                     "'2026-03-05 00:00:00', '2026-03-08 00:00:00', '14:00:00', x * 1.25, "
-                     "CASE WHEN x % 3 = 0 THEN '5515' || x ELSE NULL END, 'Not ' || x FROM c");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,7 +83,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     BenchHome home;
     g_home = &home;
-    if (!makeTable()) {
+    if (!MakeGuestsTable(g_home->dm()->DB->database())) {
         std::fprintf(stderr, "cannot make the benchmark table\n");
         return 1;
     }

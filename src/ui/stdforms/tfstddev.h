@@ -341,6 +341,7 @@ private:
     FormRights m_menuRights;
     QHash<DataGrid *, QStringList> m_columnsOf;
     QList<QAction *> m_generatedMenuItems;
+    QList<QMenu *> m_generatedMenus;
     FieldBinder *m_binder = nullptr;
     QFormLayout *m_recordForm = nullptr;
     QVBoxLayout *m_panel3Layout = nullptr;

@@ -279,11 +279,18 @@ void TFStdDev::BuildFormMenu()
     if (items.isEmpty())
         return;
     // Items made earlier from the table go; designed items stay.
-    for (QAction *a : m_generatedMenuItems)
-        delete a;
+    qDeleteAll(m_generatedMenuItems);
     m_generatedMenuItems.clear();
+    // Inner menus were made after their outer ones: the last made goes first.
+    while (!m_generatedMenus.isEmpty())
+        delete m_generatedMenus.takeLast();
+    const auto subMenu = [this](const QString &title, QWidget *owner) {
+        auto *menu = new QMenu(title, owner);
+        m_generatedMenus << menu;
+        return menu;
+    };
     std::function<void(QMenu *, const QVector<FormMenuItem> &)> addChildren;
-    const auto makeItem = [this](const FormMenuItem &item, QWidget *owner) {
+    const auto makeItem = [&](const FormMenuItem &item, QWidget *owner) {
         auto *a = new QAction(item.caption, owner);
         a->setProperty("tag", item.id);
         const int id = item.id;
@@ -293,41 +300,30 @@ void TFStdDev::BuildFormMenu()
                 StdFormHooksInstance().runMenuCommand(*this, command);
         });
         m_generatedMenuItems << a;
+        if (!item.children.isEmpty()) {
+            a->setMenu(subMenu(item.caption, owner));
+            addChildren(a->menu(), item.children);
+        }
         return a;
     };
     addChildren = [&](QMenu *menu, const QVector<FormMenuItem> &children) {
-        for (const FormMenuItem &child : children) {
-            QAction *a = makeItem(child, menu);
-            if (!child.children.isEmpty()) {
-                auto *sub = new QMenu(child.caption, menu);
-                a->setMenu(sub);
-                addChildren(sub, child.children);
-            }
-            menu->addAction(a);
-        }
+        for (const FormMenuItem &child : children)
+            menu->addAction(makeItem(child, menu));
     };
     for (const FormMenuItem &item : items) {
         QAction *existing = nullptr;
         for (QAction *a : StdMenu->actions())
             if (a->text() == item.caption)
                 existing = a;
-        if (existing) {
-            QMenu *menu = existing->menu();
-            if (!menu && !item.children.isEmpty()) {
-                menu = new QMenu(item.caption, StdMenu);
-                existing->setMenu(menu);
-            }
-            if (menu)
-                addChildren(menu, item.children);
+        if (!existing) {
+            StdMenu->addAction(makeItem(item, StdMenu));
             continue;
         }
-        QAction *a = makeItem(item, StdMenu);
-        if (!item.children.isEmpty()) {
-            auto *sub = new QMenu(item.caption, StdMenu);
-            a->setMenu(sub);
-            addChildren(sub, item.children);
-        }
-        StdMenu->addAction(a);
+        // A designed item of the same caption takes the children.
+        if (!existing->menu() && !item.children.isEmpty())
+            existing->setMenu(subMenu(item.caption, StdMenu));
+        if (existing->menu())
+            addChildren(existing->menu(), item.children);
     }
 }
 
