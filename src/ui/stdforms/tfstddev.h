@@ -67,6 +67,8 @@ public:
     // the grid, the tab strip, the hidden bottom box and logo.
     QWidget *ListTopPanel = nullptr;
     QVBoxLayout *ListTopLayout = nullptr;
+    // Adds a control above the list grid (and shows the panel).
+    void addListTopWidget(QWidget *widget);
     DataGrid *DBG = nullptr;
     QTabBar *TabG = nullptr;
     QFrame *GBAlt = nullptr;
@@ -139,6 +141,8 @@ public:
     // A date box's date; invalid when the box is empty.
     static QDate dateOf(const QDateEdit *box);
     static void setDateOf(QDateEdit *box, const QDate &date);
+    // The lowest date of the date boxes, which stands for an empty box.
+    static QDate emptyDate() { return QDate(1900, 1, 1); }
 
     // Actions (captions, shortcuts and enable rules as the form defines them).
     QAction *AEkle = nullptr, *AYenile = nullptr, *ASil = nullptr, *ASec = nullptr, *ACogalt = nullptr,
