@@ -1,6 +1,7 @@
 // Opening a 100 000-row query in the list grid until the first screen of rows is painted, against a
 // bare QTableView on the same query in the same run.
 #include "benchhome.h"
+#include "benchlists.h"
 
 #include "grid/datagrid.h"
 #include "grid/gridtableview.h"
@@ -17,36 +18,6 @@ namespace {
 
 const char *const kSelect = "SELECT NO, ADI, SOYAD, ODANO, CITARIHI, COUTTARIHI, CISAATI, TUTAR, MKARTNO, NOTLAR FROM GUESTS";
 QSqlDatabase *g_db = nullptr;
-
-// Sees the first paint of a widget; the caller processes events until then.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
-    bool painted = false;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o == m_widget && e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-};
-
-void showUntilPainted(QWidget *top, QWidget *viewport)
-{
-    PaintWatch watch(viewport);
-    top->resize(1000, 600);
-    top->show();
-    QElapsedTimer t;
-    t.start();
-    while (!watch.painted && t.elapsed() < 5000)
-        QApplication::processEvents();
-    // The paint event seen is painted once the event that carried it has been handled.
-    QApplication::processEvents();
-}
 
 void BM_BareTableView(benchmark::State &state)
 {
@@ -84,17 +55,6 @@ void BM_DataGrid(benchmark::State &state)
 }
 BENCHMARK(BM_DataGrid)->UseRealTime()->MinTime(2.0);
 
-bool makeTable(QSqlDatabase &db)
-{
-    QSqlQuery q(db);
-    return q.exec("CREATE TABLE GUESTS (NO INT, ADI NVARCHAR(30), SOYAD NVARCHAR(30), ODANO NVARCHAR(10), CITARIHI DATETIME, "
-                  "COUTTARIHI DATETIME, CISAATI DATETIME, TUTAR FLOAT, MKARTNO NVARCHAR(50), NOTLAR NVARCHAR(100))")
-           && q.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<100000) "
-                     "INSERT INTO GUESTS SELECT x, 'Misafir' || x, 'Soyad' || (x % 977), CAST(100 + x % 400 AS TEXT), "
-                     "'2026-03-05 00:00:00', '2026-03-08 00:00:00', '14:00:00', x * 1.25, "
-                     "CASE WHEN x % 3 = 0 THEN '5515' || x ELSE NULL END, 'Not ' || x FROM c");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +66,7 @@ int main(int argc, char **argv)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
         db.setDatabaseName(dir.filePath(QStringLiteral("bench.sqlite")));
-        if (!db.open() || !makeTable(db)) {
+        if (!db.open() || !MakeGuestsTable(db)) {
             std::fprintf(stderr, "cannot make the benchmark table\n");
             return 1;
         }

@@ -19,6 +19,7 @@ void TDDSetModel::dataSetDestroyed(TDDSet &)
     m_dataset = nullptr;
     m_shown = 0;
     m_columns = 0;
+    m_names.clear();
     endResetModel();
 }
 
@@ -26,7 +27,14 @@ void TDDSetModel::reset()
 {
     beginResetModel();
     const bool open = m_dataset && m_dataset->Active();
-    m_columns = open ? m_dataset->FieldCount() : 0;
+    if (open) {
+        m_names.clear();
+        for (int i = 0; i < m_dataset->FieldCount(); ++i)
+            m_names << m_dataset->FieldName(i);
+    } else if (!m_keepColumns || !m_dataset) {
+        m_names.clear();
+    }
+    m_columns = m_names.size();
     m_shown = 0;
     if (open) {
         m_dataset->FetchTo(m_pageSize - 1);
@@ -59,7 +67,7 @@ QVariant TDDSetModel::headerData(int section, Qt::Orientation orientation, int r
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal)
-        return m_dataset && section < m_columns ? QVariant(m_dataset->FieldName(section)) : QVariant();
+        return m_dataset && section < m_columns ? QVariant(m_names.value(section)) : QVariant();
     return section + 1;
 }
 

@@ -2,6 +2,7 @@
 #include "tddset.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 // An item model over a TDDSet for the grids: one column per field, rows read from the dataset a page
 // at a time as the view scrolls (canFetchMore / fetchMore), so a list of any length opens at once.
@@ -22,6 +23,9 @@ public:
     // Post every edit made through setData at once (the default); otherwise the row is posted when
     // the dataset leaves it.
     void setAutoPost(bool on) { m_autoPost = on; }
+    // Keep the last columns (without rows) while the dataset is closed, so that a view over a list
+    // that is closed and opened again by a re-query keeps its columns' settings.
+    void setKeepColumnsWhileClosed(bool on) { m_keepColumns = on; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -52,4 +56,6 @@ private:
     int m_columns = 0;
     int m_pageSize = 128;
     bool m_autoPost = true;
+    bool m_keepColumns = false;
+    QStringList m_names;   // the columns' names, kept while the dataset is closed
 };

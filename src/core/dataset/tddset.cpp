@@ -287,7 +287,8 @@ bool TDDSet::Open(QString *error)
     m_tableInfoLoaded = false;
     m_row = -1;
     if (m_pagedRead)
-        scheduleIdleFetch();
+        // The rest waits a moment, so that a list's first screen is painted before it is read.
+        scheduleIdleFetch(50);
     else
         fetchTo(INT_MAX - 1);
     First();
@@ -327,14 +328,14 @@ void TDDSet::Close()
 
 // --- navigation -----------------------------------------------------------------------------
 
-void TDDSet::scheduleIdleFetch()
+void TDDSet::scheduleIdleFetch(int delayMs)
 {
     if (m_exhausted || !QCoreApplication::instance())
         return;
     if (!m_openTicket)
         m_openTicket = std::make_shared<int>(0);
     const std::weak_ptr<int> ticket = m_openTicket;
-    QTimer::singleShot(0, [this, ticket] {
+    QTimer::singleShot(delayMs, [this, ticket] {
         if (ticket.expired())
             return;
         fetchTo(m_rows.size() + 1999);

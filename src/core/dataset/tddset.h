@@ -208,7 +208,7 @@ private:
     bool editing() const { return m_state == State::Edit || m_state == State::Insert; }
     void setBuffer(int index, const QVariant &typed);
     void notify(const std::function<void(TDDSetObserver *)> &call);
-    void scheduleIdleFetch();
+    void scheduleIdleFetch(int delayMs = 0);
     void loadTableInfo();
 
     State m_state = State::Inactive;

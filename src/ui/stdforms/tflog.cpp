@@ -20,6 +20,8 @@ TFLog::TFLog(QWidget *parent) : TFStdDev(parent)
     setWindowTitle(QStringLiteral("Log Listesi"));
     tDBG->eTableName = QStringLiteral("LOGLISTESI");
     tDBG->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");
+    // The audit log is never changed from its viewer.
+    tDBG->eAllowedUpdateKinds = {};
     const char *const labels[][2] = {{"LOGID", "Log No"},       {"TARIH", "Tarih"},     {"SAAT", "Saat"},
                                      {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},     {"TABLOADI", "Table"},
                                      {"ICERIK1", "İçerik"},      {"KAYITNO", "Kayıt No"}, {"DEGISIKLIK", "Değişiklik"}};

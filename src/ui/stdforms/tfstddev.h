@@ -1,5 +1,6 @@
 #pragma once
 #include "grid/gridfilter.h"
+#include "security/rights.h"
 #include "stdforms/formsettings.h"
 #include "translation/tformml.h"
 
@@ -66,6 +67,8 @@ public:
     // the grid, the tab strip, the hidden bottom box and logo.
     QWidget *ListTopPanel = nullptr;
     QVBoxLayout *ListTopLayout = nullptr;
+    // Adds a control above the list grid (and shows the panel).
+    void addListTopWidget(QWidget *widget);
     DataGrid *DBG = nullptr;
     QTabBar *TabG = nullptr;
     QFrame *GBAlt = nullptr;
@@ -138,6 +141,8 @@ public:
     // A date box's date; invalid when the box is empty.
     static QDate dateOf(const QDateEdit *box);
     static void setDateOf(QDateEdit *box, const QDate &date);
+    // The lowest date of the date boxes, which stands for an empty box.
+    static QDate emptyDate() { return QDate(1900, 1, 1); }
 
     // Actions (captions, shortcuts and enable rules as the form defines them).
     QAction *AEkle = nullptr, *AYenile = nullptr, *ASil = nullptr, *ASec = nullptr, *ACogalt = nullptr,
@@ -310,6 +315,8 @@ private:
     bool refreshList(bool fromShow, QString *openError);
     void reopenDetail();
     void setCaptionBar(const QString &text);
+    void focusFirstControl();
+    void applyMenuRights(QMenuBar *menu);
     void showRecordWithCursor();
     bool postPending(QString *error);
     void finishClose();
@@ -324,13 +331,21 @@ private:
     bool m_closing = false;
     bool m_autoEdit = false;
     bool m_closeConfirmed = false;
-    bool m_inScroll = false;
+    // While the form itself changes the list's rows, the grid's current-row reports are not moves.
+    int m_rowGuard = 0;
+    int m_switchingPage = 0;
+    struct RowGuard {
+        explicit RowGuard(TFStdDev *form) : f(form) { ++f->m_rowGuard; }
+        ~RowGuard() { --f->m_rowGuard; }
+        TFStdDev *f;
+    };
     bool m_inPreview = false;
     bool m_listLocked = false;
     QString m_requiredNow;
+    FormRights m_menuRights;
     QHash<DataGrid *, QStringList> m_columnsOf;
     QList<QAction *> m_generatedMenuItems;
-    const QEvent *m_lastKey = nullptr;
+    QList<QMenu *> m_generatedMenus;
     FieldBinder *m_binder = nullptr;
     QFormLayout *m_recordForm = nullptr;
     QVBoxLayout *m_panel3Layout = nullptr;

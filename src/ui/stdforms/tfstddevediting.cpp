@@ -55,11 +55,12 @@ void TFStdDev::AEkleExecute()
         return;
     }
     // 4.
-    if (!tDBG->Insert())
-        return;
-    m_inScroll = true;
-    DBG->setCurrentRow(tDBG->RecNo());
-    m_inScroll = false;
+    {
+        RowGuard guard(this);
+        if (!tDBG->Insert())
+            return;
+        DBG->setCurrentRow(tDBG->RecNo());
+    }
     RecordShow();
     afterStateChange();
 }
@@ -108,12 +109,13 @@ void TFStdDev::ACogaltExecute()
     if (m_listLocked || !tDBG->Active() || tDBG->IsEmpty())
         return;
     const QVector<QVariant> buffer = CopyCloneBuffer(*tDBG);
-    if (!tDBG->Insert())
-        return;
-    ApplyCloneBuffer(*tDBG, buffer);
-    m_inScroll = true;
-    DBG->setCurrentRow(tDBG->RecNo());
-    m_inScroll = false;
+    {
+        RowGuard guard(this);
+        if (!tDBG->Insert())
+            return;
+        ApplyCloneBuffer(*tDBG, buffer);
+        DBG->setCurrentRow(tDBG->RecNo());
+    }
     RecordShow();
     afterStateChange();
 }
@@ -131,6 +133,7 @@ void TFStdDev::ASilExecute()
     if (!AskYesNo(DeleteQuestion(rows.size())))
         return;
     // From the last row up, so the rows still to delete keep their numbers.
+    RowGuard guard(this);
     for (int i = rows.size() - 1; i >= 0; --i) {
         if (!tDBG->MoveTo(rows.at(i)) || !tDBG->Delete()) {
             const QString error = tDBG->LastError();
@@ -231,8 +234,10 @@ void TFStdDev::BtnVazgecClick()
         RecordDataSet->Close();
     }
     // 4.
-    if (tDBG->Active())
+    if (tDBG->Active()) {
+        RowGuard guard(this);
         tDBG->Cancel();
+    }
     // 5.
     if (StartPage == RecordPage) {
         close();

@@ -84,7 +84,11 @@ bool TFStdDev::refreshList(bool fromShow, QString *openError)
     branch.userCodes = User().branchList;
     const QString b = BranchCondition(branch);
     // 6., 8., 9.
-    const ListRefreshOutcome outcome = RefreshListDataSet(ds, f, b, Settings.maxRecords);
+    ListRefreshOutcome outcome;
+    {
+        RowGuard guard(this);
+        outcome = RefreshListDataSet(ds, f, b, Settings.maxRecords);
+    }
     if (outcome.failed) {
         if (fromShow) {
             if (openError)
@@ -121,6 +125,7 @@ void TFStdDev::onGridFilterChanged(const GridFilterList &filter)
 
 void TFStdDev::onGridSortChanged(const GridSortColumns &sort)
 {
+    RowGuard guard(this);
     if (!tDBG->Active())
         tDBG->Open();
     const QString order = GridSortToSql(sort, DBG->fieldSet());
@@ -135,7 +140,7 @@ void TFStdDev::onGridSortChanged(const GridSortColumns &sort)
 
 void TFStdDev::onGridCurrentRowChanged(int row)
 {
-    if (m_inScroll || !tDBG->Active() || row < 0 || row == tDBG->RecNo())
+    if (m_rowGuard > 0 || !tDBG->Active() || row < 0 || row == tDBG->RecNo())
         return;
     if (!tDBG->MoveTo(row)) {
         // The pending change could not be saved: the grid goes back to the record being edited.
@@ -151,11 +156,12 @@ void TFStdDev::syncGridToDataSet()
 {
     if (!tDBG->Active())
         return;
-    m_inScroll = true;
-    const int row = tDBG->RecNo();
-    if (row >= 0 && DBG->currentRow() != row && row < dsDBG->rowCount())
-        DBG->setCurrentRow(row);
-    m_inScroll = false;
+    {
+        RowGuard guard(this);
+        const int row = tDBG->RecNo();
+        if (row >= 0 && DBG->currentRow() != row)
+            DBG->setCurrentRow(row);
+    }
     afterScroll();
 }
 
@@ -244,16 +250,11 @@ void TFStdDev::ApplyRights(const QString &groupCode, const QString &caption, QMe
         RightPrint = r.yazdir;
         RightList = r.rapor;
         RightDetail = r.detay;
-        if (menu) {
-            const FormRights m = MenuRights(groupCode, caption, User().rightsLevel);
-            const QList<QAction *> items = menu->actions();
-            for (int i = 0; i < items.size(); ++i)
-                items.at(i)->setEnabled(m.menuItem(i));
-        }
-    } else if (menu) {
-        for (QAction *a : menu->actions())
-            a->setEnabled(true);
+        m_menuRights = MenuRights(groupCode, caption, User().rightsLevel);
+    } else {
+        m_menuRights = FormRights();
     }
+    applyMenuRights(menu);
     // A form without a record page edits in its list grid, as far as the rights allow.
     if (!hasRecordPage()) {
         DBG->setEditingAllowed(RightEdit);
@@ -263,17 +264,33 @@ void TFStdDev::ApplyRights(const QString &groupCode, const QString &caption, QMe
     updateActions();
 }
 
+void TFStdDev::applyMenuRights(QMenuBar *menu)
+{
+    if (!menu)
+        return;
+    const QList<QAction *> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i)
+        items.at(i)->setEnabled(m_menuRights.menuItem(i));
+}
+
 void TFStdDev::BuildFormMenu()
 {
     const QVector<FormMenuItem> items = LoadFormMenu(objectName());
     if (items.isEmpty())
         return;
     // Items made earlier from the table go; designed items stay.
-    for (QAction *a : m_generatedMenuItems)
-        delete a;
+    qDeleteAll(m_generatedMenuItems);
     m_generatedMenuItems.clear();
+    // Inner menus were made after their outer ones: the last made goes first.
+    while (!m_generatedMenus.isEmpty())
+        delete m_generatedMenus.takeLast();
+    const auto subMenu = [this](const QString &title, QWidget *owner) {
+        auto *menu = new QMenu(title, owner);
+        m_generatedMenus << menu;
+        return menu;
+    };
     std::function<void(QMenu *, const QVector<FormMenuItem> &)> addChildren;
-    const auto makeItem = [this](const FormMenuItem &item, QWidget *owner) {
+    const auto makeItem = [&](const FormMenuItem &item, QWidget *owner) {
         auto *a = new QAction(item.caption, owner);
         a->setProperty("tag", item.id);
         const int id = item.id;
@@ -283,41 +300,30 @@ void TFStdDev::BuildFormMenu()
                 StdFormHooksInstance().runMenuCommand(*this, command);
         });
         m_generatedMenuItems << a;
+        if (!item.children.isEmpty()) {
+            a->setMenu(subMenu(item.caption, owner));
+            addChildren(a->menu(), item.children);
+        }
         return a;
     };
     addChildren = [&](QMenu *menu, const QVector<FormMenuItem> &children) {
-        for (const FormMenuItem &child : children) {
-            QAction *a = makeItem(child, menu);
-            if (!child.children.isEmpty()) {
-                auto *sub = new QMenu(child.caption, menu);
-                a->setMenu(sub);
-                addChildren(sub, child.children);
-            }
-            menu->addAction(a);
-        }
+        for (const FormMenuItem &child : children)
+            menu->addAction(makeItem(child, menu));
     };
     for (const FormMenuItem &item : items) {
         QAction *existing = nullptr;
         for (QAction *a : StdMenu->actions())
             if (a->text() == item.caption)
                 existing = a;
-        if (existing) {
-            QMenu *menu = existing->menu();
-            if (!menu && !item.children.isEmpty()) {
-                menu = new QMenu(item.caption, StdMenu);
-                existing->setMenu(menu);
-            }
-            if (menu)
-                addChildren(menu, item.children);
+        if (!existing) {
+            StdMenu->addAction(makeItem(item, StdMenu));
             continue;
         }
-        QAction *a = makeItem(item, StdMenu);
-        if (!item.children.isEmpty()) {
-            auto *sub = new QMenu(item.caption, StdMenu);
-            a->setMenu(sub);
-            addChildren(sub, item.children);
-        }
-        StdMenu->addAction(a);
+        // A designed item of the same caption takes the children.
+        if (!existing->menu() && !item.children.isEmpty())
+            existing->setMenu(subMenu(item.caption, StdMenu));
+        if (existing->menu())
+            addChildren(existing->menu(), item.children);
     }
 }
 
@@ -333,7 +339,7 @@ static bool insideGrid(QWidget *w)
 
 bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType()) {
+    if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType() && m_switchingPage == 0) {
         auto *w = static_cast<QWidget *>(watched);
         if ((w == RDBD || RDBD->isAncestorOf(w)) && tDBG->state() == TDDSet::State::Insert) {
             // The record grid's rows need the new record's key: it is saved first.
@@ -350,11 +356,12 @@ bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
-    if (w->window() != this || event == m_lastKey)
+    if (w->window() != this)
         return false;
-    // A key travels up the parents; the form sees it once, at its first receiver.
-    m_lastKey = event;
-    QTimer::singleShot(0, this, [this] { m_lastKey = nullptr; });
+    // A key travels up the parents of its receiver; the form sees it once, at the focus widget.
+    QWidget *focus = QApplication::focusWidget();
+    if (w != (focus && focus->window() == this ? focus : static_cast<QWidget *>(this)))
+        return false;
     return FormKeyDown(static_cast<QKeyEvent *>(event));
 }
 
@@ -393,7 +400,12 @@ bool TFStdDev::FormKeyDown(QKeyEvent *event)
             ShowInfo(tDBG->LastError());
             return true;
         }
-        if (tDBG->Insert())
+        bool inserted = false;
+        {
+            RowGuard guard(this);
+            inserted = tDBG->Insert();
+        }
+        if (inserted)
             RecordShow();
         return true;
     }
@@ -483,7 +495,10 @@ void TFStdDev::FormClose()
         }
     }
     // 4.
-    tDBG->Close();
+    {
+        RowGuard guard(this);
+        tDBG->Close();
+    }
     ShowStatus(QString(), 0);
     if (hasDetailPage() && DetailDataSet) {
         DetailDataSet->Cancel();

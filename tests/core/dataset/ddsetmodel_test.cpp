@@ -4,6 +4,7 @@
 #include "dataset/ddsetmodel.h"
 #include "dataset/tkorvanedb.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlQuery>
 
@@ -129,8 +130,11 @@ TEST(DDSetModel, OpenListsLetGoOfTheirSnapshot)
     EXPECT_FALSE(list.AllFetched());
     ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE RES SET ADI='C' WHERE KNO=1003"), &error)) << error.toStdString();
     EXPECT_FALSE(checkpoint());
-    for (int i = 0; i < 1000 && !list.AllFetched(); ++i)
-        QCoreApplication::processEvents();
+    // The rest is read shortly after the open, a slice per idle moment.
+    QElapsedTimer waited;
+    waited.start();
+    while (!list.AllFetched() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(list.AllFetched());
     EXPECT_TRUE(checkpoint());
     EXPECT_EQ(model.rowCount(), 128);   // the view still shows what it asked for

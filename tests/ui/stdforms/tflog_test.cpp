@@ -1,0 +1,177 @@
+// The log viewer over real audit rows: columns and labels, read-only list, the record page, putting a
+// deleted record back, handing a stored statement to the report designer, and the record history
+// that the standard form opens.
+#include "stdformtest.h"
+
+#include "datamodule/paramstore.h"
+#include "dataset/tddset.h"
+#include "dataset/tkorvanedb.h"
+#include "grid/datagrid.h"
+#include "stdforms/stdformhooks.h"
+#include "stdforms/tflog.h"
+#include "util/clock.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct LogHome : StdFormHome {
+    LogHome()
+    {
+        makePeople(4);
+        exec("DELETE FROM [LOG]");
+        // Auditing on: every change made through a dataset writes its row.
+        dm()->DB->eUserCode = QStringLiteral("ali (PC1)");
+    }
+    // Edits person 2 and deletes person 3 through the standard form, as a user would.
+    void makeHistory()
+    {
+        PersonForm form;
+        ShowForm(form);
+        form.DBG->setCurrentRow(1);
+        form.AYenile->trigger();
+        form.EdAd->setText("Degisti");
+        form.tDBG->SetValue("AD", "Degisti");
+        form.AKaydet->trigger();
+        // A minute later, so the log's order is plain.
+        Clock::setFixed(FixedNow().addSecs(60));
+        form.DBG->setCurrentRow(2);
+        dialogs().queueAnswer(true);
+        form.ASil->trigger();
+        ASSERT_EQ(count("SELECT COUNT(*) FROM KISI WHERE ID=3"), 0);
+        dialogs().clear();
+    }
+};
+
+TEST(LogViewer, ListsTheLogNewestFirstWithItsLabelsAndCannotChangeIt)
+{
+    LogHome home;
+    home.exec("INSERT INTO [LOG] (TARIH, SAAT, [USER], ISLEM, [TABLE], KAYITNO, DEGISIKLIK) "
+              "VALUES ('2026-03-01 00:00:00', '09:00:00', 'eski', 'EKLE', 'KISI', '1', 'BP : ')");
+    home.makeHistory();
+    TFLog log;
+    ShowForm(log);
+    EXPECT_EQ(log.windowTitle(), "Log Listesi");
+    EXPECT_EQ(log.objectName(), "FLog");
+    const char *const labels[][2] = {{"LOGID", "Log No"},       {"TARIH", "Tarih"},     {"SAAT", "Saat"},
+                                     {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},     {"TABLOADI", "Table"},
+                                     {"ICERIK1", "İçerik"},      {"KAYITNO", "Kayıt No"}, {"DEGISIKLIK", "Değişiklik"}};
+    for (const auto &l : labels)
+        EXPECT_EQ(log.DBG->column(l[0]).field.displayCaption(), QString::fromUtf8(l[1])) << l[0];
+    ASSERT_EQ(log.tDBG->RecordCount(), 3);
+    EXPECT_EQ(log.tDBG->AsString("ISLEM"), "SIL") << "newest first";
+    EXPECT_EQ(log.DBG->cellText(2, "KULLANICI"), "eski");
+
+    EXPECT_FALSE(log.AEkle->isEnabled());
+    EXPECT_FALSE(log.AYenile->isEnabled());
+    EXPECT_FALSE(log.ASil->isEnabled());
+    EXPECT_FALSE(log.ACogalt->isEnabled());
+    log.AEkleExecute();
+    log.AYenileExecute();
+    log.ACogaltExecute();
+    log.ASilExecute();
+    EXPECT_EQ(log.tDBG->state(), TDDSet::State::Browse);
+    EXPECT_TRUE(home.dialogs().boxes().isEmpty());
+    EXPECT_FALSE(log.DBG->editingAllowed());
+    EXPECT_FALSE(log.DBG->insertingAllowed());
+    EXPECT_FALSE(log.dsDBGAutoEdit());
+}
+
+TEST(LogViewer, RecordPageShowsTheRowAndPutsADeletedRecordBack)
+{
+    LogHome home;
+    home.makeHistory();
+    TFLog log;
+    ShowForm(log);
+    ASSERT_EQ(log.tDBG->AsString("ISLEM"), "SIL");
+    log.ASec->trigger();
+    ASSERT_EQ(log.activePage(), TFStdDev::RecordPage);
+    EXPECT_EQ(log.EdTablo->text(), "KISI");
+    EXPECT_EQ(log.EdKullanici->text(), "ali (PC1)");
+    EXPECT_EQ(log.EdDegisiklik->text(), "BD");
+    EXPECT_TRUE(log.MemIcerik->toPlainText().contains("SOYAD       : Soyad3")) << log.MemIcerik->toPlainText().toStdString();
+    EXPECT_TRUE(log.EdTarih->isReadOnly());
+    EXPECT_TRUE(log.MemIcerik->isReadOnly());
+    EXPECT_EQ(log.btnGeriAl->text(), QString::fromUtf8("Silinen Kayıdı Geri Al"));
+
+    log.btnGeriAl->click();
+    EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Silinen kayıt tabloya tekrar eklendi.")});
+    EXPECT_EQ(home.scalar("SELECT AD || ' ' || SOYAD FROM KISI WHERE ID=3"), "Ad3 Soyad3");
+
+    // Only deleted rows can be put back.
+    log.ASonraki->trigger();
+    ASSERT_EQ(log.tDBG->AsString("ISLEM"), "YENILE");
+    home.dialogs().clear();
+    log.btnGeriAl->click();
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList{QString::fromUtf8("Sadece Silinen LOG kayıtları için kullanılabilir.")});
+}
+
+TEST(LogViewer, StoredStatementGoesToTheReportDesignerAfterThePassword)
+{
+    LogHome home;
+    home.exec("INSERT INTO [LOG] (TARIH, SAAT, [USER], ISLEM, [TABLE], KAYITNO, DEGISIKLIK, ICERIK1) "
+              "VALUES ('2026-03-05 00:00:00', '10:00:00', 'ali', 'EKLE', 'KISI', '1', 'BP : ', 'AD : x')");
+    home.exec("INSERT INTO [LOG] (TARIH, SAAT, [USER], ISLEM, [TABLE], KAYITNO, DEGISIKLIK, ICERIK1) "
+              "VALUES ('2026-03-05 00:00:00', '11:00:00', 'ali', 'SQL', 'SQL', '', 'UPDDEL', "
+              "'SELECT * FROM ODALAR WHERE ODATIPI=\"DBL\"')");
+    QStringList handed;
+    StdFormHooksInstance().openReportDesigner = [&handed](const QString &sql) { handed << sql; };
+    TFLog log;
+    ShowForm(log);
+    ASSERT_EQ(log.tDBG->AsString("ISLEM"), "SQL");
+    WriteParam("Sistem", QString::fromUtf8("Rapor Tasarıma Giriş Şifresi"), "gizli");
+    home.dialogs().queueAnswer(QString("yanlis"));
+    EXPECT_TRUE(log.SqlRaporClick().isEmpty());
+    EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Bu İşlemi Yapmak İçin Yetkiniz Yok !")});
+    home.dialogs().queueAnswer(QString("gizli"));
+    log.mnuSqlRapor->trigger();
+    EXPECT_EQ(handed, QStringList{"SELECT * FROM ODALAR WHERE ODATIPI='DBL'"});
+
+    // Any other row hands nothing over and asks nothing.
+    log.ASonraki->trigger();
+    home.dialogs().clear();
+    EXPECT_TRUE(log.SqlRaporClick().isEmpty());
+    EXPECT_TRUE(home.dialogs().boxes().isEmpty());
+
+    // Without a designer the statement is shown.
+    StdFormHooksInstance().openReportDesigner = nullptr;
+    WriteParam("Sistem", QString::fromUtf8("Rapor Tasarıma Giriş Şifresi"), "");
+    log.AIlkKayit->trigger();
+    EXPECT_EQ(log.SqlRaporClick(), "SELECT * FROM ODALAR WHERE ODATIPI='DBL'");
+    EXPECT_EQ(home.dialogs().texts("message"), QStringList{"SELECT * FROM ODALAR WHERE ODATIPI='DBL'"});
+}
+
+TEST(LogViewer, RecordHistoryOpensTheLogOfTheFocusedRecordModally)
+{
+    LogHome home;
+    home.makeHistory();
+    PersonForm form;
+    ShowForm(form);
+    form.DBG->setCurrentRow(1);
+    ASSERT_EQ(form.tDBG->AsString("ID"), "2");
+    QString filter;
+    int rows = -1;
+    QString picture;
+    WhenModalShown([&](QWidget *w) {
+        auto *log = qobject_cast<TFLog *>(w);
+        ASSERT_NE(log, nullptr);
+        filter = log->tDBG->eFilter;
+        rows = log->tDBG->RecordCount();
+        log->resize(900, 420);
+        Settle();
+        picture = SaveScreenshot(log, "stdform_log");
+        log->ASec->trigger();
+        Settle();
+        SaveScreenshot(log, "stdform_log_record");
+        log->close();
+    });
+    form.AKayitGecmisi2->trigger();
+    EXPECT_EQ(filter, "KAYITNO='2' AND [TABLOADI]='KISI'");
+    EXPECT_EQ(rows, 1);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// Rights on the standard form's actions and menu, and the menu built from TDMENU.
+#include "stdformtest.h"
+
+#include "datamodule/paramstore.h"
+#include "dataset/tddset.h"
+#include "grid/datagrid.h"
+#include "stdforms/stdformhooks.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+struct RightsHome : StdFormHome {
+    RightsHome()
+    {
+        makePeople(3);
+        // Three top items; the first has a child.
+        exec("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU, KOMUT) VALUES "
+             "(1, 'FKisi', 'Raporlar', 0, ''), (2, 'FKisi', 'Gunluk', 1, 'RaporAc(1)'), "
+             "(3, 'FKisi', 'Islemler', 0, ''), (4, 'FKisi', 'Ozel', NULL, '  ')");
+    }
+    void rightsOn() { WriteParam("Yetkilendirme", QString::fromUtf8("Güvenlik Sistemi Devrede"), "1"); }
+};
+
+QString enabledActions(TFStdDev &form)
+{
+    QStringList on;
+    for (QAction *a : {form.AEkle, form.AYenile, form.ASil, form.ASec, form.ACogalt, form.AYazdir, form.AListele, form.ADetay})
+        if (a->isEnabled())
+            on << a->objectName();
+    return on.join(' ');
+}
+
+QString enabledMenus(TFStdDev &form)
+{
+    QStringList on;
+    for (QAction *a : form.StdMenu->actions())
+        on << a->text() + (a->isEnabled() ? "+" : "-");
+    return on.join(' ');
+}
+
+TEST(StdFormRights, RightsOffKeepsEverythingEnabledAtAnyLevel)
+{
+    RightsHome home;
+    User().rightsLevel = 0;
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_EQ(enabledActions(form), "AEkle AYenile ASil ASec ACogalt AYazdir AListele ADetay");
+    EXPECT_EQ(enabledMenus(form), "Raporlar+ Islemler+ Ozel+");
+    EXPECT_FALSE(home.dialogs().lastStatus().startsWith("User : "));
+}
+
+TEST(StdFormRights, WithoutARowTheLevelDecides)
+{
+    RightsHome home;
+    home.rightsOn();
+    User().rightsLevel = 2;
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_EQ(enabledActions(form), "AEkle ASec ACogalt AYazdir AListele ADetay");
+    EXPECT_EQ(enabledMenus(form), "Raporlar+ Islemler+ Ozel+");
+    EXPECT_TRUE(home.dialogs().texts("status").contains(
+        QString::fromUtf8("User : RESEPSIYON    Form : Kişiler  ve  Kişiler Menu ")));
+    EXPECT_FALSE(form.RightEdit);
+    EXPECT_TRUE(form.RightAdd);
+
+    User().rightsLevel = 1;
+    PersonForm low;
+    ShowForm(low);
+    EXPECT_EQ(enabledActions(low), "");
+    EXPECT_EQ(enabledMenus(low), "Raporlar- Islemler- Ozel-");
+
+    // A plain form edits in its grid as far as the rights go: inserting yes, editing no.
+    User().rightsLevel = 2;
+    std::unique_ptr<TFStdDev> plain(TFStdDev::ForTable("KISI"));
+    ShowForm(*plain);
+    EXPECT_TRUE(plain->DBG->insertingAllowed());
+    EXPECT_FALSE(plain->DBG->editingAllowed());
+    EXPECT_FALSE(plain->dsDBGAutoEdit());
+}
+
+TEST(StdFormRights, TheGroupsRowsDecideActionsAndMenuItems)
+{
+    RightsHome home;
+    home.rightsOn();
+    User().rightsLevel = 7;
+    home.exec(QString::fromUtf8("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, RAPOR, DETAY) "
+                                "VALUES ('RESEPSIYON', 'Kişiler', 1, 0, 1, -1, 1, 0, NULL, 1, 1), "
+                                "('RESEPSIYON', 'Kişiler Menu', 1, 0, 1, 1, 1, 1, 1, 0, 1)"));
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_EQ(enabledActions(form), "AYenile ASil ASec AListele ADetay");
+    // Item 0 by LISTE, 1 by EKLE, 2 by YENILE.
+    EXPECT_EQ(enabledMenus(form), "Raporlar+ Islemler- Ozel+");
+}
+
+TEST(StdFormRights, MenuComesFromTdmenuAndRunsItsCommands)
+{
+    RightsHome home;
+    QStringList commands;
+    StdFormHooksInstance().runMenuCommand = [&commands](TFStdDev &, const QString &c) { commands << c; };
+    PersonForm form;
+    // A designed menu item of the same caption is reused; its children come below it.
+    QMenu *own = form.StdMenu->addMenu("Raporlar");
+    own->addAction("Elle");
+    ShowForm(form);
+    ASSERT_EQ(form.StdMenu->actions().size(), 3);
+    ASSERT_EQ(own->actions().size(), 2);
+    EXPECT_EQ(own->actions().at(1)->text(), "Gunluk");
+    own->actions().at(1)->trigger();
+    form.StdMenu->actions().at(2)->trigger();
+    EXPECT_EQ(commands, QStringList{"RaporAc(1)"}) << "a blank command does nothing";
+    // Built again, the generated items are replaced, not doubled.
+    form.BuildFormMenu();
+    EXPECT_EQ(form.StdMenu->actions().size(), 3);
+    EXPECT_EQ(own->actions().size(), 2);
+    StdFormHooksInstance().runMenuCommand = nullptr;
+}
+
+} // namespace
