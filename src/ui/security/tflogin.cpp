@@ -116,9 +116,13 @@ void TFLogin::fillLanguages()
     DBLLang->blockSignals(true);
     DBLLang->clear();
     DBLLang->addItem(QString(), QString());
-    for (const auto &lang : m_login.languages())
+    const auto languages = m_login.languages();
+    for (const auto &lang : languages)
         DBLLang->addItem(lang.second, lang.first);
     DBLLang->blockSignals(false);
+    // Without a readable setup database there is no language to choose.
+    LLang->setVisible(!languages.isEmpty());
+    DBLLang->setVisible(!languages.isEmpty());
 }
 
 void TFLogin::showEvent(QShowEvent *event)

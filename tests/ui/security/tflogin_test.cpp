@@ -33,6 +33,9 @@ TEST(TFLogin, TextsAndTheFirstUser)
     EXPECT_TRUE(form.BtnOk->isDefault());
     EXPECT_EQ(form.ESifre->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    ASSERT_EQ(form.DBLLang->count(), 9) << "the eight languages of the setup database and an empty choice";
+    EXPECT_EQ(form.DBLLang->itemText(2), "ENGLISH");
+    EXPECT_TRUE(form.DBLLang->isVisible());
     SaveScreenshot(&form, "signin");
 
     form.EUserKodu->setFocus();
