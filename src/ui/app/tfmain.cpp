@@ -33,9 +33,8 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     setWindowTitle(Run().applicationTitle);
     setWindowFlags(Qt::Window);
 
-    Cards = new CardPanel(ListTopPanel);
-    ListTopLayout->addWidget(Cards);
-    ListTopPanel->show();
+    Cards = new CardPanel(this);
+    addListTopWidget(Cards);
     connect(Cards, &CardPanel::writeCard, this, &TFMain::SpeedButton1Click);
     connect(Cards, &CardPanel::readCard, this, &TFMain::SpeedButton2Click);
     connect(Cards, &CardPanel::eraseCard, this, &TFMain::SpeedButton3Click);
@@ -119,10 +118,15 @@ void TFMain::formShow()
     setWindowTitle(Run().applicationTitle);
     Cards->PCKartYaz->setCurrentWidget(Cards->tbMisafir);
     TFStdDev::formShow();
-    setUpGuestColumns();
     mmoSQL->setVisible(User().rightsLevel > 5);
     showCurrentGuest();
     m_cards->startupCheck();
+}
+
+void TFMain::ColumnsCreated(DataGrid *grid)
+{
+    if (grid == DBG)
+        setUpGuestColumns();
 }
 
 void TFMain::setUpGuestColumns()
@@ -157,7 +161,6 @@ void TFMain::setUpGuestColumns()
         if (!card.isNull() && !card.toString().isEmpty())
             style.background = ColorFromWindows(13557503);
     });
-    DBG->markDesigned();
 }
 
 GuestRow TFMain::currentGuest()
@@ -181,9 +184,6 @@ void TFMain::reopenGuestList()
 {
     ReopenDataSet(*tDBG);
     RefreshList();
-    // A reopened list may come with new columns: the console's labels, masks and colours again.
-    if (!DBG->column(QStringLiteral("MKARTNO")).masked)
-        setUpGuestColumns();
     showCurrentGuest();
 }
 

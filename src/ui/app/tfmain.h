@@ -63,6 +63,7 @@ public:
     void FormCreate() override;
     void tDBGBeforeOpen() override;
     void KapatExecute() override {}   // the console is the main window and stays open
+    void ColumnsCreated(DataGrid *grid) override;
 
 protected:
     void formShow() override;

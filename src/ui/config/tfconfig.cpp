@@ -23,6 +23,13 @@ TFConfig::TFConfig(QWidget *parent) : TFStdDev(parent)
 void TFConfig::formShow()
 {
     TFStdDev::formShow();
+    LDB->setText(CurrentDatabaseName());
+}
+
+void TFConfig::ColumnsCreated(DataGrid *grid)
+{
+    if (grid != DBG)
+        return;
     struct Column {
         const char *field, *caption;
         bool visible;
@@ -40,8 +47,6 @@ void TFConfig::formShow()
         DBG->setColumnVisible(field, c.visible);
     }
     DBG->setColumnReadOnly(QStringLiteral("CONFIGID"), true);
-    DBG->markDesigned();
-    LDB->setText(CurrentDatabaseName());
 }
 
 void TFConfig::FormClose()

@@ -12,6 +12,8 @@ public:
     explicit TFConfig(QWidget *parent = nullptr);
     QLabel *LDB = nullptr;   // the database the list reads
 
+    void ColumnsCreated(DataGrid *grid) override;
+
 protected:
     void formShow() override;
     void FormClose() override;
