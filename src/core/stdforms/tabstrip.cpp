@@ -14,10 +14,12 @@ QStringList TabStrip::build(const QString &tabField, const QString &tabSql, cons
         std::unique_ptr<TDDSet> q;
         if (!OpenNewQuery(q, tabSql))
             return {};
-        tabs << QStringLiteral("&0 HEPSI");
         int n = 1;
         for (q->First(); !q->Eof(); q->Next())
-            tabs << QLatin1Char('&') + QString::number(n++) + QLatin1Char(' ') + q->Value(0).toString();
+            tabs << QLatin1Char('&') + QString::number(n++) + QLatin1Char(' ') + q->AsString(q->FieldName(0));
+        // Only a statement that yields rows shows the strip.
+        if (!tabs.isEmpty())
+            tabs.prepend(QStringLiteral("&0 HEPSI"));
         return tabs;
     }
     if (tabList.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 // The standard list form: its structure, creation, showing, pages and titles. The list re-query,
 // rights, keyboard and closing are in tfstddevlist.cpp; record editing in tfstddevediting.cpp.
 #include "tfstddev.h"
+#include "stdforms/tabstrip.h"
 #include "fieldbinder.h"
 #include "stdformhooks.h"
 
@@ -397,24 +398,11 @@ void TFStdDev::buildTabs()
         TabG->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(Settings.tabWidth));
     if (Settings.tabField.isEmpty())
         return;
-    QStringList captions;
-    if (!Settings.tabSql.isEmpty()) {
-        std::unique_ptr<TDDSet> q;
-        if (!OpenNewQuery(q, Settings.tabSql))
-            return;
-        int n = 0;
-        for (q->First(); !q->Eof(); q->Next())
-            captions << QStringLiteral("&%1 ").arg(++n) + q->AsString(q->FieldName(0));
-        if (captions.isEmpty())
-            return;
-        captions.prepend(QStringLiteral("&0 HEPSI"));
-        TabG->setFixedHeight(24);
-    } else if (!Settings.tabs.isEmpty()) {
-        captions = Settings.tabs.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        captions.prepend(QStringLiteral("&0 HEPSI"));
-    } else {
+    const QStringList captions = TabStrip::build(Settings.tabField, Settings.tabSql, Settings.tabs);
+    if (captions.isEmpty())
         return;
-    }
+    if (!Settings.tabSql.isEmpty())
+        TabG->setFixedHeight(24);
     const QSignalBlocker block(TabG);
     while (TabG->count() > 0)
         TabG->removeTab(0);
@@ -428,34 +416,11 @@ void TFStdDev::onTabChanged(int index)
     if (index < 0 || Settings.tabField.isEmpty())
         return;
     CursorGuard wait(UserDialogs::Cursor::SqlWait);
-    QString c = TabG->tabText(index);
-    const bool numeric = c.contains(QLatin1String("::"));
-    const int blank = c.indexOf(QLatin1Char(' '));
-    if (blank >= 0)
-        c = c.mid(blank + 1);
-    int cut = c.indexOf(QLatin1String(":: "));
-    if (cut >= 0)
-        c = c.left(cut);
-    cut = c.indexOf(QLatin1String(": "));
-    if (cut >= 0)
-        c = c.left(cut);
-    const QString upper = c.toUpper();
-    if (upper.startsWith(QLatin1String("HEPS")) || upper.startsWith(QLatin1String("ALL"))) {
-        TabFilterSql.clear();
-    } else if (Settings.tabField.compare(QLatin1String("TARIH"), Qt::CaseInsensitive) == 0) {
-        const QDate d = QDate::fromString(c.trimmed(), QStringLiteral("dd.MM.yyyy"));
-        if (!d.isValid()) {
-            raiseError(c + QStringLiteral(" is not a valid date"));
-            return;
-        }
-        TabFilterSql = QStringLiteral("TARIH=") + SqlDate(d);
-    } else if (!numeric) {
-        TabFilterSql = Settings.tabField + QStringLiteral("=") + SqlQuote(c);
-    } else {
-        // "::" marks a number; anything else would change the statement.
-        bool ok = false;
-        c.trimmed().toDouble(&ok);
-        TabFilterSql = Settings.tabField + QStringLiteral("=") + (ok ? c.trimmed() : SqlQuote(c));
+    QString error;
+    TabFilterSql = TabStrip::filterFor(TabG->tabText(index), Settings.tabField, &error);
+    if (!error.isEmpty()) {
+        raiseError(error);
+        return;
     }
     RefreshList();
 }
