@@ -97,8 +97,19 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
         tDBGBeforeOpen();
         return true;
     };
-    tDBG->BeforePost = [this](TDDSet &) {
+    tDBG->BeforePost = [this](TDDSet &ds) {
         RunScriptEvent(QStringLiteral("onRecordBeforePost"));
+        // The dataset's own required marks (those chosen with "Zorunlu Alanları Seç" count at once).
+        for (const QString &name : m_requiredNow.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int i = ds.FieldIndex(name.trimmed());
+            if (i < 0)
+                continue;
+            const QVariant v = ds.Value(i);
+            if (v.isNull() || v.toString().isEmpty()) {
+                ShowError(QStringLiteral("Field '%1' must have a value").arg(name.trimmed()));
+                return false;
+            }
+        }
         return true;
     };
     tDBG->AfterPost = [this](TDDSet &) {

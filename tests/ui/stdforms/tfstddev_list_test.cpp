@@ -354,7 +354,13 @@ TEST(StdFormList, WindowSizeStateAndLabelsComeFromTheRow)
         EXPECT_EQ(form.LCount->text(), "Say");
         EXPECT_EQ(form.mnuRecInfo->text(), "0/0") << "the last pair lacks its ';'";
     }
-    home.exec("UPDATE FORMLAR SET WSTATE=2, WIDTH=800 WHERE FORMADI='FKisi'");
+    home.exec("UPDATE FORMLAR SET WIDTH=800 WHERE FORMADI='FKisi'");
+    {
+        PersonForm form;
+        form.ensureCreated();
+        EXPECT_EQ(form.width(), 800) << "WIDTH 800 is applied";
+    }
+    home.exec("UPDATE FORMLAR SET WSTATE=2 WHERE FORMADI='FKisi'");
     PersonForm form;
     form.ensureCreated();
     EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
@@ -600,6 +606,14 @@ TEST(StdFormList, RequiredFieldsAreChosenAboveLevelFour)
     form.AZorunlu->trigger();
     EXPECT_EQ(home.dialogs().texts("checklist"), QStringList{"ID\nAD\nSOYAD\nTUTAR\nTARIH\nODANO"});
     EXPECT_EQ(home.scalar("SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FKisi'"), "AD,SOYAD,");
+    // The dataset enforces the new choice at once, before the form's own list knows it.
+    home.dialogs().clear();
+    form.tDBG->First();
+    ASSERT_TRUE(form.tDBG->Edit());
+    form.tDBG->setFieldValue(form.tDBG->FieldIndex("SOYAD"), QString());
+    EXPECT_FALSE(form.tDBG->Post());
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList{"Field 'SOYAD' must have a value"});
+    form.tDBG->Cancel();
 }
 
 } // namespace
