@@ -132,7 +132,19 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(m_filterBox, &GridFilterBox::clearClicked, this, &DataGrid::clearFilter);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The parts outlive the members they report to (QWidget deletes children after the members are
+    // gone), and a focused filter cell still reports its text while it is hidden: cut them off first.
+    for (QObject *part : findChildren<QObject *>())
+        disconnect(part, nullptr, this, nullptr);
+    for (const QMetaObject::Connection &c : m_sourceConnections)
+        disconnect(c);
+    m_sourceConnections.clear();
+    // The views draw through the delegates, which read the members.
+    delete m_footer;
+    delete m_stack;
+}
 
 // ---- model and columns ----
 
@@ -166,6 +178,8 @@ void DataGrid::setModel(QAbstractItemModel *model)
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             m_sourceConnections << connect(model, signal, this, &DataGrid::scheduleFooterUpdate);
         m_sourceConnections << connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::scheduleFooterUpdate);
+    } else {
+        m_footer->setTexts({}, {});
     }
     m_shared.rebuildIndex();
     m_groupModel->setSourceModel(nullptr);
@@ -183,6 +197,14 @@ void DataGrid::setModel(QAbstractItemModel *model)
     updateFilterBox();
     markDesigned();
     fitColumns();
+    // After the views, whose own handlers then run first and leave them on Qt's empty model.
+    if (model)
+        m_sourceConnections << connect(model, &QObject::destroyed, this, &DataGrid::onSourceDestroyed);
+}
+
+int DataGrid::rowCount() const
+{
+    return m_source ? m_source->rowCount() : 0;
 }
 
 QString DataGrid::modelFieldName(int column) const
@@ -207,6 +229,13 @@ void DataGrid::guessKinds()
         if (v.isValid() && !v.isNull())
             m_shared.columns[c].field.kind = GridFieldKindOf(v.userType());
     }
+}
+
+void DataGrid::onSourceDestroyed()
+{
+    // The model may go before the grid (a form deleting its models first): the grid is left with no
+    // columns and no rows, exactly as without a model, and takes the next model as usual.
+    setModel(nullptr);
 }
 
 void DataGrid::onSourceReset()
@@ -530,6 +559,8 @@ void DataGrid::setCurrentRow(int row)
 
 void DataGrid::selectAll()
 {
+    if (!m_source)
+        return;
     if (m_mode == GridViewMode::Table)
         m_table->selectAll();
     else

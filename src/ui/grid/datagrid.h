@@ -39,6 +39,8 @@ public:
     // markDesigned() so that resetLayout() and a corrupt layout file come back to that state.
     void setModel(QAbstractItemModel *model);
     QAbstractItemModel *model() const { return m_source; }
+    // The model rows loaded so far (none once the model is gone).
+    int rowCount() const;
     int columnCount() const { return m_shared.columns.size(); }
     int columnOf(const QString &field) const { return m_shared.columnOf(field); }
     GridColumn column(const QString &field) const;
@@ -186,6 +188,7 @@ private:
     void onSortClicked(int logical, Qt::KeyboardModifiers modifiers);
     void onNewItemRow();
     void onSourceReset();
+    void onSourceDestroyed();
     void onColumnDroppedOnHeader(const QString &field, int visual);
     void showColumnMenu(const QPoint &globalPos);
     int viewRowOf(int sourceRow) const;

@@ -24,6 +24,8 @@ void GridGroupModel::setSourceModel(QAbstractItemModel *source)
         m_connections << connect(source, &QAbstractItemModel::layoutChanged, this, &GridGroupModel::scheduleRebuild);
         m_connections << connect(source, &QAbstractItemModel::dataChanged, this, &GridGroupModel::sourceDataChanged);
         m_connections << connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+        // Its rows and groups would otherwise outlive it.
+        m_connections << connect(source, &QObject::destroyed, this, [this] { setSourceModel(nullptr); });
     }
     build();
     endResetModel();
