@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+// Rows read to size the columns when a model is set.
+static const int kWidthSampleRows = 10;
+
 DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
 {
     qRegisterMetaType<GridFilterList>();
@@ -166,12 +169,18 @@ void DataGrid::setModel(QAbstractItemModel *model)
         }
         m_shared.rebuildIndex();
         guessKinds();
-        // First widths from the caption and the rows already loaded.
-        const int sample = qMin(model->rowCount(), 50);
+        // First widths from the caption and the first few rows. Only a column's longest sample text
+        // is measured: measuring every cell made most of the cost of opening a list.
+        const QFontMetrics metrics = fontMetrics();
+        const int sample = qMin(model->rowCount(), kWidthSampleRows);
         for (GridColumn &col : m_shared.columns) {
-            int width = fontMetrics().horizontalAdvance(col.field.name) + 34;
-            for (int r = 0; r < sample; ++r)
-                width = qMax(width, fontMetrics().horizontalAdvance(m_shared.cellText(r, col.modelColumn)) + 14);
+            QString longest;
+            for (int r = 0; r < sample; ++r) {
+                const QString text = m_shared.cellText(r, col.modelColumn);
+                if (text.size() > longest.size())
+                    longest = text;
+            }
+            const int width = qMax(metrics.horizontalAdvance(col.field.name) + 34, metrics.horizontalAdvance(longest) + 14);
             col.width = qBound(50, width, 300);
         }
         m_sourceConnections << connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onSourceReset);
