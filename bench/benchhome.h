@@ -50,9 +50,16 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &r : runs)
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // With repetitions, the fastest run stands for the benchmark: the machine is shared, and
+        // other work only ever makes a run slower.
+        for (const Run &r : runs) {
+            if (r.iterations <= 0 || r.run_type != Run::RT_Iteration)
+                continue;
+            const double t = r.GetAdjustedRealTime();
+            auto it = m_times.find(r.benchmark_name());
+            if (it == m_times.end() || t < it->second)
+                m_times[r.benchmark_name()] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     double time(const std::string &name) const

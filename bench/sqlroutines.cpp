@@ -19,7 +19,7 @@ static void BM_QSqlQueryInsert(benchmark::State &state)
         q.exec(QStringLiteral("INSERT INTO ACENTA (KODU,ADI) VALUES ('B%1','Bench')").arg(++i));
     }
 }
-BENCHMARK(BM_QSqlQueryInsert)->MinTime(0.5);
+BENCHMARK(BM_QSqlQueryInsert)->MinTime(0.2)->Repetitions(5);
 
 static void BM_ExecSqlInsert(benchmark::State &state)
 {
@@ -27,7 +27,7 @@ static void BM_ExecSqlInsert(benchmark::State &state)
     for (auto _ : state)
         ExecSql(QStringLiteral("INSERT INTO ACENTA (KODU,ADI) VALUES ('E%1','Bench')").arg(++i));
 }
-BENCHMARK(BM_ExecSqlInsert)->MinTime(0.5);
+BENCHMARK(BM_ExecSqlInsert)->MinTime(0.2)->Repetitions(5);
 
 static void BM_QSqlQueryLookup(benchmark::State &state)
 {
@@ -40,7 +40,7 @@ static void BM_QSqlQueryLookup(benchmark::State &state)
         benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK(BM_QSqlQueryLookup)->MinTime(0.5);
+BENCHMARK(BM_QSqlQueryLookup)->MinTime(0.2)->Repetitions(5);
 
 static void BM_SqlLookup(benchmark::State &state)
 {
@@ -50,7 +50,7 @@ static void BM_SqlLookup(benchmark::State &state)
         benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK(BM_SqlLookup)->MinTime(0.5);
+BENCHMARK(BM_SqlLookup)->MinTime(0.2)->Repetitions(5);
 
 static void BM_ReadParamCacheHit(benchmark::State &state)
 {
@@ -60,7 +60,7 @@ static void BM_ReadParamCacheHit(benchmark::State &state)
         benchmark::DoNotOptimize(v);
     }
 }
-BENCHMARK(BM_ReadParamCacheHit)->MinTime(0.5);
+BENCHMARK(BM_ReadParamCacheHit)->MinTime(0.2)->Repetitions(5);
 
 int main(int argc, char **argv)
 {
@@ -68,9 +68,9 @@ int main(int argc, char **argv)
     BenchHome home;
     g_home = &home;
     return RunBenchmarks(argc, argv, [](const RatioReporter &r) {
-        r.printRatio("ExecSql INSERT / QSqlQuery", "BM_ExecSqlInsert/min_time:0.500", "BM_QSqlQueryInsert/min_time:0.500", 1.3);
-        r.printRatio("SqlLookup / QSqlQuery", "BM_SqlLookup/min_time:0.500", "BM_QSqlQueryLookup/min_time:0.500", 1.3);
-        const double ns = r.time("BM_ReadParamCacheHit/min_time:0.500");
+        r.printRatio("ExecSql INSERT / QSqlQuery", "BM_ExecSqlInsert/min_time:0.200/repeats:5", "BM_QSqlQueryInsert/min_time:0.200/repeats:5", 1.3);
+        r.printRatio("SqlLookup / QSqlQuery", "BM_SqlLookup/min_time:0.200/repeats:5", "BM_QSqlQueryLookup/min_time:0.200/repeats:5", 1.3);
+        const double ns = r.time("BM_ReadParamCacheHit/min_time:0.200/repeats:5");
         std::printf("RATE  ReadParam cache hits per second           %.0f\n", ns > 0 ? 1e9 / ns : 0.0);
     });
 }

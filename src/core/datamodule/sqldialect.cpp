@@ -192,8 +192,20 @@ static QString dropSelfFrom(const QString &sql)
     return sql;
 }
 
+// A cheap first look: only statements that hold one of these words can need a rewrite.
+static bool mayNeedRewrite(const QString &sql)
+{
+    static const char *const words[] = {"ISNULL", "TOP", "DATE", "N'", "DBO", "UPDATE"};
+    for (const char *w : words)
+        if (sql.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString SqliteDialect::rewrite(const QString &sql) const
 {
+    if (!mayNeedRewrite(sql))
+        return sql;
     static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s"), QRegularExpression::CaseInsensitiveOption);
     if (update.match(sql).hasMatch()) {
         const QString plain = dropSelfFrom(sql);

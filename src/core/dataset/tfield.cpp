@@ -2,6 +2,7 @@
 #include "tddset.h"
 #include "datamodule/sqldialect.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <QRegularExpression>
@@ -28,7 +29,32 @@ bool IsNumericType(FieldType t)
            || t == FieldType::LargeInt;
 }
 
+static FieldType fieldTypeFromDeclared(const QString &declared, int *size);
+
 FieldType FieldTypeFromDeclared(const QString &declared, int *size)
+{
+    // Every open asks for each column: the few declared types of a database are read once.
+    struct Known {
+        FieldType type;
+        int size;
+    };
+    static QHash<QString, Known> cache;
+    const auto it = cache.constFind(declared);
+    if (it != cache.constEnd()) {
+        if (size)
+            *size = it->size;
+        return it->type;
+    }
+    int s = 0;
+    const FieldType t = fieldTypeFromDeclared(declared, &s);
+    if (cache.size() < 1000)
+        cache.insert(declared, {t, s});
+    if (size)
+        *size = s;
+    return t;
+}
+
+static FieldType fieldTypeFromDeclared(const QString &declared, int *size)
 {
     if (size)
         *size = 0;

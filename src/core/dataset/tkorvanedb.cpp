@@ -46,7 +46,12 @@ TKorvaneDB::~TKorvaneDB()
 
 DatabaseKind TKorvaneDB::kind() const
 {
-    return ConnectionString::isSqlServer(ConnectionString) ? DatabaseKind::SqlServer : DatabaseKind::SQLite;
+    // Asked for every statement: parse the connection string only when it changed.
+    if (ConnectionString != m_kindOf) {
+        m_kindOf = ConnectionString;
+        m_kind = ConnectionString::isSqlServer(ConnectionString) ? DatabaseKind::SqlServer : DatabaseKind::SQLite;
+    }
+    return m_kind;
 }
 
 bool TKorvaneDB::Connected() const

@@ -88,6 +88,8 @@ private:
     bool runStatement(const QString &sql, const QVariantList *values, QString *error, int *rowsAffected,
                       QVariant *lastInsertId);
 
+    mutable QString m_kindOf;
+    mutable DatabaseKind m_kind = DatabaseKind::SQLite;
     QString m_name;
     QString m_qtName;
     QString m_readerName;
