@@ -131,24 +131,13 @@ void TFMain::ColumnsCreated(DataGrid *grid)
 
 void TFMain::setUpGuestColumns()
 {
-    struct Column {
-        const char *field, *caption;
-        bool visible;
-    };
-    static const Column columns[] = {
+    ApplyColumnDesign(*DBG, {
         {"KNO", "KNo", false},           {"MID", "Misafir Id", false},        {"ADI", "Misafir Adı", true},
         {"ODANO", "Oda No", true},       {"CITARIHI", "Geliş Tarihi", true},  {"COUTTARIHI", "Ayrılış Tarihi", true},
         {"CISAATI", "Geliş Saati", true}, {"COSAATI", "Ayrılış Saati", true}, {"MKARTNO", "Kart No", true},
         {"SIRA", "Sıra No", true},       {"CITARIHI2", "", false},            {"SAAT", "", false},
         {"ANAHTAR", "Anahtar Sayısı", true},
-    };
-    for (const Column &c : columns) {
-        const QString field = QLatin1String(c.field);
-        if (DBG->columnOf(field) < 0)
-            continue;
-        DBG->setColumnCaption(field, Translate(QString::fromUtf8(c.caption)));
-        DBG->setColumnVisible(field, c.visible);
-    }
+    });
     DBG->setColumnKind(QStringLiteral("CISAATI"), GridFieldKind::DateTime, QStringLiteral("HH:MM"));
     DBG->setColumnKind(QStringLiteral("COSAATI"), GridFieldKind::DateTime, QStringLiteral("HH:MM"));
     DBG->setColumnMasked(QStringLiteral("MKARTNO"), true);

@@ -30,22 +30,11 @@ void TFConfig::ColumnsCreated(DataGrid *grid)
 {
     if (grid != DBG)
         return;
-    struct Column {
-        const char *field, *caption;
-        bool visible;
-    };
-    static const Column columns[] = {{"CONFIGID", "Config ID", false},
+    ApplyColumnDesign(*DBG, {{"CONFIGID", "Config ID", false},
                                      {"PROGNAME", "Program Adı", false},
                                      {"SECTIONSTR", "Bölüm", true},
                                      {"KEYNAME", "Parametre Adı", true},
-                                     {"VALUESTR", "Değeri", true}};
-    for (const Column &c : columns) {
-        const QString field = QLatin1String(c.field);
-        if (DBG->columnOf(field) < 0)
-            continue;
-        DBG->setColumnCaption(field, Translate(QString::fromUtf8(c.caption)));
-        DBG->setColumnVisible(field, c.visible);
-    }
+                                     {"VALUESTR", "Değeri", true}});
     DBG->setColumnReadOnly(QStringLiteral("CONFIGID"), true);
 }
 

@@ -1,4 +1,5 @@
 #include "datagrid.h"
+#include "translation/translate.h"
 #include "gridbars.h"
 #include "griddelegate.h"
 #include "gridgroupmodel.h"
@@ -728,4 +729,15 @@ void DataGrid::showColumnMenu(const QPoint &globalPos)
     fit->setChecked(m_autoWidth);
     connect(fit, &QAction::toggled, this, &DataGrid::setAutoWidth);
     menu.exec(globalPos);
+}
+
+void ApplyColumnDesign(DataGrid &grid, const QVector<GridColumnDesign> &columns)
+{
+    for (const GridColumnDesign &c : columns) {
+        const QString field = QLatin1String(c.field);
+        if (grid.columnOf(field) < 0)
+            continue;
+        grid.setColumnCaption(field, Translate(QString::fromUtf8(c.caption)));
+        grid.setColumnVisible(field, c.visible);
+    }
 }

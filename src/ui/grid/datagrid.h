@@ -226,3 +226,13 @@ private:
     QVector<QMetaObject::Connection> m_sourceConnections;
     QVector<QMetaObject::Connection> m_selectionConnections;
 };
+
+// A form's designed column: its caption (translated when shown) and whether it is shown.
+struct GridColumnDesign {
+    const char *field;
+    const char *caption;
+    bool visible;
+};
+// Gives the grid's columns their designed captions and visibility; fields the grid lacks are skipped.
+void ApplyColumnDesign(DataGrid &grid, const QVector<GridColumnDesign> &columns);
+
