@@ -219,6 +219,8 @@ void TFMain::requery(bool reopen)
     m_chosen = chosen;
     restoreChosenGuest();
     m_restoring = false;
+    RecordNoShow();
+    updateActions();
     showCurrentGuest();
 }
 
