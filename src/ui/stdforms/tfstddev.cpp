@@ -18,6 +18,7 @@
 #include "security/passwords.h"
 #include "security/rights.h"
 #include "stdforms/listrefresh.h"
+#include "stdforms/recordediting.h"
 #include "stdforms/selectedkey.h"
 #include "stdforms/stdformtexts.h"
 #include "translation/translate.h"
@@ -78,6 +79,8 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     if (TFSDM *dm = TFSDM::instance())
         tDBG->setConnection(dm->DB);
     dsDBG = new TDDSetModel(tDBG, this);
+    // A row typed in the grid is stored once, when it is left or saved, with all its values.
+    dsDBG->setAutoPost(false);
     dsDBG->setObjectName(QStringLiteral("dsDBG"));
     dsDBG->setKeepColumnsWhileClosed(true);
     MainDataSet = tDBG;
@@ -106,7 +109,8 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
                 continue;
             const QVariant v = ds.Value(i);
             if (v.isNull() || v.toString().isEmpty()) {
-                ShowError(QStringLiteral("Field '%1' must have a value").arg(name.trimmed()));
+                Dialogs().showError(RequiredFieldMessage(displayLabel(ds.FieldName(i))));
+                focusField(ds.FieldName(i));
                 return false;
             }
         }

@@ -252,6 +252,8 @@ public:
     void updateActions();
     // Hands what open editors hold (grid cells, record-page controls) to the datasets.
     void commitEdits();
+    // Puts the keyboard into a field of the record being edited (its control, or its grid cell).
+    void focusField(const QString &field);
 
     // The titles of the form settings.
     QString listTitle() const { return Settings.listTitle; }
