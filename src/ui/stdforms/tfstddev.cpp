@@ -89,6 +89,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     buildPages();
     buildBars();
     buildMenus();
+    installMnemonics();
     connectGrid();
 
     m_binder = new FieldBinder(tDBG, this);
@@ -451,6 +452,11 @@ void TFStdDev::formShow()
 {
     ensureCreated();
     m_showing = true;
+    // Tool bars give their buttons no keyboard focus; here Tab reaches them (after the grid).
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            if (button->focusPolicy() == Qt::NoFocus && button->defaultAction())
+                button->setFocusPolicy(Qt::TabFocus);
     // 1.
     ReportFolder = QStringLiteral("RPR/") + objectName() + QLatin1Char('/');
     // 2.
