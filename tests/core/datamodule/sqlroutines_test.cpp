@@ -412,6 +412,14 @@ TEST(SqlDialect, SqliteRunsSqlServerForms)
         {"SELECT * FROM [dbo].[RES]", "SELECT * FROM [RES]"},
         {"SELECT 'N''ame' FROM T", "SELECT 'N''ame' FROM T"},
         {"SELECT IN'x'", "SELECT IN'x'"},
+        // Quoted values and names keep their text, whatever they look like.
+        {"INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')", "INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')"},
+        {"SELECT * FROM [dbo].[RES] WHERE ADI LIKE '[dbo].Zeynep%'", "SELECT * FROM [RES] WHERE ADI LIKE '[dbo].Zeynep%'"},
+        {"UPDATE SAYACLAR SET SIRANO=1 WHERE [TABLENAME]='(SELECT TOP 1 x)'",
+         "UPDATE SAYACLAR SET SIRANO=1 WHERE [TABLENAME]='(SELECT TOP 1 x)'"},
+        {"SELECT (SELECT TOP 1 A FROM T WHERE B='(SELECT TOP 2 y)') FROM U",
+         "SELECT (SELECT A FROM T WHERE B='(SELECT TOP 2 y)' LIMIT 1) FROM U"},
+        {"SELECT [it's], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it's], IFNULL(A,'dbo.x') FROM T"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(d.rewrite(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
