@@ -161,12 +161,9 @@ class Screen:
     def xdotool(self, *args):
         self._run(["xdotool"] + [str(a) for a in args], check=True)
 
-    def click(self, x, y, button=1, double=False):
+    def click(self, x, y):
         self.xdotool("mousemove", "--sync", x, y)
-        if double:
-            self.xdotool("click", "--repeat", 2, "--delay", 80, button)
-        else:
-            self.xdotool("click", button)
+        self.xdotool("click", 1)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 60, *keys)
@@ -290,13 +287,6 @@ class Station:
     def wait_no_window(self, title, timeout=10):
         return self.wait_for(lambda s: not self.windows_of(s, title), timeout, "window %r to close" % title)
 
-    def active_window(self, snap=None):
-        snap = snap or self.snapshot()
-        for w in snap["windows"]:
-            if w["active"]:
-                return w
-        return None
-
     @staticmethod
     def widgets_of(snap, name, window=None, path=None):
         return [w for w in snap["widgets"]
@@ -335,9 +325,8 @@ class Station:
 
     # ---- what a clerk does ----
 
-    def click(self, rect, double=False):
-        x, y = centre(rect)
-        self.screen.click(x, y, double=double)
+    def click(self, rect):
+        self.screen.click(*centre(rect))
 
     def click_widget(self, name, window=None, path=None):
         w = self.widget(name, window, path)

@@ -2,9 +2,7 @@
 
 import re
 import time
-import unittest
 
-import driver
 from driver import CONSOLE_TITLE, SIGN_IN_TITLE, DriverError
 from stationcase import StationCase
 
@@ -72,10 +70,10 @@ class ConsoleCase(StationCase):
     def answer_message(self, station):
         """Answers the box in front with Return and gives its text."""
         box = station.wait_message()
-        station.wait_for(lambda s: any(w["active"] and w["title"] == box["title"] for w in s["windows"]), 10,
+        station.wait_for(lambda s: any(w["active"] and w["id"] == box["id"] for w in s["windows"]), 10,
                          "the message box to have the keyboard")
         station.key("Return")
-        station.wait_for(lambda s: not any(w["activeModal"] for w in s["windows"]), 10, "the message box to close")
+        station.wait_for(lambda s: not any(w["id"] == box["id"] for w in s["windows"]), 10, "the message box to close")
         return box["text"]
 
     def write_card(self, station):
@@ -295,7 +293,3 @@ class LockRoomTest(ConsoleCase):
         box = next((w for w in snap["windows"] if w["activeModal"] and w["title"] != self.TITLE), None)
         if box is not None:
             self.answer_message(station)
-
-
-if __name__ == "__main__":
-    unittest.main()

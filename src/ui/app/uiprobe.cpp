@@ -271,7 +271,9 @@ QJsonObject UiProbe::snapshot() const
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
-        QJsonObject win{{QStringLiteral("title"), top->windowTitle()},
+        // The X window tells one box from the next one of the same title.
+        QJsonObject win{{QStringLiteral("id"), QString::number(top->internalWinId())},
+                        {QStringLiteral("title"), top->windowTitle()},
                         {QStringLiteral("class"), QString::fromLatin1(top->metaObject()->className())},
                         {QStringLiteral("objectName"), top->objectName()},
                         {QStringLiteral("rect"), rectJson(globalRect(top))},
