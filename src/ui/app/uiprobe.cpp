@@ -234,25 +234,19 @@ UiProbe::UiProbe(const QString &path, QObject *parent) : QObject(parent), m_path
     connect(m_timer, &QTimer::timeout, this, &UiProbe::writeNow);
     m_timer->start();
 
-    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+    if (g_signalPipe[0] >= 0) {
         struct sigaction action = {};
         action.sa_handler = onUsr1;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
+        // Stays after the probe: a late request while the station ends must not end it by the default action.
         ::sigaction(SIGUSR1, &action, nullptr);
-    }
-    if (g_signalPipe[0] >= 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &UiProbe::onSignal);
     }
     writeNow();
-}
-
-UiProbe::~UiProbe()
-{
-    // A late SIGUSR1 must not end the process once nobody reads the pipe.
-    if (g_signalPipe[0] >= 0)
-        ::signal(SIGUSR1, SIG_IGN);
 }
 
 void UiProbe::onSignal()

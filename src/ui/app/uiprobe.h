@@ -18,7 +18,6 @@ public:
     static void installFromEnvironment();
 
     explicit UiProbe(const QString &path, QObject *parent = nullptr);
-    ~UiProbe() override;
 
     void writeNow();
     QJsonObject snapshot() const;
