@@ -196,7 +196,9 @@ class Station:
     def start(self):
         os.makedirs(self.home, exist_ok=True)
         env = self.screen.env(LANG="C.UTF-8", LC_ALL="C.UTF-8", KARTBAS_UI_PROBE=self.probe_path,
-                              QT_QPA_PLATFORM="xcb", TMPDIR=self.folder, XDG_RUNTIME_DIR=self.runtime_dir())
+                              QT_QPA_PLATFORM="xcb", TMPDIR=self.folder, XDG_RUNTIME_DIR=self.runtime_dir(),
+                              # Freed memory filled with a pattern: a use after free fails every time.
+                              MALLOC_PERTURB_="165")
         env.pop("KARTBAS_HOME", None)
         with open(self.out_path, "ab") as out:
             self.process = spawn([self.exe, "--home", self.home], env=env, stdout=out, stderr=subprocess.STDOUT,

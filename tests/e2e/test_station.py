@@ -233,7 +233,13 @@ class GuestListKeysTest(ConsoleCase):
         self.screen.click(last["rect"][0] + last["rect"][2] // 2, row["rect"][1] + row["rect"][3] // 2)
         station.wait_for(lambda s: highlighted(s) == row["values"], 10, "the clicked row to be highlighted")
         station.key("Return")
-        self.assert_console_stays(station, self.answer_any_messages(station))
+        answered = self.answer_any_messages(station)
+        self.assert_console_stays(station, answered)
+        # The clerk goes on: the list still takes a click.
+        other = guest_grid(station.snapshot())["rows"][2]
+        station.click(other["rect"])
+        station.wait_for(lambda s: highlighted(s) == other["values"], 10, "another row to be highlighted")
+        self.assert_console_stays(station, answered)
 
     def test_escape_in_the_filter_row_cancels_the_edit(self):
         station = self.signed_in()
