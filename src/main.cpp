@@ -73,7 +73,9 @@ int main(int argc, char **argv)
         if (!console.listenForRequests(&listenError))
             Dialogs().showWarning(listenError);
         console.show();
-        rc = app.exec();
+        // A cancelled sign-in ends the program before its event loop starts.
+        if (!console.endRequested())
+            rc = app.exec();
     }
     dataModule.reset();
     SetDialogs(nullptr);

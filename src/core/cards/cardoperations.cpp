@@ -1,4 +1,5 @@
 #include "cardoperations.h"
+#include "security/signin.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
@@ -145,6 +146,8 @@ std::optional<std::int32_t> CardOperations::CardCompanyId(QString *error) const
 
 bool CardOperations::startupCheck()
 {
+    if (!RequireSignedIn())
+        return false;
     if (!ReadValidCard())
         return false;
     m_library->Buzzer(DeviceNumber, 20);
@@ -198,6 +201,11 @@ void CardOperations::recordKey(const CardWriteRequest &request, const QString &c
 
 bool CardOperations::writeGuestCard(const CardWriteRequest &request)
 {
+    if (!RequireSignedIn())
+        return false;
+    // A key is written only for a guest the operator chose.
+    if (request.page == CardWriteRequest::Page::Oto && !request.guest.present)
+        return stopWith(tr("Kart Yazılacak Misafiri Listeden Seçiniz !"));
     if (!ReadValidCard())
         return false;
     const int position = ParamToInt(param("Kart Baslangic Indexi", "25"), 25);
@@ -261,6 +269,8 @@ bool CardOperations::writeGuestCard(const CardWriteRequest &request)
 
 bool CardOperations::readCardDetails()
 {
+    if (!RequireSignedIn())
+        return false;
     if (!ReadValidCard())
         return false;
     QString message = QStringLiteral(" Kart No: ") + dataPart(m_cardData, 25, 8) + QLatin1Char('\n');
@@ -309,6 +319,8 @@ bool CardOperations::readCardDetails()
 
 bool CardOperations::eraseCard()
 {
+    if (!RequireSignedIn())
+        return false;
     if (!AskConfirm(QStringLiteral("Kapı Kartı Silinecek?")))
         return false;
     if (!ReadValidCard())
@@ -327,6 +339,8 @@ bool CardOperations::eraseCard()
 
 bool CardOperations::readAuthorisationCard()
 {
+    if (!RequireSignedIn())
+        return false;
     if (!AskSystemPassword())
         return false;
     if (!ReadValidCard())
@@ -342,6 +356,8 @@ bool CardOperations::readAuthorisationCard()
 
 bool CardOperations::clearCardNumber(const GuestRow &guest)
 {
+    if (!RequireSignedIn())
+        return false;
     if (!guest.present || guest.MKARTNO.isEmpty())
         return true;
     if (!AskConfirm(QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?")))

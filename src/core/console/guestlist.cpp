@@ -37,7 +37,9 @@ void GuestList::configure(TDDSet &dataset, bool reservations, bool inHouse)
     dataset.eTableName = table();
     dataset.eFilter = filter(reservations, inHouse);
     dataset.eColumns = columns();
-    dataset.eOrder = order();
+    // The default order; a header sort chosen by the operator stays.
+    if (dataset.eOrder.isEmpty())
+        dataset.eOrder = order();
 }
 
 bool GuestList::isInHouse(qint64 reservationNumber)

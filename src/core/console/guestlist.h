@@ -10,7 +10,7 @@ QString columns();
 QString order();      // reservations before in-house stays, then by room
 // " DURUM IN('Z'[,'R'][,'I']) AND …": 'Z' keeps the list non-empty and matches no row.
 QString filter(bool reservations, bool inHouse);
-// Sets a dataset's properties for the next opening.
+// Sets a dataset's properties for the next opening (the order only when it has none).
 void configure(TDDSet &dataset, bool reservations, bool inHouse);
 
 // The reservation's status for a request: "I" checks "Konaklayanlar".

@@ -1,5 +1,7 @@
 #include "reservationrequests.h"
 
+#include "security/signin.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
@@ -94,6 +96,12 @@ void ReservationRequestServer::onNewConnection()
             qint64 number = 0;
             if (!ParseReservationRequest(line, &number)) {
                 socket->write("ERR expected SHOW <reservation number>\n");
+                socket->disconnectFromServer();
+                return;
+            }
+            // Nobody at the desk: the request must not move a list nobody is allowed to use.
+            if (!IsSignedIn()) {
+                socket->write("ERR nobody is signed in at the station\n");
                 socket->disconnectFromServer();
                 return;
             }

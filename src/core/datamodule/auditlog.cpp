@@ -1,5 +1,6 @@
 #include "auditlog.h"
 #include "runvalues.h"
+#include "secretsettings.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
 #include "dataset/tddset.h"
@@ -62,9 +63,24 @@ static QString paddedName(const QString &name)
     return name.leftJustified(12, QLatin1Char(' ')) + QLatin1Char(':');
 }
 
+// A CONFIG row of a password setting: its value is shown masked.
+static bool holdsSecretSetting(TDDSet &ds)
+{
+    if (StripBrackets(ds.TableNameFind()).compare(QLatin1String("CONFIG"), Qt::CaseInsensitive) != 0)
+        return false;
+    const int key = ds.FieldIndex(QStringLiteral("KEYNAME"));
+    return key >= 0 && (IsSecretSettingKey(ds.fieldText(key)) || IsSecretSettingKey(ds.fieldText(key, true)));
+}
+
+static bool isSettingValue(const TField &f)
+{
+    return f.FieldName.compare(QLatin1String("VALUESTR"), Qt::CaseInsensitive) == 0;
+}
+
 AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
 {
     AuditRow row;
+    const bool secretSetting = holdsSecretSetting(ds);
     row.operation = kind == AuditKind::Insert ? QStringLiteral("EKLE")
                     : kind == AuditKind::Edit ? QStringLiteral("YENILE")
                                               : QStringLiteral("SIL");
@@ -78,7 +94,8 @@ AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
             const TField &f = *ds.Field(i);
             if (!f.IsData() || isPasswordField(f))
                 continue;
-            content += paddedName(f.FieldName) + QLatin1Char(' ') + EncodeAuditValue(f.AsString()) + QLatin1Char('\r');
+            const QString value = secretSetting && isSettingValue(f) ? MaskedSecret(f.AsString()) : f.AsString();
+            content += paddedName(f.FieldName) + QLatin1Char(' ') + EncodeAuditValue(value) + QLatin1Char('\r');
         }
         row.content = content;
         row.change = QStringLiteral("BD");
@@ -91,11 +108,15 @@ AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
         const TField &f = *ds.Field(i);
         if (!f.IsData() || IsBinaryBlobType(f.DataType))
             continue;
-        const QString now = EncodeAuditValue(f.AsString());
+        QString now = EncodeAuditValue(f.AsString());
         // Only a field given a new value can differ from its old one.
-        const QString before =
+        QString before =
             kind == AuditKind::Edit && ds.fieldChanged(i) ? EncodeAuditValue(ds.fieldText(i, true)) : now;
         const bool differs = before != now;
+        if (secretSetting && isSettingValue(f)) {
+            now = MaskedSecret(now);
+            before = MaskedSecret(before);
+        }
         anyChange = anyChange || differs;
         if (isPasswordField(f))
             continue;

@@ -6,7 +6,10 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <optional>
+#include <vector>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -253,6 +256,132 @@ void fnDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
     d.isValid() ? resultText(ctx, d.date().toString(QStringLiteral("yyyy-MM-dd 00:00:00"))) : sqlite3_result_null(ctx);
 }
 
+// LIKE that ignores letter case the way a Turkish reader does (SQL Server's Turkish collation on the
+// front office's own database): SQLite's built-in LIKE folds ASCII letters only, so "şük" would not
+// find "Şükrü". Replaces like(pattern, text[, escape]) on the connection; "%" and "_" as usual.
+char32_t foldCodePoint(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+    if (c == 0x0130 || c == 0x0131)   // İ, ı: the four i's are one letter here
+        return U'i';
+    return QChar::toLower(uint(c));
+}
+
+// Decodes UTF-8 (a stray byte stands for itself) into folded code points.
+template <typename Out>
+void foldedCodePoints(const unsigned char *text, int size, Out &out)
+{
+    for (int i = 0; i < size;) {
+        const unsigned char b = text[i];
+        char32_t c = b;
+        int extra = 0;
+        if (b >= 0xF0 && b < 0xF8) { c = b & 0x07; extra = 3; }
+        else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
+        else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
+        if (extra) {
+            bool ok = i + extra < size;
+            for (int k = 1; k <= extra && ok; ++k)
+                ok = (text[i + k] & 0xC0) == 0x80;
+            if (ok) {
+                for (int k = 1; k <= extra; ++k)
+                    c = (c << 6) | (text[i + k] & 0x3F);
+                i += extra + 1;
+                out.push_back(foldCodePoint(c));
+                continue;
+            }
+        }
+        out.push_back(foldCodePoint(b));
+        ++i;
+    }
+}
+
+struct LikeToken {
+    enum Kind : unsigned char { Letter, AnyOne, AnyMany } kind;
+    char32_t c;
+};
+struct LikePattern {
+    std::vector<LikeToken> tokens;
+    std::optional<char32_t> escape;
+};
+
+LikePattern compileLike(const unsigned char *pattern, int size, std::optional<char32_t> escape)
+{
+    std::vector<char32_t> points;
+    foldedCodePoints(pattern, size, points);
+    LikePattern compiled;
+    compiled.escape = escape;
+    std::vector<LikeToken> &tokens = compiled.tokens;
+    tokens.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
+        if (escape && c == *escape && i + 1 < points.size())
+            tokens.push_back({LikeToken::Letter, points[++i]});
+        else if (c == U'%')
+            tokens.push_back({LikeToken::AnyMany, 0});
+        else if (c == U'_')
+            tokens.push_back({LikeToken::AnyOne, 0});
+        else
+            tokens.push_back({LikeToken::Letter, c});
+    }
+    return compiled;
+}
+
+template <typename Text>
+bool likeMatches(const std::vector<LikeToken> &p, const Text &s)
+{
+    const size_t m = p.size(), n = s.size();
+    size_t pi = 0, si = 0, starP = SIZE_MAX, starS = 0;
+    while (si < n) {
+        if (pi < m && (p[pi].kind == LikeToken::AnyOne || (p[pi].kind == LikeToken::Letter && p[pi].c == s[si]))) {
+            ++pi;
+            ++si;
+        } else if (pi < m && p[pi].kind == LikeToken::AnyMany) {
+            starP = pi++;
+            starS = si;
+        } else if (starP != SIZE_MAX) {
+            pi = starP + 1;
+            si = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < m && p[pi].kind == LikeToken::AnyMany)
+        ++pi;
+    return pi == m;
+}
+
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL
+        || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::optional<char32_t> escape;
+    if (argc == 3) {
+        std::vector<char32_t> e;
+        foldedCodePoints(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]), e);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.front();
+    }
+    // The pattern is the same for every row of a statement: compiled once and kept with it.
+    const auto *cached = static_cast<const LikePattern *>(sqlite3_get_auxdata(ctx, 0));
+    LikePattern local;
+    const LikePattern *pattern = cached;
+    if (!pattern || pattern->escape != escape) {
+        local = compileLike(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), escape);
+        pattern = &local;
+        sqlite3_set_auxdata(ctx, 0, new LikePattern(local), [](void *p) { delete static_cast<LikePattern *>(p); });
+    }
+    QVarLengthArray<char32_t, 256> text;
+    foldedCodePoints(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), text);
+    sqlite3_result_int(ctx, likeMatches(pattern->tokens, text) ? 1 : 0);
+}
+
 struct Fn {
     const char *name;
     int args;
@@ -279,6 +408,8 @@ const Fn functions[] = {
     {"HOST_NAME", 0, false, fnHostName},
     {"ISNULL", 2, true, fnIsNull},
     {"DATEVALUE", 1, true, fnDateValue},
+    {"LIKE", 2, true, fnLike},
+    {"LIKE", 3, true, fnLike},
 };
 
 } // namespace

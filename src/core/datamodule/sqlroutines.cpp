@@ -630,8 +630,14 @@ void WriteActionLog(const QString &fileName, const QString &text)
     IniFile ini(ProgramFolder::resolve(QStringLiteral("Actions/") + name));
     if (!ini.load())
         return;
-    const QString key = Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral(" (")
-                        + QString::number(QRandomGenerator::global()->bounded(10, 99)) + QLatin1Char(')');
+    // A key already taken in this second would overwrite its line: another random number is drawn.
+    const QString stamp = Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QStringList taken = ini.keys(QStringLiteral("Liste"));
+    QString key;
+    for (int attempt = 0; attempt < 200 && (key.isEmpty() || taken.contains(key)); ++attempt)
+        key = stamp + QStringLiteral(" (") + QString::number(QRandomGenerator::global()->bounded(10, 99)) + QLatin1Char(')');
+    for (int n = 2; taken.contains(key); ++n)
+        key = stamp + QStringLiteral(" (99-") + QString::number(n) + QLatin1Char(')');
     ini.setValue(QStringLiteral("Liste"), key, text);
     ini.save();
 }

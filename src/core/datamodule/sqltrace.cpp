@@ -1,5 +1,6 @@
 #include "sqltrace.h"
 #include "runvalues.h"
+#include "secretsettings.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
 #include "dataset/tkorvanedb.h"
@@ -20,7 +21,7 @@ struct TimingSlot {
     QString statement;
 } g_slot;
 
-const QString kPasswordWords = QStringLiteral("SIFRE|PASSWORD|PASSWD|PAROLA|PWD");
+const QString kPasswordWords = QStringLiteral("[SŞ][Iİı]FRE|PASSWORD|PASSWD|PAROLA|PWD");
 
 bool isPasswordName(const QString &name)
 {
@@ -77,8 +78,9 @@ int scanList(const QString &s, int start, QVector<QPair<int, int>> *items)
     return -1;
 }
 
-// INSERT INTO t (…, SIFRESI, …) VALUES (…, 'secret', …): the values at password columns.
-QString maskInsertValues(const QString &sql)
+// INSERT INTO t (…, SIFRESI, …) VALUES (…, 'secret', …): the values at password columns (and at
+// "valueColumn", when given).
+QString maskInsertValues(const QString &sql, const QString &valueColumn = QString())
 {
     static const QRegularExpression head(QStringLiteral("INSERT\\s+INTO\\s+[^(]+\\("),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -90,9 +92,11 @@ QString maskInsertValues(const QString &sql)
     if (columnsEnd < 0)
         return sql;
     QVector<int> secret;
-    for (int i = 0; i < columns.size(); ++i)
-        if (isPasswordName(sql.mid(columns[i].first, columns[i].second - columns[i].first)))
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString name = sql.mid(columns[i].first, columns[i].second - columns[i].first).trimmed();
+        if (isPasswordName(name) || (!valueColumn.isEmpty() && name.compare(valueColumn, Qt::CaseInsensitive) == 0))
             secret << i;
+    }
     if (secret.isEmpty())
         return sql;
     static const QRegularExpression values(QStringLiteral("\\G\\s*VALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
@@ -116,7 +120,9 @@ QString maskInsertValues(const QString &sql)
             const int from = items[i].first + shift;
             const int length = items[i].second - items[i].first;
             const QString item = out.mid(from, length);
-            const QString masked = item.trimmed().isEmpty() ? item : QStringLiteral("'***'");
+            // The blanks around the value stay as they were.
+            const int lead = item.size() - QString(item).remove(QRegularExpression(QStringLiteral("^\\s+"))).size();
+            const QString masked = item.trimmed().isEmpty() ? item : item.left(lead) + QStringLiteral("'***'");
             out.replace(from, length, masked);
             shift += masked.size() - length;
         }
@@ -147,6 +153,20 @@ QString MaskPasswordLiterals(const QString &sql)
                                              QRegularExpression::CaseInsensitiveOption);
     out.replace(keyValue, QStringLiteral("\\1=***"));
     out = maskInsertValues(out);
+    // A password setting's row of CONFIG: its value (the key names it, in a literal).
+    static const QRegularExpression configTable(QStringLiteral("\\bCONFIG\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression literal(QStringLiteral("'((?:[^']|'')*)'"));
+    if (configTable.match(out).hasMatch()) {
+        bool secretKey = false;
+        for (auto it = literal.globalMatch(out); it.hasNext() && !secretKey;)
+            secretKey = IsSecretSettingKey(it.next().captured(1));
+        if (secretKey) {
+            static const QRegularExpression value(QStringLiteral("(VALUESTR\\s*(?:=|<>|!=)\\s*N?)'(?:[^']|'')*'"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            out.replace(value, QStringLiteral("\\1'***'"));
+            out = maskInsertValues(out, QStringLiteral("VALUESTR"));
+        }
+    }
     // sp_password 'old', 'new', 'login': every literal after it.
     static const QRegularExpression spPassword(QStringLiteral("\\bsp_password\\b"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch sp = spPassword.match(out);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QSqlQuery;
+enum class AuditKind;
 class TDDSet;
 class TKorvaneDB;
 
@@ -186,6 +187,8 @@ protected:
     virtual void DoOnNewRecord();
 
     bool fetchTo(int row);
+    // The audit row of a change just stored.
+    void writeAudit(AuditKind kind);
     TKorvaneDB *resolvedConnection() const;
     // Attaches the main connection when the dataset has none; false when there is none to attach.
     bool attachConnection();

@@ -32,10 +32,15 @@ bool TDDSet::DoBeforeDelete()
         return false;
     if (BeforeDelete && !BeforeDelete(*this))
         return false;
+    return true;
+}
+
+void TDDSet::writeAudit(AuditKind kind)
+{
+    // Only a change the database stored is written to the audit log.
     attachConnection();
     if (m_connection && !m_connection->eUserCode.isEmpty())
-        WriteAuditRow(*this, AuditKind::Delete);
-    return true;
+        WriteAuditRow(*this, kind);
 }
 
 bool TDDSet::Edit()
@@ -126,8 +131,6 @@ bool TDDSet::DoBeforePost()
     }
     if (BeforePost && !BeforePost(*this))
         return false;
-    if (m_connection && !m_connection->eUserCode.isEmpty())
-        WriteAuditRow(*this, m_state == State::Insert ? AuditKind::Insert : AuditKind::Edit);
     return true;
 }
 
@@ -280,6 +283,7 @@ bool TDDSet::Post()
         m_lastError = error;
         return false;
     }
+    writeAudit(m_state == State::Insert ? AuditKind::Insert : AuditKind::Edit);
     const int row = m_row;
     // The row keeps what is stored now: the values written, in their stored form.
     const DatabaseKind kind = m_connection->kind();
@@ -332,6 +336,7 @@ bool TDDSet::Delete()
         m_lastError = error;
         return false;
     }
+    writeAudit(AuditKind::Delete);
     const int row = m_row;
     m_rows.remove(row);
     notify([this, row](TDDSetObserver *o) { o->rowRemoved(*this, row); });

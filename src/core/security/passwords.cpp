@@ -1,4 +1,5 @@
 #include "passwords.h"
+#include "signin.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
 #include "dialogs/userdialogs.h"
@@ -21,6 +22,8 @@ bool promptMatches(const QString &caption, const QString &expected)
 
 bool AskPassword(const QString &operation)
 {
+    if (!RequireSignedIn())
+        return false;
     const QString stored = ReadParam(QStringLiteral("Sistem"), operation, QString());
     if (stored.isEmpty())
         return true;
@@ -29,6 +32,8 @@ bool AskPassword(const QString &operation)
 
 bool AskSystemPassword()
 {
+    if (!RequireSignedIn())
+        return false;
     return promptMatches(QStringLiteral("Please Enter System Password"),
                          ReadParam(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QString()));
 }

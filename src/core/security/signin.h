@@ -8,3 +8,9 @@
 // "Wrong User Password !"), translated.
 // The headless form of LoginService (kartbasctl and tests).
 bool SignIn(const QString &userCode, const QString &password, QString *error);
+
+// Whether a user has signed in this run (the run-wide user code is set only by a successful sign-in).
+bool IsSignedIn();
+// The guard of every card operation, settings form and outside request: false, after the message
+// "Önce Sisteme Giriş Yapınız !", while nobody is signed in.
+bool RequireSignedIn();

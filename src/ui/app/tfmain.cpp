@@ -10,6 +10,7 @@
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "security/passwords.h"
+#include "security/signin.h"
 #include "security/tflogin.h"
 #include "stdforms/formopeners.h"
 #include "stdforms/formtabhost.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations())
@@ -42,6 +44,8 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     connect(Cards, &CardPanel::statusChanged, this, &TFMain::reopenGuestList);
     connect(Cards, &CardPanel::rackChanged, this, &TFMain::cbRackClick);
     connect(this, &TFStdDev::dataStateChanged, this, &TFMain::showCurrentGuest);
+    // A click on the row the list already stands on moves no record but chooses that guest.
+    connect(DBG, &DataGrid::currentRowChanged, this, [this] { showCurrentGuest(); });
 
     mnuAyarlar = StdMenu->addMenu(Translate(QStringLiteral("Ayarlar")));
     mnuAyarlar->setObjectName(QStringLiteral("mnuAyarlar"));
@@ -76,7 +80,9 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
         TFLogin login(this);
         return login.exec() == QDialog::Accepted;
     };
-    endProgram = []() { QCoreApplication::exit(0); };
+    // Queued: the sign-in runs in the first showing, before the event loop, where a plain exit
+    // would be lost.
+    endProgram = []() { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     m_cards->reopenGuestList = [this]() { reopenGuestList(); };
     m_cards->refreshGuestList = [this]() { RecordNoShow(); };
     connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::showReservation);
@@ -99,6 +105,8 @@ void TFMain::FormCreate()
 {
     // The console's own view and tables first, then the standard creation.
     EnsureKeyCardObjects();
+    // The guest list is read here, never edited: the view cannot take changes.
+    tDBG->ReadOnly = true;
     TFStdDev::FormCreate();
 }
 
@@ -111,6 +119,9 @@ void TFMain::formShow()
 {
     // The first showing: sign-in, then the standard showing, then the encoder.
     if (signIn && !signIn()) {
+        // Nobody signed in: the console is never usable; the program ends.
+        m_endRequested = true;
+        QTimer::singleShot(0, this, [this] { hide(); });
         if (endProgram)
             endProgram();
         return;
@@ -152,13 +163,37 @@ void TFMain::setUpGuestColumns()
     });
 }
 
+TFMain::GuestKey TFMain::selectedKey()
+{
+    GuestKey key;
+    if (!tDBG || !tDBG->Active() || tDBG->IsEmpty())
+        return key;
+    const int row = DBG->currentRow();
+    if (row < 0 || row != tDBG->RecNo())
+        return key;
+    key.kno = tDBG->FieldByName(QStringLiteral("KNO")).toLongLong();
+    key.sira = tDBG->FieldByName(QStringLiteral("SIRA")).toLongLong();
+    key.valid = true;
+    return key;
+}
+
 GuestRow TFMain::currentGuest()
 {
-    return tDBG && tDBG->Active() ? GuestRowOf(*tDBG) : GuestRow();
+    // Only the row the grid shows as current, and only the guest the operator chose.
+    const GuestKey key = selectedKey();
+    if (!key.valid || !(key == m_chosen))
+        return GuestRow();
+    return GuestRowOf(*tDBG);
 }
 
 void TFMain::showCurrentGuest()
 {
+    // A row the operator moved to is the chosen guest; a list being reset or re-read chooses no one.
+    if (!m_restoring) {
+        const GuestKey key = selectedKey();
+        if (key.valid)
+            m_chosen = key;
+    }
     const GuestRow guest = currentGuest();
     QString name;
     QDateTime arrival;
@@ -169,18 +204,80 @@ void TFMain::showCurrentGuest()
     Cards->showGuest(guest, name, arrival);
 }
 
+void TFMain::RefreshList()
+{
+    requery(false);
+}
+
+void TFMain::requery(bool reopen)
+{
+    const GuestKey chosen = m_chosen;
+    m_restoring = true;
+    if (reopen)
+        ReopenDataSet(*tDBG);
+    TFStdDev::RefreshList();
+    m_chosen = chosen;
+    restoreChosenGuest();
+    m_restoring = false;
+    RecordNoShow();
+    updateActions();
+    showCurrentGuest();
+}
+
+void TFMain::restoreChosenGuest()
+{
+    if (!tDBG->Active())
+        return;
+    const int kno = tDBG->FieldIndex(QStringLiteral("KNO"));
+    const int sira = tDBG->FieldIndex(QStringLiteral("SIRA"));
+    int found = -1;
+    if (m_chosen.valid && kno >= 0 && sira >= 0) {
+        // The rows already read, and more of a list of hotel size; a guest beyond that is treated
+        // as gone (nothing selected) rather than guessed.
+        constexpr int SearchLimit = 20000;
+        for (int row = 0; row < SearchLimit && tDBG->FetchTo(row); ++row) {
+            if (tDBG->ValueAt(row, kno).toLongLong() == m_chosen.kno && tDBG->ValueAt(row, sira).toLongLong() == m_chosen.sira) {
+                found = row;
+                break;
+            }
+        }
+    }
+    if (found < 0) {
+        m_chosen = GuestKey();
+        DBG->clearCurrentRow();
+        return;
+    }
+    if (tDBG->RecNo() != found)
+        tDBG->MoveTo(found);
+    DBG->setCurrentRow(found);
+}
+
 void TFMain::reopenGuestList()
 {
-    ReopenDataSet(*tDBG);
-    RefreshList();
-    showCurrentGuest();
+    requery(true);
 }
 
 void TFMain::SpeedButton1Click()
 {
+    // The panel shows exactly the guest the card is written for.
+    showCurrentGuest();
     CardWriteRequest request = Cards->request();
     request.guest = currentGuest();
     m_cards->writeGuestCard(request);
+}
+
+void TFMain::KapatExecute()
+{
+    close();
+}
+
+bool TFMain::FormCloseQuery()
+{
+    if (m_endRequested)
+        return true;
+    if (!AskConfirm(QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")))
+        return false;
+    return TFStdDev::FormCloseQuery();
 }
 
 void TFMain::SpeedButton2Click()
@@ -241,6 +338,8 @@ bool TFMain::listenForRequests(QString *error)
 
 void TFMain::showReservation(qint64 reservationNumber)
 {
+    if (!IsSignedIn())
+        return;
     Cards->cbCin->setChecked(GuestList::isInHouse(reservationNumber));
     reopenGuestList();
     if (isMinimized())

@@ -44,8 +44,11 @@ public:
     // window comes to the front and the first guest row of the reservation is selected.
     void showReservation(qint64 reservationNumber);
 
-    // The guest row the card operations act on (the list's current row).
+    // The guest row the card operations act on: the row the operator sees selected, in the table or
+    // the rack view; not present when no row is selected.
     GuestRow currentGuest();
+    // True when the sign-in of the first showing was cancelled: the program ends, nothing may run.
+    bool endRequested() const { return m_endRequested; }
 
     // Handlers of the console.
     void SpeedButton1Click();   // "Kart Yaz"
@@ -62,15 +65,33 @@ public:
 
     void FormCreate() override;
     void tDBGBeforeOpen() override;
-    void KapatExecute() override {}   // the console is the main window and stays open
+    // "Kapa&t" closes the station (after the closing question).
+    void KapatExecute() override;
     void ColumnsCreated(DataGrid *grid) override;
+    // Every re-query keeps the guest the operator chose, or leaves no guest selected.
+    void RefreshList() override;
 
 protected:
     void formShow() override;
+    // The console is the main window: closing it ends the station, after a question.
+    bool FormCloseQuery() override;
 
 private:
+    struct GuestKey {
+        qint64 kno = 0, sira = 0;
+        bool valid = false;
+        bool operator==(const GuestKey &o) const { return valid == o.valid && kno == o.kno && sira == o.sira; }
+    };
     void setUpGuestColumns();
     void showCurrentGuest();
+    GuestKey selectedKey();
+    // Selects the chosen guest's row again after a re-query; no row is selected when it is gone.
+    void restoreChosenGuest();
+    // Re-reads the list (reopened first when asked) and selects the chosen guest again.
+    void requery(bool reopen);
     std::unique_ptr<CardOperations> m_cards;
     ReservationRequestServer m_requests;
+    GuestKey m_chosen;
+    bool m_restoring = false;
+    bool m_endRequested = false;
 };

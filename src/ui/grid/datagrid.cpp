@@ -195,8 +195,10 @@ void DataGrid::setModel(QAbstractItemModel *model)
     m_groupModel->setSourceModel(nullptr);
     m_shared.groups = nullptr;
     m_table->setGrouped(false);
-    useViewModel(model);
+    // The card view first: useViewModel connects both views' selection models, and a card view's
+    // model change replaces its selection model.
     m_cards->setModel(model);
+    useViewModel(model);
     QStringList names;
     for (const GridColumn &c : m_shared.columns)
         names << c.field.name;
@@ -556,6 +558,7 @@ void DataGrid::setCurrentRow(int row)
         return;
     if (m_mode == GridViewMode::Cards) {
         m_cards->setCurrentIndex(m_source->index(row, m_cards->modelColumn()));
+        m_cards->scrollTo(m_cards->currentIndex());
         return;
     }
     const int viewRow = viewRowOf(row);
@@ -565,6 +568,18 @@ void DataGrid::setCurrentRow(int row)
     const int column = visible.isEmpty() ? 0 : m_shared.columnOf(visible.first());
     m_table->setCurrentIndex(m_table->model()->index(viewRow, column));
     m_table->scrollTo(m_table->currentIndex());
+}
+
+void DataGrid::commitEditor()
+{
+    m_table->commitOpenEditor();
+}
+
+void DataGrid::clearCurrentRow()
+{
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_cards)})
+        if (QItemSelectionModel *s = view->selectionModel())
+            s->clear();
 }
 
 void DataGrid::selectAll()

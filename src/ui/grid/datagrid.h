@@ -85,6 +85,10 @@ public:
     void setCurrentRow(int row);
     void selectAll();
     void clearSelection();
+    // No row is current or selected in either view (a list reopened without the row the user chose).
+    void clearCurrentRow();
+    // Stores the value of an open cell editor into the model and closes the editor.
+    void commitEditor();
 
     // Texts the grid shows.
     void setNoRowsText(const QString &text);

@@ -133,8 +133,14 @@ void GridCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(first.background.isValid() ? first.background : option.palette.color(QPalette::Base));
     painter->setPen(QPen(selected ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Mid),
-                         selected ? 2 : 1));
+                         selected ? 3 : 1));
     painter->drawRoundedRect(card, 4, 4);
+    // The chosen card stands out whatever its colour: its first line on the selection colour.
+    if (selected) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.palette.color(QPalette::Highlight));
+        painter->drawRect(QRect(card.left() + 2, card.top() + 2, card.width() - 3, line + 3));
+    }
 
     int y = card.top() + 4;
     for (int i = 0; i < columns.size(); ++i, y += line) {
@@ -149,7 +155,10 @@ void GridCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         if (i == 0)
             font.setBold(true);
         painter->setFont(font);
-        painter->setPen(style.foreground.isValid() ? style.foreground : option.palette.color(QPalette::Text));
+        if (i == 0 && selected)
+            painter->setPen(option.palette.color(QPalette::HighlightedText));
+        else
+            painter->setPen(style.foreground.isValid() ? style.foreground : option.palette.color(QPalette::Text));
         const QRect r(card.left() + 8, y, card.width() - 16, line);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
     }

@@ -2,6 +2,7 @@
 #include "gridgroupmodel.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -65,12 +66,32 @@ void GridTableView::moveToNextCell()
             return;
         }
     }
+    // Whoever hears this may save, reopen or replace the list (or show a box meanwhile): the position
+    // is read again afterwards, never taken from before.
+    const QPointer<QAbstractItemModel> before = model();
     emit enterAtLastColumn();
-    for (int row = current.row() + 1; row < model()->rowCount(); ++row) {
-        if (model()->index(row, 0).data(GridGroupModel::RowKindRole).toInt() != GridGroupModel::DataRow && m_grouped)
-            continue;
-        setCurrentIndex(model()->index(row, first));
+    if (!model() || model() != before)
         return;
+    const QModelIndex now = currentIndex();
+    const int from = now.isValid() ? now.row() : -1;
+    const int next = firstVisibleColumn();
+    if (next < 0)
+        return;
+    for (int row = from + 1; row < model()->rowCount(); ++row) {
+        if (m_grouped && model()->index(row, 0).data(GridGroupModel::RowKindRole).toInt() != GridGroupModel::DataRow)
+            continue;
+        setCurrentIndex(model()->index(row, next));
+        return;
+    }
+}
+
+void GridTableView::commitOpenEditor()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 

@@ -22,6 +22,8 @@ public:
 
     // The next visible cell to the right, or the first of the next data row.
     void moveToNextCell();
+    // Stores what an open cell editor holds and closes it (a save must not lose the typing).
+    void commitOpenEditor();
 
 signals:
     void enterAtLastColumn();

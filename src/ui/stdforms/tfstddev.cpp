@@ -746,7 +746,11 @@ void TFStdDev::connectGrid()
     connect(DBG, &DataGrid::sortChanged, this, &TFStdDev::onGridSortChanged);
     connect(DBG, &DataGrid::currentRowChanged, this, &TFStdDev::onGridCurrentRowChanged);
     connect(DBG, &DataGrid::rowDoubleClicked, this, [this](int) { AYenile->trigger(); });
-    connect(DBG, &DataGrid::enterAtLastColumn, this, [this] { AEkle->trigger(); });
+    // Enter on the last cell adds a row only where adding is allowed (trigger() ignores the enable state).
+    connect(DBG, &DataGrid::enterAtLastColumn, this, [this] {
+        if (AEkle->isEnabled())
+            AEkle->trigger();
+    });
     connect(DBG, &DataGrid::insertRequested, this, [this] {
         // The new-item row of a list edited in the grid.
         {

@@ -250,6 +250,8 @@ public:
     void BuildFormMenu();
     // The enable rules of the actions, run on every state change and while idle.
     void updateActions();
+    // Hands what open editors hold (grid cells, record-page controls) to the datasets.
+    void commitEdits();
 
     // The titles of the form settings.
     QString listTitle() const { return Settings.listTitle; }

@@ -164,8 +164,8 @@ bool TFStdDev::runSave()
     CursorGuard wait(UserDialogs::Cursor::SqlWait);
     // 1.
     MainDataSet = tDBG;
-    // 2.
-    m_binder->commit();
+    // 2. What is still in an open editor belongs to the record being saved.
+    commitEdits();
     if (!ZorunluAlanKontrol())
         return false;
     // 3.
@@ -219,10 +219,18 @@ bool TFStdDev::ZorunluAlanKontrol()
     return false;
 }
 
+void TFStdDev::commitEdits()
+{
+    for (DataGrid *grid : {DBG, RDBD, DBD})
+        if (grid)
+            grid->commitEditor();
+    m_binder->commit();
+}
+
 void TFStdDev::BtnVazgecClick()
 {
     // 1. An editor hands its value to the field first.
-    m_binder->commit();
+    commitEdits();
     // 2.
     if (tDBG->Active() && tDBG->Modified()
         && !Dialogs().askWarningYesNo(Translate(QStringLiteral("Kaydetmeden Çıkıyorsunuz !")),

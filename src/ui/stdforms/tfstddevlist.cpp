@@ -62,8 +62,9 @@ bool TFStdDev::refreshList(bool fromShow, QString *openError)
     MainDataSet = tDBG;
     TDDSet &ds = *tDBG;
     // 3. A pending change is saved before the list is read again.
+    if (StartPage == ListPage)
+        commitEdits();
     if (StartPage == ListPage && ds.Modified()) {
-        m_binder->commit();
         if (!ds.Post()) {
             raiseError(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ds.LastError());
             return true;
@@ -257,9 +258,10 @@ void TFStdDev::ApplyRights(const QString &groupCode, const QString &caption, QMe
     applyMenuRights(menu);
     // A form without a record page edits in its list grid, as far as the rights allow.
     if (!hasRecordPage()) {
-        DBG->setEditingAllowed(RightEdit);
-        DBG->setInsertingAllowed(RightAdd);
-        setDsDBGAutoEdit(RightEdit);
+        const bool writable = !tDBG->ReadOnly;
+        DBG->setEditingAllowed(RightEdit && writable);
+        DBG->setInsertingAllowed(RightAdd && writable);
+        setDsDBGAutoEdit(RightEdit && writable);
     }
     updateActions();
 }
@@ -337,6 +339,17 @@ static bool insideGrid(QWidget *w)
     return false;
 }
 
+// An editor open inside a grid (a cell or a filter-row cell): its own keys come first.
+static bool editorInsideGrid(QWidget *w)
+{
+    if (!w || qobject_cast<QAbstractItemView *>(w))
+        return false;
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *view = qobject_cast<QAbstractItemView *>(p))
+            return w != view->viewport();
+    return false;
+}
+
 bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType() && m_switchingPage == 0) {
@@ -375,7 +388,8 @@ bool TFStdDev::FormKeyDown(QKeyEvent *event)
     if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_F12 || key == Qt::Key_F11))
         return true;
     if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-        if (!isBrowsing() && tDBG->Active())
+        // Esc cancels the typing in an editor; only outside one does it close the page or the form.
+        if ((!isBrowsing() && tDBG->Active()) || editorInsideGrid(focus))
             return false;
         if (activePage() == ListPage || StartPage >= 1)
             close();
@@ -486,9 +500,9 @@ bool TFStdDev::FormCloseQuery()
 
 void TFStdDev::FormClose()
 {
-    // 3.
+    // 3. What is still typed in an open editor is saved with the rest.
+    commitEdits();
     if (tDBG->Active() && !isBrowsing()) {
-        m_binder->commit();
         if (!tDBG->Post()) {
             ShowInfo(tDBG->LastError() + Translate(QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı.")));
             tDBG->Cancel();

@@ -1,8 +1,12 @@
 #include "cardfixture.h"
 
 #include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "security/passwords.h"
 #include "util/clock.h"
 #include "util/inifile.h"
+
+#include <functional>
 
 TEST_F(CardsTest, GuestCardWrittenAndKeyRecorded)
 {
@@ -122,17 +126,6 @@ TEST_F(CardsTest, RoomWithLetterSIsLookedUpWithoutIt)
     expectNothingRecorded();
 }
 
-TEST_F(CardsTest, EmptyGuestListStopsWithTheMissingRoomError)
-{
-    place(card(SimulatedCard::Blank));
-    ASSERT_TRUE(cards->startupCheck());
-    home.dialogs().clear();
-    EXPECT_FALSE(cards->writeGuestCard(CardWriteRequest()));
-    EXPECT_EQ(home.dialogs().texts(QStringLiteral("error")),
-              QStringList{QStringLiteral(" Nolu Oda Kapı Kilit Oda Tanımlarında Yok!")});
-    expectNothingRecorded();
-}
-
 TEST_F(CardsTest, ListOpenedJustAfterMidnightStartsTheDayBefore)
 {
     Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(0, 20)));
@@ -239,4 +232,47 @@ TEST_F(CardsTest, WithoutLockRoomLookupTheLockNumberIsEmpty)
     ASSERT_TRUE(cards->writeGuestCard(oto(9001, 1)));
     EXPECT_EQ(cardOnReader()->lockNumber, QByteArray());
     EXPECT_EQ(q("SELECT ODANO FROM ANAHTARLOG"), QStringLiteral("105"));
+}
+
+// Nobody at the desk: no card operation runs, whatever calls it (a window left open after a
+// cancelled sign-in, a script, a request from outside).
+TEST_F(CardsTest, NothingRunsWhileNobodyIsSignedIn)
+{
+    place(card(SimulatedCard::Blank));
+    ASSERT_TRUE(cards->startupCheck());
+    const CardWriteRequest request = oto(9001, 1);
+    const int buzzes = reader->buzzCount();
+    const QByteArray before = reader->cardData();
+    User() = UserValues();
+    const std::vector<std::pair<const char *, std::function<bool()>>> operations = {
+        {"write", [&] { return cards->writeGuestCard(request); }},
+        {"read", [&] { return cards->readCardDetails(); }},
+        {"erase", [&] { home.dialogs().queueAnswer(true); return cards->eraseCard(); }},
+        {"authorisation card", [&] { return cards->readAuthorisationCard(); }},
+        {"clear card number", [&] { return cards->clearCardNumber(request.guest); }},
+        {"start-up check", [&] { return cards->startupCheck(); }},
+    };
+    for (const auto &op : operations) {
+        SCOPED_TRACE(op.first);
+        home.dialogs().clear();
+        EXPECT_FALSE(op.second());
+        EXPECT_EQ(home.dialogs().texts("error"), QStringList{QStringLiteral("Önce Sisteme Giriş Yapınız !")});
+    }
+    expectNothingRecorded();
+    EXPECT_EQ(reader->buzzCount(), buzzes);
+    EXPECT_EQ(reader->cardData(), before);
+    EXPECT_FALSE(AskSystemPassword());
+    EXPECT_FALSE(AskPassword(QStringLiteral("Manuel Kart Sifresi")));
+}
+
+// An empty list, or a list where the operator's guest is gone: no guest, no key.
+TEST_F(CardsTest, AnOtoWriteWithoutAChosenGuestAsksForOne)
+{
+    place(card(SimulatedCard::Blank));
+    ASSERT_TRUE(cards->startupCheck());
+    home.dialogs().clear();
+    EXPECT_FALSE(cards->writeGuestCard(CardWriteRequest()));
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("error")), QStringList{QStringLiteral("Kart Yazılacak Misafiri Listeden Seçiniz !")});
+    expectNothingRecorded();
+    EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank);
 }

@@ -1,6 +1,7 @@
 #include "testhome.h"
 
 #include "console/reservationrequests.h"
+#include "datamodule/runvalues.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -31,6 +32,7 @@ TEST(ReservationRequests, ShowReservationFromKartbasctl)
 {
     EnsureCoreApplication();
     QTemporaryDir home;
+    User().userCode = QStringLiteral("S");   // the station's operator
     ReservationRequestServer server;
     ASSERT_TRUE(server.listen(home.path()));
     QSignalSpy spy(&server, &ReservationRequestServer::showReservation);
@@ -53,6 +55,28 @@ TEST(ReservationRequests, ShowReservationFromKartbasctl)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(ReservationRequests, RefusedWhileNobodyIsSignedIn)
+{
+    EnsureCoreApplication();
+    QTemporaryDir home;
+    User() = UserValues();
+    ReservationRequestServer server;
+    ASSERT_TRUE(server.listen(home.path()));
+    QSignalSpy spy(&server, &ReservationRequestServer::showReservation);
+    QProcess ctl;
+    ctl.start(KARTBAS_CTL_PATH, {"--home", home.path(), "show-reservation", "1003"});
+    QElapsedTimer clock;
+    clock.start();
+    while (!ctl.waitForFinished(10) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(ctl.state(), QProcess::NotRunning);
+    EXPECT_NE(ctl.exitCode(), 0);
+    const QString said = QString::fromUtf8(ctl.readAllStandardOutput() + ctl.readAllStandardError());
+    EXPECT_TRUE(said.contains("nobody is signed in")) << said.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 0);
+}
+
 TEST(ReservationRequests, NoStationMeansAClearFailure)
 {
     EnsureCoreApplication();
@@ -66,6 +90,7 @@ TEST(ReservationRequests, AFloodIsAnsweredInOrderAndGarbageDropped)
 {
     EnsureCoreApplication();
     QTemporaryDir home;
+    User().userCode = QStringLiteral("S");
     ReservationRequestServer server;
     ASSERT_TRUE(server.listen(home.path()));
     QVector<qint64> received;

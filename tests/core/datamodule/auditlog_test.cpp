@@ -1,6 +1,7 @@
 #include "testhome.h"
 
 #include "datamodule/auditlog.h"
+#include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
 #include "dataset/tkorvanedb.h"
@@ -283,4 +284,57 @@ TEST_F(Audit, WriteLogAndDesignerSql)
     EXPECT_EQ(LogSqlForDesigner(QStringLiteral("SQL"), QStringLiteral("SELECT * FROM T WHERE A=\"x\"")),
               QStringLiteral("SELECT * FROM T WHERE A='x'"));
     EXPECT_EQ(LogSqlForDesigner(QStringLiteral("SIL"), QStringLiteral("A=\"x\"")), QString());
+}
+
+// A change the database refused never happened: no audit row for it.
+TEST_F(Audit, RefusedChangesWriteNoRows)
+{
+    TDDSet &d = open();
+    insertCard(d, "Ali", "x");
+    home.exec("DELETE FROM LOG");
+    // A second row with the same key: the insert is refused.
+    ASSERT_TRUE(d.Insert());
+    ASSERT_TRUE(d.SetValue("KARTID", 1));
+    EXPECT_FALSE(d.Post());
+    d.Cancel();
+    // A delete and an edit the table refuses.
+    home.exec("CREATE TRIGGER KART_NO_CHANGE BEFORE UPDATE ON KART BEGIN SELECT RAISE(ABORT,'locked'); END");
+    home.exec("CREATE TRIGGER KART_NO_DELETE BEFORE DELETE ON KART BEGIN SELECT RAISE(ABORT,'locked'); END");
+    d.First();
+    ASSERT_TRUE(d.Edit());
+    ASSERT_TRUE(d.SetValue("AD", "Veli"));
+    EXPECT_FALSE(d.Post());
+    d.Cancel();
+    EXPECT_FALSE(d.Delete());
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
+// The value of a password setting stays out of the audit log; other settings keep theirs.
+TEST_F(Audit, PasswordSettingsAreMasked)
+{
+    TDDSet config(home.dm()->DB);
+    config.eTableName = QStringLiteral("CONFIG");
+    config.eFilter = QStringLiteral("PROGNAME='HOTEL' AND KEYNAME IN ('Manuel Kart Sifresi','Sistem Şifresi','Log Tutma Aktif')");
+    ReadParam(QStringLiteral("Sistem"), QStringLiteral("Manuel Kart Sifresi"), QString());
+    ReadParam(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QString());
+    ASSERT_TRUE(config.Open()) << config.LastError().toStdString();
+    ASSERT_EQ(config.RecordCount(), 3);
+    for (config.First(); !config.Eof(); config.Next()) {
+        ASSERT_TRUE(config.Edit());
+        ASSERT_TRUE(config.SetValue("VALUESTR", QStringLiteral("1234")));
+        ASSERT_TRUE(config.Post()) << config.LastError().toStdString();
+    }
+    const QVector<LogRow> rows = logRows();
+    ASSERT_EQ(rows.size(), 3);
+    int masked = 0;
+    for (const LogRow &r : rows) {
+        const bool secret = r.content.contains("Sifresi") || r.content.contains("Şifresi");
+        EXPECT_EQ(r.change.contains("1234") || r.content.contains("1234"), !secret) << r.content.toStdString();
+        if (secret) {
+            EXPECT_TRUE(r.change.contains("VALUESTR:")) << "the change itself is recorded";
+            EXPECT_TRUE(r.content.contains("***"));
+            ++masked;
+        }
+    }
+    EXPECT_EQ(masked, 2);
 }

@@ -69,7 +69,7 @@ TEST(Logs, ActionLogKeysCarryDateTimeAndARandomNumber)
     IniFile log(home.file("Actions/KartOku.log"));
     ASSERT_TRUE(log.load());
     const QStringList keys = log.keys("Liste");
-    EXPECT_GE(keys.size(), 15) << "keys of one second are kept apart by the random number";
+    EXPECT_EQ(keys.size(), 20) << "every line of one second is kept, apart by the random number";
     const QRegularExpression form("^05\\.03\\.2026 14:00:00 \\((\\d\\d)\\)$");
     for (const QString &k : keys) {
         const auto m = form.match(k);

@@ -445,3 +445,44 @@ TEST(SqlDialect, RegisteredFunctionsOnSqlite)
         EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.result)) << c.sql;
     }
 }
+
+// LIKE on the embedded database ignores letter case for Turkish letters as SQL Server's Turkish
+// collation does (SQLite's own folds ASCII only).
+TEST(SqlDialect, LikeIgnoresTurkishLetterCase)
+{
+    TestHome home;
+    struct Case {
+        const char *text, *pattern, *result;
+    } cases[] = {
+        {"Şükrü Öztürk", "şük%", "1"},
+        {"şükrü", "ŞÜK%", "1"},
+        {"ÇAĞLAR", "çağ%", "1"},
+        {"Gül", "GÜL", "1"},
+        {"IŞIK", "ışık", "1"},
+        {"ALİ", "ali", "1"},
+        {"Ali", "ALI", "1"},
+        {"Ahmet", "%MET", "1"},
+        {"Ahmet", "A_met", "1"},
+        {"Ahmet", "A_et", "0"},
+        {"Ayşe Kaya", "%şe k%", "1"},
+        {"Ayse", "Ayşe", "0"},
+        {"KOD_1", "kod\\_%' ESCAPE '\\", "1"},
+        {"KODX1", "kod\\_%' ESCAPE '\\", "0"},
+        {"50% indirim", "50\\%%' ESCAPE '\\", "1"},
+        {"", "%", "1"},
+        {"abc", "", "0"},
+    };
+    for (const Case &c : cases) {
+        QSqlQuery q(home.dm()->DB->database());
+        const QString sql = QStringLiteral("SELECT CASE WHEN '%1' LIKE '%2' THEN 1 ELSE 0 END")
+                                .arg(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern));
+        ASSERT_TRUE(home.dm()->DB->RunQuery(q, sql)) << sql.toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.result)) << sql.toStdString();
+    }
+    QSqlQuery q(home.dm()->DB->database());
+    ASSERT_TRUE(home.dm()->DB->RunQuery(q, QStringLiteral("SELECT NULL LIKE 'a', 'a' LIKE NULL")));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_TRUE(q.value(1).isNull());
+}

@@ -24,6 +24,15 @@ TEST(SqlTrace, MasksPasswordLiterals)
         {"EXEC sp_password 'eski', 'yeni', 'ali'", "EXEC sp_password '***', '***', '***'"},
         {"SELECT KODU FROM [USER] WHERE KODU='SIFRESI'", "SELECT KODU FROM [USER] WHERE KODU='SIFRESI'"},
         {"UPDATE ODALAR SET KAT=1", "UPDATE ODALAR SET KAT=1"},
+        // Rows of password settings: the key names the secret, the value is masked.
+        {"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL' , 'Sistem', 'Manuel Kart Sifresi', '1234')",
+         "INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL' , 'Sistem', 'Manuel Kart Sifresi', '***')"},
+        {"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Sistem Şifresi','gizli')",
+         "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Sistem Şifresi','***')"},
+        {"UPDATE CONFIG SET VALUESTR='x1' WHERE PROGNAME='HOTEL' AND KEYNAME='SMS Şifre'",
+         "UPDATE CONFIG SET VALUESTR='***' WHERE PROGNAME='HOTEL' AND KEYNAME='SMS Şifre'"},
+        {"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','TL','TL Kodu','TL')",
+         "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','TL','TL Kodu','TL')"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MaskPasswordLiterals(QString::fromUtf8(c.sql)), QString::fromUtf8(c.masked)) << c.sql;

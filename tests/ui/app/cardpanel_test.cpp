@@ -3,6 +3,7 @@
 
 #include "app/cardpanel.h"
 #include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
 #include "util/clock.h"
 
 #include <QCheckBox>
@@ -38,9 +39,17 @@ TEST(CardPanel, StartsAsTheConsoleDoes)
     EXPECT_TRUE(panel.edtKartNo->isReadOnly());
 }
 
+namespace {
+// The operator at the desk (the manual page's password check needs someone signed in).
+struct SignedInHome : TestHome {
+    SignedInHome() { User().userCode = QStringLiteral("S"); }
+    ~SignedInHome() { User() = UserValues(); }
+};
+} // namespace
+
 TEST(CardPanel, ManualPageWithoutPasswordSetsTheDates)
 {
-    TestHome home;
+    SignedInHome home;
     CardPanel panel;
     panel.PCKartYaz->setCurrentWidget(panel.tb2);
     EXPECT_EQ(panel.PCKartYaz->currentWidget(), panel.tb2);
@@ -61,7 +70,7 @@ TEST(CardPanel, ManualPageWithoutPasswordSetsTheDates)
 
 TEST(CardPanel, ManualPageWithAWrongPasswordGoesBackToOto)
 {
-    TestHome home;
+    SignedInHome home;
     WriteParam("Sistem", "Manuel Kart Sifresi", "1234");
     CardPanel panel;
     home.dialogs().queueAnswer(QStringLiteral("9999"));
@@ -73,6 +82,16 @@ TEST(CardPanel, ManualPageWithAWrongPasswordGoesBackToOto)
     panel.PCKartYaz->setCurrentWidget(panel.tb2);
     EXPECT_EQ(panel.PCKartYaz->currentWidget(), panel.tb2);
     EXPECT_EQ(home.dialogs().shown().last().caption, QStringLiteral("Manuel Kart Sifresi Giriniz"));
+}
+
+TEST(CardPanel, ManualPageStaysClosedWhileNobodyIsSignedIn)
+{
+    TestHome home;
+    User() = UserValues();
+    CardPanel panel;
+    panel.PCKartYaz->setCurrentWidget(panel.tb2);
+    EXPECT_EQ(panel.PCKartYaz->currentWidget(), panel.tbMisafir);
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList({QStringLiteral("Önce Sisteme Giriş Yapınız !")}));
 }
 
 TEST(CardPanel, ButtonsAndBoxesSignal)

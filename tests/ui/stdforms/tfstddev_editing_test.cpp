@@ -491,3 +491,37 @@ TEST(StdFormEditing, RecordPagePicture)
 }
 
 } // namespace
+
+// "Kaydet" and closing store the value still being typed in a grid cell, as the grid shows it.
+TEST(StdFormEditing, SaveAndCloseKeepWhatIsTypedInAnOpenCell)
+{
+    StdFormHome home;
+    home.exec("CREATE TABLE KILIT (ODANO NVARCHAR(10) NOT NULL PRIMARY KEY, KAPIKILITODANO NVARCHAR(10), LOCKNO NVARCHAR(10))");
+    for (const bool closeInsteadOfSave : {false, true}) {
+        SCOPED_TRACE(closeInsteadOfSave ? "close" : "save");
+        const QString room = closeInsteadOfSave ? "303" : "302";
+        std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KILIT"));
+        ShowForm(*form);
+        ASSERT_FALSE(form->hasRecordPage());
+        form->AEkle->trigger();
+        Settle();
+        ASSERT_EQ(form->tDBG->state(), TDDSet::State::Insert);
+        GridTableView *table = form->DBG->tableView();
+        ASSERT_TRUE(table->isEditing());
+        for (const QString &value : {room, room, room + "0"}) {
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QLineEdit *>(editor));
+            QTest::keyClicks(editor, value);
+            if (value != room + "0")
+                QTest::keyClick(editor, Qt::Key_Tab);
+            Settle();
+        }
+        ASSERT_TRUE(table->isEditing()) << "the last value is still in its editor";
+        if (closeInsteadOfSave)
+            form->close();
+        else
+            form->AKaydet->trigger();
+        Settle();
+        EXPECT_EQ(home.scalar("SELECT LOCKNO FROM KILIT WHERE ODANO='" + room + "'"), room + "0");
+    }
+}

@@ -1,0 +1,273 @@
+// The guest a key is written for is always the one the operator sees selected: in the table and the
+// rack view, after every reopen, and never after the list lost that guest.
+#include "testhome.h"
+#include "uitest.h"
+
+#include "app/cardpanel.h"
+#include "app/stationforms.h"
+#include "app/tfmain.h"
+#include "cards/simulatedencoder.h"
+#include "datamodule/runvalues.h"
+#include "dataset/ddsetmodel.h"
+#include "dataset/tddset.h"
+#include "grid/datagrid.h"
+#include "grid/gridheader.h"
+#include "grid/gridtableview.h"
+#include "security/login.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct Console : TestHome {
+    Console()
+    {
+        RegisterStationForms();
+        console.reset(new TFMain);
+        console->signIn = []() {
+            LoginService login;
+            login.prepare();
+            return login.signIn("S", "", "").ok;
+        };
+        console->endProgram = [this]() { ++ended; };
+        console->ensureCreated();
+        console->resize(1100, 720);
+        console->show();
+        settle();
+    }
+    ~Console()
+    {
+        console.reset();
+        User() = UserValues();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    DataGrid *grid() const { return console->DBG; }
+    QString cell(int row, const char *field) const { return grid()->cellText(row, QString::fromLatin1(field)); }
+    // Clicks a row of whatever view is shown, as a person does.
+    void clickRow(int row)
+    {
+        if (grid()->viewMode() == GridViewMode::Cards) {
+            QListView *cards = grid()->cardView();
+            const QRect r = cards->visualRect(cards->model()->index(row, cards->modelColumn()));
+            ASSERT_TRUE(r.isValid());
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        } else {
+            GridTableView *table = grid()->tableView();
+            const QRect r = table->visualRect(table->model()->index(row, grid()->columnOf("ADI")));
+            ASSERT_TRUE(r.isValid());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        }
+        settle();
+    }
+    // The key written last: "KNO/SIRA" of the guest whose card number was set, from the database.
+    QString writtenGuest()
+    {
+        return scalar("SELECT k.KNO||'/'||k.SIRA FROM REZKISI k JOIN ANAHTARLOG a ON a.KNO=k.KNO AND a.ANAHTARNO=k.MKARTNO "
+                      "ORDER BY a.ANAHTARLOGID DESC LIMIT 1");
+    }
+    QString rowGuest(int row) const { return cell(row, "KNO") + "/" + cell(row, "SIRA"); }
+    QString panelText() const { return console->Cards->lblGuest->text(); }
+    void writeCard()
+    {
+        dialogs().clear();
+        console->Cards->SpeedButton1->click();
+        settle();
+    }
+    QStringList errors()
+    {
+        QStringList out;
+        for (const ScriptedDialogs::Shown &s : dialogs().shown())
+            if (s.kind != QLatin1String("status"))
+                out << s.kind + QLatin1Char(':') + s.text;
+        return out;
+    }
+    std::unique_ptr<TFMain> console;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST(ConsoleGuest, TheGuestClickedInTheTableIsTheOneWritten)
+{
+    Console home;
+    ASSERT_GT(home.grid()->rowCount(), 6);
+    home.clickRow(4);
+    EXPECT_EQ(home.grid()->currentRow(), 4);
+    EXPECT_TRUE(home.panelText().startsWith(home.cell(4, "ODANO"))) << home.panelText().toStdString();
+    const QString chosen = home.rowGuest(4);
+    home.writeCard();
+    EXPECT_EQ(home.writtenGuest(), chosen) << home.errors().join('|').toStdString();
+    // After the reopen the same guest is current, selected and shown.
+    const int row = home.grid()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(home.rowGuest(row), chosen);
+    EXPECT_TRUE(home.grid()->selectedRows().contains(row));
+    EXPECT_EQ(QString::number(home.console->currentGuest().KNO) + "/" + QString::number(home.console->currentGuest().SIRA), chosen);
+    SaveScreenshot(home.console.get(), "console-after-write-selected");
+}
+
+TEST(ConsoleGuest, TheRackViewsSelectionIsTheCurrentGuest)
+{
+    Console home;
+    home.console->Cards->cbRack->click();
+    Console::settle();
+    ASSERT_EQ(home.grid()->viewMode(), GridViewMode::Cards);
+    home.clickRow(3);
+    EXPECT_EQ(home.grid()->currentRow(), 3);
+    EXPECT_EQ(QString::number(home.console->currentGuest().KNO), home.cell(3, "KNO"));
+    EXPECT_TRUE(home.panelText().startsWith(home.cell(3, "ODANO"))) << home.panelText().toStdString();
+    // Arrow keys move the selection and the guest with it.
+    QListView *cards = home.grid()->cardView();
+    cards->setFocus();
+    QTest::keyClick(cards, Qt::Key_Right);
+    Console::settle();
+    ASSERT_EQ(home.grid()->currentRow(), 4);
+    const QString chosen = home.rowGuest(4);
+    EXPECT_TRUE(home.panelText().startsWith(home.cell(4, "ODANO")));
+    SaveScreenshot(home.console.get(), "console-rack-selected");
+    home.writeCard();
+    EXPECT_EQ(home.writtenGuest(), chosen) << home.errors().join('|').toStdString();
+}
+
+TEST(ConsoleGuest, AFailedWriteThenARetryWriteForTheSameGuest)
+{
+    Console home;
+    home.clickRow(5);
+    const QString chosen = home.rowGuest(5);
+    auto *encoder = dynamic_cast<SimulatedEncoder *>(home.console->cardOperations().library());
+    ASSERT_TRUE(encoder);
+    encoder->removeCard();
+    home.writeCard();
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM ANAHTARLOG"), "0");
+    EXPECT_FALSE(home.errors().isEmpty());
+    ASSERT_GE(home.grid()->currentRow(), 0);
+    EXPECT_EQ(home.rowGuest(home.grid()->currentRow()), chosen);
+    ASSERT_TRUE(encoder->placeCard(SimulatedCard::blank(SimulatedCard::DefaultHotelCoId, "0000C001")->data()));
+    home.writeCard();
+    EXPECT_EQ(home.writtenGuest(), chosen) << home.errors().join('|').toStdString();
+}
+
+TEST(ConsoleGuest, AGuestGoneFromTheListLeavesNobodySelected)
+{
+    Console home;
+    home.clickRow(2);
+    // The reservations leave the list: the chosen guest is gone, no other takes its place.
+    home.console->Cards->cbCin->click();
+    home.console->Cards->cbRez->click();
+    Console::settle();
+    ASSERT_GT(home.grid()->rowCount(), 0);
+    EXPECT_EQ(home.grid()->currentRow(), -1);
+    EXPECT_TRUE(home.grid()->selectedRows().isEmpty());
+    EXPECT_FALSE(home.console->currentGuest().present);
+    EXPECT_TRUE(home.panelText().isEmpty());
+    home.writeCard();
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM ANAHTARLOG"), "0");
+    EXPECT_TRUE(home.errors().join('|').contains(QStringLiteral("Kart Yazılacak Misafiri Listeden Seçiniz !")))
+        << home.errors().join('|').toStdString();
+    // Choosing a row again, even the first, makes it the guest.
+    home.clickRow(0);
+    EXPECT_EQ(QString::number(home.console->currentGuest().KNO), home.cell(0, "KNO"));
+}
+
+TEST(ConsoleGuest, TheListCannotBeChanged)
+{
+    Console home;
+    const QString logRows = home.scalar("SELECT COUNT(*) FROM LOG");
+    for (QAction *a : {home.console->AEkle, home.console->ASil, home.console->ACogalt, home.console->AYenile})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    const QModelIndex cell = home.grid()->model()->index(0, home.grid()->columnOf("ADI"));
+    EXPECT_FALSE(home.grid()->model()->flags(cell).testFlag(Qt::ItemIsEditable));
+    // Typing into a cell and Enter on the last cell change nothing and show nothing.
+    home.clickRow(0);
+    const int rows = home.grid()->rowCount();
+    GridTableView *table = home.grid()->tableView();
+    QTest::keyClicks(table, "Zz");
+    const QStringList visible = home.grid()->visibleFields();
+    table->setCurrentIndex(table->model()->index(home.grid()->rowCount() - 1, home.grid()->columnOf(visible.last())));
+    home.dialogs().clear();
+    QTest::keyClick(table, Qt::Key_Return);
+    Console::settle();
+    EXPECT_TRUE(home.errors().isEmpty()) << home.errors().join('|').toStdString();
+    EXPECT_TRUE(home.console->isVisible());
+    EXPECT_EQ(home.grid()->rowCount(), rows);
+    home.console->ASilExecute();
+    home.console->AEkleExecute();
+    Console::settle();
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM LOG"), logRows);
+}
+
+TEST(ConsoleGuest, HeaderSortReachesTheStatementAndSurvivesAReopen)
+{
+    Console home;
+    home.grid()->setSortColumns({{QStringLiteral("ADI"), false}}, true);
+    Console::settle();
+    EXPECT_TRUE(home.console->tDBG->eOrder.contains("ADI")) << home.console->tDBG->eOrder.toStdString();
+    const auto sorted = [&] {
+        for (int r = 1; r < home.grid()->rowCount(); ++r)
+            if (home.scalar(QStringLiteral("SELECT '%1' <= '%2'").arg(home.cell(r - 1, "ADI").replace('\'', "''"),
+                                                                      home.cell(r, "ADI").replace('\'', "''")))
+                != "1")
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(sorted());
+    home.console->reopenGuestList();
+    EXPECT_TRUE(home.console->tDBG->eOrder.contains("ADI"));
+    EXPECT_TRUE(sorted());
+}
+
+TEST(ConsoleGuest, FilterIgnoresTurkishLetterCase)
+{
+    Console home;
+    const int all = home.grid()->rowCount();
+    GridFilterList filter;
+    filter.add(GridFilterItem::make(QStringLiteral("ADI"), GridFilterOperator::Equal, QStringLiteral("şük")));
+    home.grid()->setFilter(filter, true);
+    Console::settle();
+    const int found = home.grid()->rowCount();
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, all);
+    for (int r = 0; r < found; ++r)
+        EXPECT_TRUE(home.cell(r, "ADI").startsWith(QStringLiteral("Şük"))) << home.cell(r, "ADI").toStdString();
+}
+
+TEST(ConsoleGuest, EscCancelsTypingAndClosingAsksFirst)
+{
+    Console home;
+    home.grid()->focusFilterRow(QStringLiteral("ADI"));
+    QLineEdit *filter = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(filter);
+    QTest::keyClicks(filter, "Ay");
+    QTest::keyClick(filter, Qt::Key_Escape);
+    Console::settle();
+    EXPECT_TRUE(home.console->isVisible());
+    EXPECT_TRUE(filter->text().isEmpty());
+    EXPECT_TRUE(home.dialogs().texts("confirm").isEmpty());
+
+    // Esc on the list, Ctrl+F4 and "Kapat" ask; "no" keeps the station open.
+    home.dialogs().clear();
+    home.dialogs().setDefaultAnswer(false);
+    home.grid()->tableView()->setFocus();
+    QTest::keyClick(home.grid()->tableView(), Qt::Key_Escape);
+    home.console->btnFormKapat->trigger();
+    home.console->Kapat->trigger();
+    Console::settle();
+    EXPECT_TRUE(home.console->isVisible());
+    EXPECT_EQ(home.dialogs().texts("confirm"),
+              QStringList({QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"), QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"),
+                           QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")}));
+    home.dialogs().setDefaultAnswer(true);
+    home.console->Kapat->trigger();
+    Console::settle();
+    EXPECT_FALSE(home.console->isVisible());
+}
