@@ -162,8 +162,8 @@ class Screen:
         self._run(["xdotool"] + [str(a) for a in args], check=True)
 
     def click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
-        self.xdotool("click", 1)
+        # The server takes the move before the press; "--sync" would wait 15 s when the pointer is there already.
+        self.xdotool("mousemove", x, y, "click", 1)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 60, *keys)
