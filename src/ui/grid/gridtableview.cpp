@@ -85,6 +85,17 @@ void GridTableView::moveToNextCell()
     }
 }
 
+bool GridTableView::isLastVisibleColumn(int logical) const
+{
+    const QHeaderView *h = horizontalHeader();
+    if (logical < 0 || isColumnHidden(logical))
+        return false;
+    for (int v = h->visualIndex(logical) + 1; v < h->count(); ++v)
+        if (!isColumnHidden(h->logicalIndex(v)))
+            return false;
+    return true;
+}
+
 void GridTableView::commitOpenEditor()
 {
     if (state() != EditingState)
@@ -102,6 +113,19 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
         && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Plus || key == Qt::Key_Minus
             || key == Qt::Key_Left || key == Qt::Key_Right)) {
         emit groupRowToggled(currentIndex().row());
+        return;
+    }
+    // Ctrl+Tab, and Tab on the last column, leave the grid for the next control of the form (the
+    // toolbar, the buttons), so the form can be worked without a mouse.
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && mods & Qt::ControlModifier) {
+        QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Tab && mods == Qt::NoModifier && state() != EditingState && isLastVisibleColumn(currentIndex().column())) {
+        QWidget::focusNextPrevChild(true);
+        event->accept();
         return;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {

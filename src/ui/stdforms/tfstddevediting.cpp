@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QStackedWidget>
+#include <QTimer>
 
 void TFStdDev::RecordShow()
 {
@@ -216,7 +217,25 @@ bool TFStdDev::ZorunluAlanKontrol()
     if (missing.isEmpty())
         return true;
     Dialogs().showError(RequiredFieldMessage(displayLabel(missing)));
+    focusField(missing);
     return false;
+}
+
+void TFStdDev::focusField(const QString &field)
+{
+    // After the message and after whatever the refused step does to the grid's position.
+    QTimer::singleShot(0, this, [this, field] {
+        if (!tDBG->Active() || tDBG->state() == TDDSet::State::Browse)
+            return;
+        if (QWidget *editor = m_binder->editorOf(field); editor && activePage() == RecordPage) {
+            editor->setFocus();
+            return;
+        }
+        if (activePage() == ListPage && DBG->editingAllowed() && DBG->columnOf(field) >= 0) {
+            RowGuard guard(this);
+            DBG->editCell(tDBG->RecNo(), field);
+        }
+    });
 }
 
 void TFStdDev::commitEdits()
