@@ -2,6 +2,7 @@
 #include "app/stationapplication.h"
 #include "app/stationforms.h"
 #include "app/tfmain.h"
+#include "app/uiprobe.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
 #include "security/tflogin.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartbas"));
     QApplication::setApplicationDisplayName(Run().applicationTitle);
+    UiProbe::installFromEnvironment();
 
     // Our own options first; what remains is the station's command line (a database file, or
     // database, server, login, password).
