@@ -385,13 +385,17 @@ class Station:
         """The modal box that is in front (a message box or the station's own message form)."""
         def found(snap):
             for w in snap["windows"]:
-                if w["activeModal"] and w["title"] not in (CONSOLE_TITLE, SIGN_IN_TITLE):
-                    text = w.get("text")
-                    if text is None:
-                        labels = [x.get("text", "") for x in snap["widgets"]
-                                  if x["window"] == w["title"] and x["objectName"] == "LblMsg"]
-                        text = labels[0] if labels else ""
-                    return dict(w, text=text)
+                if not w["activeModal"]:
+                    continue
+                labels = [x.get("text", "") for x in snap["widgets"]
+                          if x["window"] == w["title"] and x["objectName"] == "LblMsg"]
+                # A box, not a form that happens to be in front (message boxes may carry the console's title).
+                if w["class"] != "QMessageBox" and not labels:
+                    continue
+                text = w.get("text")
+                if text is None:
+                    text = labels[0] if labels else ""
+                return dict(w, text=text)
             return None
         return self.wait_for(found, timeout, "a message box")
 
@@ -400,6 +404,15 @@ class Station:
     def db(self):
         path = os.path.join(self.home, "DB", "KORVANE.sqlite")
         return sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=10)
+
+    def execute(self, sql, *params):
+        """Changes the database as an administrator's tool would (the station keeps running)."""
+        connection = sqlite3.connect(os.path.join(self.home, "DB", "KORVANE.sqlite"), timeout=10)
+        try:
+            connection.execute(sql, params)
+            connection.commit()
+        finally:
+            connection.close()
 
     def query(self, sql, *params):
         connection = self.db()

@@ -263,8 +263,7 @@ class GuestListKeysTest(ConsoleCase):
 class LockRoomTest(ConsoleCase):
     TITLE = "Kapı Kilit Oda Tanimlari"
 
-    def test_lock_number_typed_into_a_new_row_is_saved(self):
-        station = self.signed_in()
+    def open_lock_rooms(self, station):
         station.click_action("Ayarlar", window=CONSOLE_TITLE)
         station.click_action("Kapı Kilit Oda Tanımları")
         # The system password is empty on a new home: its prompt is confirmed empty.
@@ -273,6 +272,13 @@ class LockRoomTest(ConsoleCase):
         if front["objectName"] == "FSifreGir":
             station.key("Return")
         station.wait_window(self.TITLE)
+
+    def lock_rooms(self, station):
+        return station.query("SELECT ODANO, KAPIKILITODANO, LOCKNO FROM KAPIKILITODALAR ORDER BY ODANO")
+
+    def test_lock_number_typed_into_a_new_row_is_saved(self):
+        station = self.signed_in()
+        self.open_lock_rooms(station)
         station.click_action(name="AEkle", window=self.TITLE)
         station.type("302")
         station.key("Tab")
@@ -292,6 +298,46 @@ class LockRoomTest(ConsoleCase):
         self.assertEqual("3020", rows[0]["LOCKNO"],
                          "the lock number typed last was not stored (Kaydet was %s)"
                          % ("enabled" if save["enabled"] else "disabled"))
+
+    def test_a_new_row_missing_a_required_field_changes_no_other_row(self):
+        station = self.signed_in()
+        # An administrator made the lock number required ("Zorunlu Alanları Seç").
+        station.execute("INSERT INTO FORMLAR (FORMADI, ZORUNLUALAN, LGIRIS) VALUES ('KAPIKILITODALAR', 'LOCKNO,', 1)")
+        before = self.lock_rooms(station)
+        self.open_lock_rooms(station)
+        station.click_action(name="AEkle", window=self.TITLE)
+        station.type("302")
+        station.key("Tab")
+        station.type("302")
+        station.key("Tab")
+        station.key("Tab")   # leaves the lock number empty
+        text = self.answer_message(station)
+        self.assertIn("LOCKNO", text.upper())
+        station.type("555")
+        station.click_action(name="AKaydet", window=self.TITLE, require_enabled=False)
+        self.answer_if_asked(station)
+        after = self.lock_rooms(station)
+        added = [r for r in after if r not in before]
+        self.assertEqual([{"ODANO": "302", "KAPIKILITODANO": "302", "LOCKNO": "555"}], added)
+        self.assertEqual(before, [r for r in after if r["ODANO"] != "302"], "an existing room's lock changed")
+        changes = station.query("SELECT ISLEM, KAYITNO FROM LOG WHERE [TABLE] = 'KAPIKILITODALAR'")
+        self.assertEqual([{"ISLEM": "EKLE", "KAYITNO": "302"}], changes)
+
+    def test_a_refused_duplicate_copy_shows_one_message_and_no_audit_row(self):
+        station = self.signed_in()
+        before = self.lock_rooms(station)
+        self.open_lock_rooms(station)
+        grid = station.grid(window=self.TITLE)
+        station.click(grid["rows"][0]["rect"])
+        station.click_action(name="ACogalt", window=self.TITLE)
+        station.click_action(name="AKaydet", window=self.TITLE, require_enabled=False)
+        self.answer_message(station)
+        time.sleep(1.0)
+        snap = station.snapshot()
+        boxes = [w for w in snap["windows"] if w["activeModal"] and w["title"] != self.TITLE]
+        self.assertEqual([], boxes, "a second message followed the first")
+        self.assertEqual(before, self.lock_rooms(station))
+        self.assertEqual([], station.query("SELECT ISLEM FROM LOG WHERE [TABLE] = 'KAPIKILITODALAR'"))
 
     def answer_if_asked(self, station):
         time.sleep(0.5)

@@ -138,6 +138,20 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
 
 void GridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Tab and Shift+Tab in an editor: the next cell is edited only when the move to it was kept. The
+    // owner of the rows may refuse to leave a row (a new row missing a required value) and put the
+    // current cell back; an editor opened on the other row would then take the typing.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (!next.isValid())
+            return;
+        const QPersistentModelIndex target(next);
+        setCurrentIndex(target);
+        if (target.isValid() && currentIndex() == target && (target.flags() & Qt::ItemIsEditable))
+            edit(target);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     // Enter in an editor stores the value and goes on to the next cell.
     if (hint == QAbstractItemDelegate::SubmitModelCache)

@@ -14,6 +14,7 @@
 #include "translation/translate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -223,8 +224,14 @@ bool TFStdDev::ZorunluAlanKontrol()
 
 void TFStdDev::focusField(const QString &field)
 {
-    // After the message and after whatever the refused step does to the grid's position.
+    // After the message is answered and after whatever the refused step (a Tab out of the last cell,
+    // a click on another row) still does to the grid's position.
     QTimer::singleShot(0, this, [this, field] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this && modal != window()) {
+            QTimer::singleShot(50, this, [this, field] { focusField(field); });
+            return;
+        }
         if (!tDBG->Active() || tDBG->state() == TDDSet::State::Browse)
             return;
         if (QWidget *editor = m_binder->editorOf(field); editor && activePage() == RecordPage) {

@@ -4,10 +4,12 @@
 #include "stdformtest.h"
 
 #include "dataset/tddset.h"
+#include "dialogs/qtuserdialogs.h"
 #include "grid/datagrid.h"
 #include "grid/gridtableview.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -90,6 +92,41 @@ TEST(StdFormGridRow, ARefusedRowKeepsItsTypingAndNoOtherRowChanges)
     Settle();
     EXPECT_EQ(home.rows(), "301/301/3010 302/302/555 303/303/3030");
     EXPECT_EQ(home.auditRows(), 1);
+}
+
+// The same with the real message box and a Tab out of the empty last cell, as a clerk does it.
+TEST(StdFormGridRow, TabOutOfAnEmptyRequiredCellComesBackToIt)
+{
+    LockRooms home;
+    home.open("LOCKNO,");
+    QtUserDialogs qt;
+    SetDialogs(&qt);
+    QString shown;
+    home.form->AEkle->trigger();
+    Settle();
+    home.type("302");
+    home.type("302");
+    WhenModalShown([&](QWidget *box) {
+        shown = box->findChild<QLabel *>("qt_msgbox_label") ? box->findChild<QLabel *>("qt_msgbox_label")->text() : "?";
+        box->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // the lock number left empty
+    for (int i = 0; i < 20 && (shown.isEmpty() || !home.form->DBG->tableView()->isEditing()); ++i)
+        QTest::qWait(25);
+    SetDialogs(&home.dialogs());
+    EXPECT_TRUE(shown.contains("LOCKNO")) << shown.toStdString();
+    EXPECT_EQ(home.form->tDBG->state(), TDDSet::State::Insert);
+    GridTableView *table = home.form->DBG->tableView();
+    ASSERT_TRUE(table->isEditing());
+    EXPECT_EQ(table->currentIndex().column(), home.form->DBG->columnOf("LOCKNO"));
+    EXPECT_EQ(home.form->DBG->currentRow(), home.form->tDBG->RecNo());
+    // (The offscreen platform gives the window no focus back after the box: type into the editor.)
+    auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(table->currentIndex()));
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "555");
+    home.form->AKaydet->trigger();
+    Settle();
+    EXPECT_EQ(home.rows(), "301/301/3010 302/302/555 303/303/3030");
 }
 
 TEST(StdFormGridRow, ARefusedDuplicateCopyShowsOneMessageAndStaysInEdit)
