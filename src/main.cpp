@@ -15,10 +15,13 @@
 #include "util/programfolder.h"
 
 #include <QMessageBox>
+#include <sys/stat.h>
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    // The home holds passwords: nothing this program writes is readable by others.
+    ::umask(077);
     StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartbas"));
     QApplication::setApplicationDisplayName(Run().applicationTitle);

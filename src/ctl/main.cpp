@@ -7,6 +7,7 @@
 #include "dialogs/userdialogs.h"
 #include "util/programfolder.h"
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QMap>
 #include <cstdio>
@@ -81,6 +82,8 @@ bool openDataModule()
 
 int main(int argc, char **argv)
 {
+    // The home holds passwords: nothing this program writes is readable by others.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kartbasctl"));
     QStringList args = app.arguments().mid(1);
