@@ -119,7 +119,10 @@ int main(int argc, char **argv)
     if (found.isEmpty())
         return usage();
     ctx.args = rest.mid(found.split(QLatin1Char(' ')).size());
-    const int rc = registry().value(found).command(ctx);
+    int rc = registry().value(found).command(ctx);
+    // An error reported on the way is a failure, whatever the command made of it.
+    if (rc == 0 && dialogs.errorShown())
+        rc = 1;
     g_module.reset();
     SetDialogs(nullptr);
     return rc;

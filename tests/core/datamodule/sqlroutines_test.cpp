@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 TEST(SqlRoutines, StatementClassification)
 {
@@ -493,4 +494,19 @@ TEST(SqlDialect, LikeIgnoresTurkishLetterCase)
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.value(0).isNull());
     EXPECT_TRUE(q.value(1).isNull());
+}
+
+// A broken database is never a success: the counter's fallback is reported with its reason and
+// kartbasctl says so in its exit code.
+TEST(SqlRoutines, CounterOnABrokenDatabaseFailsLoudly)
+{
+    QTemporaryDir home;
+    ASSERT_EQ(RunCtl({"--home", home.path(), "init"}).exitCode, 0);
+    QFile db(home.path() + "/DB/KORVANE.sqlite");
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(QByteArray(8192, 'x'));
+    db.close();
+    const CtlResult r = RunCtl({"--home", home.path(), "counter", "next", "C", "--count", "3"});
+    EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("Bakım Yaptırınız.()")) << r.out.toStdString();
 }
