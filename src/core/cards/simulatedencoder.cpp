@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cstring>
 
@@ -58,15 +59,22 @@ QString SimulatedEncoder::cardFile() const
 
 bool SimulatedEncoder::hasCard() const
 {
-    return QFile::exists(cardFile());
+    // Only a plain file can be a card: opening a pipe or a device in its place would never return.
+    const QFileInfo info(cardFile());
+    return info.isFile() && info.size() <= MaxCardFileSize;
 }
 
 QByteArray SimulatedEncoder::cardData() const
 {
+    // A card is a few hundred bytes in a plain file; a pipe or a device in its place is no card (and
+    // would never end).
+    const QFileInfo info(cardFile());
+    if (!info.isFile() || info.size() > MaxCardFileSize)
+        return QByteArray();
     QFile f(cardFile());
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
-    QByteArray data = f.readAll();
+    QByteArray data = f.read(MaxCardFileSize);
     if (data.endsWith('\n'))
         data.chop(1);
     if (data.endsWith('\r'))
@@ -92,7 +100,7 @@ bool SimulatedEncoder::placeCard(const QByteArray &data, QString *error)
 
 bool SimulatedEncoder::removeCard()
 {
-    return !hasCard() || QFile::remove(cardFile());
+    return !QFileInfo::exists(cardFile()) || QFile::remove(cardFile());
 }
 
 QByteArray SimulatedEncoder::nextSerial()
@@ -130,6 +138,8 @@ std::int32_t SimulatedEncoder::initializeUSB(std::uint8_t)
 
 std::int32_t SimulatedEncoder::ReadCard(std::uint8_t, char *buffer)
 {
+    if (!hasCard())
+        return NoCard;
     QFile f(cardFile());
     if (!f.open(QIODevice::ReadOnly))
         return NoCard;

@@ -29,9 +29,14 @@ bool IniFile::load()
     QFile f(m_path);
     if (!f.exists())
         return true;
+    // Settings files are small and plain: a pipe, a device or a file of many megabytes is not read
+    // (it would hang or exhaust the station); the caller goes on with its defaults.
+    const QFileInfo info(m_path);
+    if (!info.isFile() || info.size() > MaxFileSize)
+        return false;
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString text = decodeText(f.readAll());
+    const QString text = decodeText(f.read(MaxFileSize));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString raw = lines.at(i);

@@ -11,8 +11,11 @@ class IniFile
 {
 public:
     explicit IniFile(const QString &path);
+    // The largest settings file read (a few megabytes at most in practice).
+    static constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
 
-    // Reads the file; a missing file is an empty one. False when it exists but cannot be read.
+    // Reads the file; a missing file is an empty one. False when it exists but cannot be read, is not
+    // a plain file or is larger than MaxFileSize.
     bool load();
     // Writes the file at once (atomically); false on failure.
     bool save();

@@ -141,8 +141,9 @@ bool DataGrid::restoreLayout(const IniFile &ini, const QString &viewName, QStrin
             layout.sort.append({m_shared.columns.at(logical).field.name, parts.at(1) == QLatin1String("D")});
     }
     for (const QString &entry : value("Group").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        // A field groups once, whatever the file repeats (a crafted file could list it thousands of times).
         const int logical = columnOf(decodeName(entry));
-        if (logical >= 0)
+        if (logical >= 0 && !layout.groups.contains(m_shared.columns.at(logical).field.name))
             layout.groups << m_shared.columns.at(logical).field.name;
     }
     const QString autoWidth = value("AutoWidth");

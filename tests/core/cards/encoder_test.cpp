@@ -6,8 +6,11 @@
 #include "datamodule/paramstore.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 #include <dlfcn.h>
 
 namespace {
@@ -227,4 +230,38 @@ TEST(VendorEncoder, UnusableLibrariesAreNamed)
         EXPECT_FALSE(cards.readCardDetails());
         EXPECT_EQ(home.dialogs().texts(QStringLiteral("error")), QStringList{c.message});
     }
+}
+
+// A pipe, a device or a huge file in the card's place is no card, and reading it returns at once.
+TEST(SimulatedEncoder, OnlyAPlainSmallFileIsACard)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Encoder");
+    SimulatedEncoder enc(folder);
+    ASSERT_EQ(enc.initializeUSB(1), 0);
+    const QString card = folder + QStringLiteral("/Card.txt");
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(card).constData(), 0600), 0); }},
+        {"device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), card)); }},
+        {"huge file", [&] {
+             QFile f(card);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(1024 * 1024, '5'));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(card);
+        c.make();
+        QElapsedTimer clock;
+        clock.start();
+        char buffer[130] = {};
+        EXPECT_NE(enc.ReadCard(1, buffer), 0);
+        EXPECT_TRUE(enc.cardData().isEmpty());
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
+    QFile::remove(card);
 }

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTextCodec>
+#include <functional>
 #include <sys/stat.h>
 
 static QString readAll(const QString &path)
@@ -150,4 +152,37 @@ TEST(ProgramFolder, SecureClosesTheHomeToOtherUsers)
     EXPECT_EQ(modeOf(home + "/Errors.txt"), mode_t(0600));
     ::umask(before);
     ProgramFolder::setPath(QString());
+}
+
+// Settings files are read only when plain and of a sane size; anything else gives the defaults at
+// once instead of a hang or a station grown to gigabytes.
+TEST(IniFile, RefusesPipesDevicesAndHugeFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Database.Ini");
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        {"huge file", [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             const QByteArray line("[S]\r\nK=V\r\n");
+             for (qint64 written = 0; written <= IniFile::MaxFileSize; written += line.size())
+                 f.write(line);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        c.make();
+        QElapsedTimer clock;
+        clock.start();
+        IniFile ini(path);
+        EXPECT_FALSE(ini.load());
+        EXPECT_EQ(ini.value("S", "K", "default"), "default");
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
 }

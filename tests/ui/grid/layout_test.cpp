@@ -147,3 +147,22 @@ TEST(GridLayout, ACorruptLayoutFallsBackToTheDesignedColumns)
     grid->resetLayout();
     EXPECT_EQ(layoutOf(*grid), designed);
 }
+
+// A layout file that repeats a group field thousands of times groups by it once.
+TEST(GridLayout, RepeatedGroupEntriesCountOnce)
+{
+    auto model = MakeGuestModel();
+    auto grid = designedGrid(model.get());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x2.tnm");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray groups;
+    for (int i = 0; i < 10000; ++i)
+        groups += "ODANO;";
+    f.write("[DBG]\r\nGroup=" + groups + "\r\n");
+    f.close();
+    QString error;
+    EXPECT_TRUE(grid->restoreLayoutFile(path, "DBG", &error)) << error.toStdString();
+    EXPECT_EQ(grid->groupFields(), QStringList{"ODANO"});
+}
