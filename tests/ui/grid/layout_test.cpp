@@ -160,7 +160,7 @@ TEST(GridLayout, RepeatedGroupEntriesCountOnce)
     QByteArray groups;
     for (int i = 0; i < 10000; ++i)
         groups += "ODANO;";
-    f.write("[DBG]\r\nGroup=" + groups + "\r\n");
+    f.write("[DBG]\r\nVersion=1\r\nColumnCount=0\r\nGroup=" + groups + "\r\n");
     f.close();
     QString error;
     EXPECT_TRUE(grid->restoreLayoutFile(path, "DBG", &error)) << error.toStdString();
