@@ -548,9 +548,8 @@ void TFStdDev::BESubelerButtonClick()
 void TFStdDev::AKayitGecmisiExecute()
 {
     TDDSet *ds = activeDataSet();
-    if (!ds || !ds->Active() || ds->IsEmpty())
+    if (!ds || !ds->Active())
         return;
-    const QString key = ds->AsString(ds->FieldName(0));
     const QString table = StripBrackets(ds->TableNameFind());
     TFLog log(this);
     if (RightsSystemActive() && !CanList(User().groupCode, log.windowTitle())) {
@@ -562,9 +561,21 @@ void TFStdDev::AKayitGecmisiExecute()
     }
     log.StartPage = ListPage;
     log.ShownModally = true;
-    const QString extra = RecordHistoryFilter(key, table);
-    log.tDBG->eFilter = log.tDBG->eFilter.isEmpty() ? extra : log.tDBG->eFilter + QStringLiteral(" AND ") + extra;
+    // An empty list has no record to show the history of: the table's deleted records are offered.
+    if (ds->IsEmpty())
+        log.showDeletedRows(table);
+    else
+        log.showRecordHistory(ds->AsString(ds->FieldName(0)), table);
     log.exec();
+    if (log.restoredCount() > 0) {
+        // The records put back show in the list.
+        {
+            RowGuard guard(this);
+            ReopenDataSet(*ds);
+        }
+        if (ds == tDBG)
+            syncGridToDataSet();
+    }
 }
 
 void TFStdDev::AYetkilerExecute()
