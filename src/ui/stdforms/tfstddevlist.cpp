@@ -278,14 +278,14 @@ void TFStdDev::applyMenuRights(QMenuBar *menu)
 void TFStdDev::BuildFormMenu()
 {
     const QVector<FormMenuItem> items = LoadFormMenu(objectName());
-    if (items.isEmpty())
-        return;
-    // Items made earlier from the table go; designed items stay.
+    // Items made earlier from the table go, also when the table holds none any more; designed items stay.
     qDeleteAll(m_generatedMenuItems);
     m_generatedMenuItems.clear();
     // Inner menus were made after their outer ones: the last made goes first.
     while (!m_generatedMenus.isEmpty())
         delete m_generatedMenus.takeLast();
+    if (items.isEmpty())
+        return;
     const auto subMenu = [this](const QString &title, QWidget *owner) {
         auto *menu = new QMenu(title, owner);
         m_generatedMenus << menu;
@@ -613,8 +613,10 @@ void TFStdDev::AFormDizaynExecute()
 void TFStdDev::AMenuTasarimExecute()
 {
     BuildFormMenu();
-    if (StdFormHooksInstance().runMenuDesigner && StdFormHooksInstance().runMenuDesigner(*this))
+    if (StdFormHooksInstance().runMenuDesigner && StdFormHooksInstance().runMenuDesigner(*this)) {
         BuildFormMenu();
+        applyMenuRights(StdMenu);
+    }
 }
 
 QString TFStdDev::showSqlText() const
