@@ -1,6 +1,7 @@
 // The standard list form: the list re-query, grid filter and sort, counter and action rules, rights,
 // menu, keyboard, closing, printing and the other list-page actions.
 #include "fieldbinder.h"
+#include "menutooltips.h"
 #include "stdformhooks.h"
 #include "tflog.h"
 #include "tfstddev.h"
@@ -270,9 +271,14 @@ void TFStdDev::applyMenuRights(QMenuBar *menu)
 {
     if (!menu)
         return;
+    ShowMenuBarReasons(menu);
     const QList<QAction *> items = menu->actions();
-    for (int i = 0; i < items.size(); ++i)
+    for (int i = 0; i < items.size(); ++i) {
         items.at(i)->setEnabled(m_menuRights.menuItem(i));
+        // A greyed item says why.
+        SetMenuItemReason(items.at(i), MenuItemRefusalReason(m_menuRights, i, User().groupCode, windowTitle(),
+                                                             User().rightsLevel));
+    }
 }
 
 void TFStdDev::BuildFormMenu()
@@ -612,6 +618,9 @@ void TFStdDev::AFormDizaynExecute()
 
 void TFStdDev::AMenuTasarimExecute()
 {
+    // The menus are stored for every user: guarded like the form list.
+    if (!AskSystemPassword() || !MenuDesignAllowed(User().groupCode))
+        return;
     BuildFormMenu();
     if (StdFormHooksInstance().runMenuDesigner && StdFormHooksInstance().runMenuDesigner(*this)) {
         BuildFormMenu();
