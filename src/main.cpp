@@ -4,7 +4,6 @@
 #include "app/tfmain.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
-#include "security/tflogin.h"
 
 #include "datamodule/connectionsettings.h"
 #include "datamodule/databaseselection.h"
@@ -13,7 +12,6 @@
 #include "security/login.h"
 #include "util/programfolder.h"
 
-#include <QMessageBox>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -42,20 +40,15 @@ int main(int argc, char **argv)
         dialog.exec();
     });
     SetEndProgramHandler([] { QCoreApplication::exit(1); });
-    // After a database change: the status line, and the sign-in when the user is not found there.
-    SetDatabaseChangeHandlers([] { LoginService::ShowSessionStatus(); },
-                              [] {
-                                  TFLogin login;
-                                  if (login.exec() != QDialog::Accepted)
-                                      QCoreApplication::exit(0);
-                              });
+    // After a database change: the status line.
+    SetDatabaseChangeHandlers([] { LoginService::ShowSessionStatus(); });
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;
     if (!dataModule->Load(&error)) {
         // An empty message: the database selection dialog has already spoken.
         if (!error.isEmpty())
-            QMessageBox::critical(nullptr, Run().applicationTitle, error);
+            dialogs.showError(error);
         dataModule.reset();
         SetDialogs(nullptr);
         return 1;
