@@ -44,7 +44,8 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
 
     Tabs = new QTabWidget(Panel3);
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    addRecordWidget(Tabs, 1);
+    // The row's settings come first; the designed fields below take the rest.
+    addRecordWidget(Tabs, 3);
 
     // The general tab is taller than many screens: it scrolls.
     auto *genelScroll = new QScrollArea(Tabs);
