@@ -107,6 +107,8 @@ TFMenuDesigner::TFMenuDesigner(const QString &formName, QMenuBar *formMenu, QWid
         if (!placed.at(i))
             Tree->addTopLevelItem(makeItem(stored.at(i)));
     Tree->expandAll();
+    Tree->resizeColumnToContents(CaptionColumn);
+    Tree->resizeColumnToContents(NameColumn);
 }
 
 bool TFMenuDesigner::isDesignedItem(const QTreeWidgetItem *item)
