@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  xdotool openbox imagemagick x11-utils
 )
 
 missing=()

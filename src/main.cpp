@@ -2,6 +2,7 @@
 #include "app/stationapplication.h"
 #include "app/stationforms.h"
 #include "app/tfmain.h"
+#include "app/uiprobe.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
 
@@ -12,13 +13,17 @@
 #include "security/login.h"
 #include "util/programfolder.h"
 
+#include <sys/stat.h>
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    // The home holds passwords: nothing this program writes is readable by others.
+    ::umask(077);
     StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kartbas"));
     QApplication::setApplicationDisplayName(Run().applicationTitle);
+    UiProbe::installFromEnvironment();
 
     // Our own options first; what remains is the station's command line (a database file, or
     // database, server, login, password).

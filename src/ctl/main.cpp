@@ -7,6 +7,7 @@
 #include "dialogs/userdialogs.h"
 #include "util/programfolder.h"
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QMap>
 #include <cstdio>
@@ -81,6 +82,8 @@ bool openDataModule()
 
 int main(int argc, char **argv)
 {
+    // The home holds passwords: nothing this program writes is readable by others.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kartbasctl"));
     QStringList args = app.arguments().mid(1);
@@ -116,7 +119,10 @@ int main(int argc, char **argv)
     if (found.isEmpty())
         return usage();
     ctx.args = rest.mid(found.split(QLatin1Char(' ')).size());
-    const int rc = registry().value(found).command(ctx);
+    int rc = registry().value(found).command(ctx);
+    // An error reported on the way is a failure, whatever the command made of it.
+    if (rc == 0 && dialogs.errorShown())
+        rc = 1;
     g_module.reset();
     SetDialogs(nullptr);
     return rc;

@@ -234,7 +234,14 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
                 literal = when.time() == QTime(0, 0) ? SqlDate(when.date()) : SqlDateTime(when);
             }
         } else if (IsBinaryBlobType(type) && value.startsWith(QLatin1String("0x"))) {
-            literal = blobLiteral(value.mid(2), *dm->DB);
+            // Written into the statement as it stands: only an even run of hexadecimal digits is a value.
+            static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));
+            const QString digits = value.mid(2).trimmed();
+            if (!hex.match(digits).hasMatch()) {
+                ShowError(QStringLiteral("'%1' is not a valid binary value").arg(field->FieldName));
+                return false;
+            }
+            literal = blobLiteral(digits, *dm->DB);
         } else {
             literal = SqlQuote(DecodeAuditValue(value));
         }

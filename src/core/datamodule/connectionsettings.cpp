@@ -8,6 +8,7 @@
 #include "dataset/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "translation/translate.h"
+#include "util/clock.h"
 #include "util/inifile.h"
 #include "util/programfolder.h"
 #include "util/systemnames.h"
@@ -454,8 +455,33 @@ QString CurrentServerText()
     return source.isEmpty() ? QStringLiteral("No Database Selected") : source;
 }
 
+// A Database.Ini without any of the station's sections (empty, cut off, not an INI file at all) is
+// kept aside under another name, so that reading it does not make it a SQL Server setting the home
+// cannot open; the first-start rules then apply. Returns the name it was kept under.
+static QString setAsideUnreadableIni()
+{
+    const QString path = IniFilePath(DatabaseIni::file());
+    if (!QFileInfo(path).isFile())
+        return QString();
+    IniFile ini(path);
+    if (ini.load()) {
+        for (const QString &section : ini.sections())
+            for (const QString &known : {DatabaseIni::databaseSection(), DatabaseIni::sqlSection(), Run().databaseSection})
+                if (section.compare(known, Qt::CaseInsensitive) == 0)
+                    return QString();
+    }
+    const QString kept = path + QStringLiteral(".bad-") + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QFile::rename(path, kept) ? kept : QString();
+}
+
 bool PrepareEmbeddedDefault(QString *error)
 {
+    if (g_commandLine.isEmpty()) {
+        const QString kept = setAsideUnreadableIni();
+        if (!kept.isEmpty())
+            ShowWarning(QStringLiteral("Database.Ini okunamadı; %1 olarak saklandı, gömülü veritabanı ayarları yazılıyor.")
+                            .arg(QFileInfo(kept).fileName()));
+    }
     if (!g_commandLine.isEmpty() || QFileInfo::exists(IniFilePath(DatabaseIni::file())))
         return true;
     if (ProgramFolder::ensureFolder(QString()).isEmpty()) {

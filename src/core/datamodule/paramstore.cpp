@@ -10,9 +10,21 @@
 #include <QFile>
 #include <QTextStream>
 
-QString ParameterCacheKey(const QString &section, const QString &key)
+QString ParameterCacheKey(const QString &scope, const QString &section, const QString &key)
 {
-    return (section + QLatin1Char(' ') + key).toLower();
+    const QChar unit(0x1F);
+    return scope.toLower() + unit + section.toLower() + unit + key.toLower();
+}
+
+// CONFIG rows of every program name share one entry, as the station has always read them.
+static QString configScope()
+{
+    return QStringLiteral("config");
+}
+
+static QString iniScope(const QString &fileName)
+{
+    return QStringLiteral("ini:") + fileName;
 }
 
 static QString programNameOr(const QString &programName)
@@ -52,19 +64,21 @@ QString ReadParam(const QString &section, const QString &key, const QString &def
     TFSDM *dm = TFSDM::instance();
     if (!dm)
         return QString();
-    const QString cacheKey = ParameterCacheKey(section, key);
+    const QString prog = programNameOr(programName);
+    const QString cacheKey = ParameterCacheKey(configScope(), section, key);
     if (dm->parameterCacheOn) {
         const auto it = dm->parameterCache.constFind(cacheKey);
         if (it != dm->parameterCache.constEnd())
             return it.value();
     }
-    const QString prog = programNameOr(programName);
     TDDSet &q = *dm->qConfig;
     q.Close();
     q.CommandText = ParamStatements::read(prog, section, key);
     QString result;
     QString error;
+    bool read = false;
     if (q.Open(&error)) {
+        read = true;
         if (q.IsEmpty()) {
             QString insertError;
             if (!dm->DB->Execute(ParamStatements::insertDefault(prog, section, key, defaultValue), &insertError))
@@ -76,7 +90,8 @@ QString ReadParam(const QString &section, const QString &key, const QString &def
     } else {
         Dialogs().showMessage(error);
     }
-    if (!dm->parameterCache.contains(cacheKey))
+    // A failed read is not remembered: the next read tries the database again.
+    if (read && !dm->parameterCache.contains(cacheKey))
         dm->parameterCache.insert(cacheKey, result);
     q.Close();
     return result;
@@ -100,7 +115,7 @@ void WriteParam(const QString &section, const QString &key, const QString &value
     } else if (tx) {
         dm->DB->CommitTrans();
     }
-    dm->parameterCache.remove(ParameterCacheKey(section, key));
+    dm->parameterCache.remove(ParameterCacheKey(configScope(), section, key));
 }
 
 QString ReadComputerParam(const QString &section, const QString &key, const QString &defaultValue)
@@ -129,7 +144,7 @@ QString ReadIniParam(const QString &fileName, const QString &section, const QStr
     const QString k = key.isEmpty() ? QStringLiteral("XXX") : key;
     TFSDM *dm = TFSDM::instance();
     const bool cacheable = dm && dm->parameterCacheOn && !isDataFile(fileName);
-    const QString cacheKey = ParameterCacheKey(sec, k);
+    const QString cacheKey = ParameterCacheKey(iniScope(fileName), sec, k);
     if (cacheable) {
         const auto it = dm->parameterCache.constFind(cacheKey);
         if (it != dm->parameterCache.constEnd())

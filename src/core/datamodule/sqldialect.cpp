@@ -192,6 +192,72 @@ static QString dropSelfFrom(const QString &sql)
     return sql;
 }
 
+// Whether position pos of a statement lies inside a quoted value, a quoted name or a bracketed name.
+static bool insideQuoted(const QString &sql, int pos)
+{
+    for (int i = 0; i < pos && i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('['))
+            continue;
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        int j = i + 1;
+        while (j < sql.size()) {
+            if (sql.at(j) == close) {
+                if (close != QLatin1Char(']') && j + 1 < sql.size() && sql.at(j + 1) == close) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        if (pos <= j)
+            return true;
+        i = j;
+    }
+    return false;
+}
+
+// Drops the bracketed schema "[dbo]." before names; quoted values keep their text.
+static QString dropBracketedDbo(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    for (int i = 0; i < sql.size();) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < sql.size()) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < sql.size() && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.midRef(i, qMin(j + 1, sql.size()) - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            if (sql.midRef(i, 6).compare(QLatin1String("[dbo]."), Qt::CaseInsensitive) == 0) {
+                i += 6;
+                continue;
+            }
+            const int close = sql.indexOf(QLatin1Char(']'), i + 1);
+            const int end = close < 0 ? sql.size() : close + 1;
+            out += sql.midRef(i, end - i);
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 // A cheap first look: only statements that hold one of these words can need a rewrite.
 static bool mayNeedRewrite(const QString &sql)
 {
@@ -234,14 +300,19 @@ QString SqliteDialect::rewrite(const QString &sql) const
             code.chop(1);
         return code;
     });
-    // "[dbo]." is a bracketed name followed by "."; drop it here.
-    static const QRegularExpression bracketedDbo(QStringLiteral("\\[dbo\\]\\."), QRegularExpression::CaseInsensitiveOption);
-    out.replace(bracketedDbo, QString());
+    // "[dbo]." is a bracketed name followed by "."; drop it here (never inside a quoted value).
+    out = dropBracketedDbo(out);
 
     // "(SELECT [DISTINCT] TOP n …)" in a subquery: LIMIT n goes before the closing parenthesis.
     static const QRegularExpression subTop(QStringLiteral("\\(\\s*(SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (QRegularExpressionMatch sm = subTop.match(out); sm.hasMatch(); sm = subTop.match(out)) {
+    int from = 0;
+    for (QRegularExpressionMatch sm = subTop.match(out); sm.hasMatch(); sm = subTop.match(out, from)) {
+        // A "(SELECT TOP" written inside a quoted value is text, not a subquery.
+        if (insideQuoted(out, sm.capturedStart())) {
+            from = sm.capturedEnd();
+            continue;
+        }
         int depth = 1;
         int close = -1;
         bool quoted = false;

@@ -362,8 +362,10 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection)
     const qint64 fallback = QDate(1899, 12, 30).daysTo(Clock::today());
     TFSDM *dm = TFSDM::instance();
     TKorvaneDB *db = connection ? connection : (dm ? dm->DB : nullptr);
-    if (!db)
+    if (!db) {
+        ReportError(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(No connection)"));
         return fallback;
+    }
     const CounterStatements statements = CounterStatementsFor(db->dialect(), name);
     const QString &update = statements.update, &insert = statements.insert, &select = statements.select;
     QString err;
@@ -399,6 +401,11 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection)
         }
         return next - 1;
     }
+    // The reason always goes with it: the connection's last error when no step named one.
+    if (err.isEmpty())
+        err = db->lastOpenError().isEmpty() ? SqlErrorText(db->database().lastError()) : db->lastOpenError();
+    if (err.trimmed().isEmpty())
+        err = QStringLiteral("SAYACLAR: no row for ") + name;
     ReportError(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(") + err
                 + QLatin1Char(')'));
     return fallback;
@@ -573,11 +580,13 @@ void ShowStatus(const QString &text, int panel)
 
 void ReportError(const QString &message)
 {
+    // Only a switch read as "0" silences the report: a database that cannot be read (the very case
+    // being reported, often) leaves both on.
     if (ReadParam(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Goster"), QStringLiteral("1"))
-        == QLatin1String("1"))
+        != QLatin1String("0"))
         ShowError(message);
     if (ReadParam(QStringLiteral("Error Handling"), QStringLiteral("Error Mesajlarini Kaydet"), QStringLiteral("1"))
-        == QLatin1String("1"))
+        != QLatin1String("0"))
         WriteErrorLog(message);
 }
 

@@ -70,6 +70,12 @@ void TFSDM::createComponents()
 
 bool TFSDM::Load(QString *error)
 {
+    // The home holds passwords: what this run makes is the user's alone, and what others could read
+    // is closed now.
+    if (const int tightened = ProgramFolder::secure(); tightened > 0)
+        ShowStatus(QStringLiteral("Program klasöründe başkalarınca okunabilen %1 dosya ve klasör yalnız sahibine açıldı")
+                       .arg(tightened),
+                   0);
     QString message;
     if (!PrepareEmbeddedDefault(&message)) {
         if (error)

@@ -99,5 +99,7 @@ private:
     std::vector<std::unique_ptr<TDDSet>> m_datasets;
 };
 
-// A name in the cache form: section, one space, key, in lower case.
-QString ParameterCacheKey(const QString &section, const QString &key);
+// The parameter cache's key of a setting: where it is kept (the CONFIG rows, or an INI file),
+// its section and its key, in lower case and apart by a character no name holds, so that no two
+// settings share a key ("A B"/"C" and "A"/"B C" do not).
+QString ParameterCacheKey(const QString &scope, const QString &section, const QString &key);

@@ -116,9 +116,10 @@ bool TDDSet::DoBeforePost()
 {
     if (!eNotSetNumFZero) {
         for (const auto &f : m_fieldList) {
-            // The database numbers auto-increment fields itself; they keep their empty value.
+            // The database numbers auto-increment fields itself; they keep their empty value. An edit
+            // leaves the fields it did not touch as they are stored, NULL included.
             if (!f->IsData() || f->IsAutoInc() || !IsNumericType(f->DataType) || f->FieldName.contains(QLatin1String("ID"))
-                || !fieldValue(f->m_index).isNull())
+                || !fieldValue(f->m_index).isNull() || (m_state == State::Edit && !m_set.value(f->m_index)))
                 continue;
             setBuffer(f->m_index, ToFieldValue(f->DataType, 0));
         }

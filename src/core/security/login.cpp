@@ -5,6 +5,7 @@
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
+#include "dataset/tddset.h"
 #include "translation/translate.h"
 #include "util/clock.h"
 #include "util/programfolder.h"
@@ -145,14 +146,26 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
         r.focus = Result::Focus::User;
         return r;
     }
-    // The first group and user on an empty table.
-    if (!OpenCheck(QStringLiteral("SELECT * FROM [USER] "))) {
+    // The first group and user on an empty table, and only on a table that was read: a table that
+    // cannot be read (a full disk, a damaged file) stops the sign-in with the reason.
+    {
+        TDDSet users(dm->DB);
+        users.CommandText = QStringLiteral("SELECT * FROM [USER] ");
+        QString readError;
+        if (!users.Open(&readError)) {
+            WriteErrorLog(readError);
+            r.error = Translate(QStringLiteral("Kullanıcı Tablosu Okunamadı : ")) + readError;
+            r.focus = Result::Focus::User;
+            return r;
+        }
+        r.firstUserAdded = users.IsEmpty();
+    }
+    if (r.firstUserAdded) {
         dm->qRapor->Close();
         const QString language = setupHasTranslations(dm) ? QStringLiteral("EN") : QString();
         addFirstUser(dm, language);
         ShowInfo(QStringLiteral("As the first User Code \"S\" Added!"));
         Translation::setCurrentLanguage(language);
-        r.firstUserAdded = true;
     }
     dm->qRapor->Close();
     std::unique_ptr<TDDSet> user;

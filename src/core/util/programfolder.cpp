@@ -1,8 +1,12 @@
 #include "programfolder.h"
+#include <QDirIterator>
+#include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static QString g_home;
 
@@ -82,4 +86,68 @@ bool ProgramFolder::isPlainFileName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
         && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+namespace {
+
+// Makes one entry owner-only when others may read it; true when its mode changed.
+bool tighten(const QString &path, bool folder)
+{
+    struct stat st;
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return false;
+    // The owner keeps what it had (and may always read, write and enter); nobody else gets anything.
+    const mode_t owner = (st.st_mode & S_IRWXU) | (folder ? S_IRWXU : (S_IRUSR | S_IWUSR));
+    return ::chmod(native.constData(), owner) == 0;
+}
+
+int tightenTree(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.exists())
+        return 0;
+    if (!info.isDir())
+        return tighten(path, false) ? 1 : 0;
+    int changed = tighten(path, true) ? 1 : 0;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo child = it.fileInfo();
+        if (!child.isSymLink() && tighten(child.filePath(), child.isDir()))
+            ++changed;
+    }
+    return changed;
+}
+
+} // namespace
+
+int ProgramFolder::secure()
+{
+    ::umask(077);
+    const QString home = path();
+    if (home.isEmpty() || !QFileInfo(home).isDir())
+        return 0;
+    // Only what the station keeps there: a home that is a shared folder keeps everyone else's files.
+    int changed = 0;
+    const QDir dir(home);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName().toUpper();
+        static const QStringList folders = {
+            QStringLiteral("DB"),   QStringLiteral("USERS"), QStringLiteral("ACTIONS"), QStringLiteral("ERRORS"),
+            QStringLiteral("TNM"),  QStringLiteral("MNU"),   QStringLiteral("RPR"),     QStringLiteral("TSR"),
+            QStringLiteral("FR3"),  QStringLiteral("FRF"),   QStringLiteral("HELP"),    QStringLiteral("LANG"),
+            QStringLiteral("TEMP"), QStringLiteral("EXPORT"), QStringLiteral("ENCODER")};
+        const bool stationFile = name.endsWith(QLatin1String(".INI")) || name == QLatin1String("USERS.CFG")
+                                 || name.endsWith(QLatin1String(".LOCK"));
+        if ((entry.isDir() && folders.contains(name)) || (entry.isFile() && stationFile))
+            changed += tightenTree(entry.filePath());
+    }
+    // The home itself, unless it is a shared folder such as /tmp (sticky).
+    struct stat st;
+    if (::stat(QFile::encodeName(home).constData(), &st) == 0 && !(st.st_mode & S_ISVTX) && tighten(home, true))
+        ++changed;
+    return changed;
 }

@@ -70,6 +70,8 @@ public:
     void ColumnsCreated(DataGrid *grid) override;
     // Every re-query keeps the guest the operator chose, or leaves no guest selected.
     void RefreshList() override;
+    // F5: the guest list read again, the chosen guest kept (or none selected when it is gone).
+    void AListeyiYenileExecute() override { reopenGuestList(); }
 
 protected:
     void formShow() override;

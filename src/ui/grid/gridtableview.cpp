@@ -85,6 +85,17 @@ void GridTableView::moveToNextCell()
     }
 }
 
+bool GridTableView::isLastVisibleColumn(int logical) const
+{
+    const QHeaderView *h = horizontalHeader();
+    if (logical < 0 || isColumnHidden(logical))
+        return false;
+    for (int v = h->visualIndex(logical) + 1; v < h->count(); ++v)
+        if (!isColumnHidden(h->logicalIndex(v)))
+            return false;
+    return true;
+}
+
 void GridTableView::commitOpenEditor()
 {
     if (state() != EditingState)
@@ -104,6 +115,19 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
         emit groupRowToggled(currentIndex().row());
         return;
     }
+    // Ctrl+Tab, and Tab on the last column, leave the grid for the next control of the form (the
+    // toolbar, the buttons), so the form can be worked without a mouse.
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && mods & Qt::ControlModifier) {
+        QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Tab && mods == Qt::NoModifier && state() != EditingState && isLastVisibleColumn(currentIndex().column())) {
+        QWidget::focusNextPrevChild(true);
+        event->accept();
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {
         moveToNextCell();
         event->accept();
@@ -114,6 +138,20 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
 
 void GridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Tab and Shift+Tab in an editor: the next cell is edited only when the move to it was kept. The
+    // owner of the rows may refuse to leave a row (a new row missing a required value) and put the
+    // current cell back; an editor opened on the other row would then take the typing.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (!next.isValid())
+            return;
+        const QPersistentModelIndex target(next);
+        setCurrentIndex(target);
+        if (target.isValid() && currentIndex() == target && (target.flags() & Qt::ItemIsEditable))
+            edit(target);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     // Enter in an editor stores the value and goes on to the next cell.
     if (hint == QAbstractItemDelegate::SubmitModelCache)

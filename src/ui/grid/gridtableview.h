@@ -39,6 +39,7 @@ protected:
 
 private:
     bool isGroupRow(int row) const;
+    bool isLastVisibleColumn(int logical) const;
     int firstVisibleColumn() const;
 
     QString m_noRowsText;

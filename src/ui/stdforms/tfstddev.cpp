@@ -18,6 +18,7 @@
 #include "security/passwords.h"
 #include "security/rights.h"
 #include "stdforms/listrefresh.h"
+#include "stdforms/recordediting.h"
 #include "stdforms/selectedkey.h"
 #include "stdforms/stdformtexts.h"
 #include "translation/translate.h"
@@ -78,6 +79,8 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     if (TFSDM *dm = TFSDM::instance())
         tDBG->setConnection(dm->DB);
     dsDBG = new TDDSetModel(tDBG, this);
+    // A row typed in the grid is stored once, when it is left or saved, with all its values.
+    dsDBG->setAutoPost(false);
     dsDBG->setObjectName(QStringLiteral("dsDBG"));
     dsDBG->setKeepColumnsWhileClosed(true);
     MainDataSet = tDBG;
@@ -86,6 +89,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     buildPages();
     buildBars();
     buildMenus();
+    installMnemonics();
     connectGrid();
 
     m_binder = new FieldBinder(tDBG, this);
@@ -106,7 +110,8 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
                 continue;
             const QVariant v = ds.Value(i);
             if (v.isNull() || v.toString().isEmpty()) {
-                ShowError(QStringLiteral("Field '%1' must have a value").arg(name.trimmed()));
+                Dialogs().showError(RequiredFieldMessage(displayLabel(ds.FieldName(i))));
+                focusField(ds.FieldName(i));
                 return false;
             }
         }
@@ -447,6 +452,11 @@ void TFStdDev::formShow()
 {
     ensureCreated();
     m_showing = true;
+    // Tool bars give their buttons no keyboard focus; here Tab reaches them (after the grid).
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            if (button->focusPolicy() == Qt::NoFocus && button->defaultAction())
+                button->setFocusPolicy(Qt::TabFocus);
     // 1.
     ReportFolder = QStringLiteral("RPR/") + objectName() + QLatin1Char('/');
     // 2.

@@ -165,6 +165,7 @@ public:
     QAction *btnKaydetYeni = nullptr, *btnFormKapat = nullptr, *mnuListeyiClipboardYapistir = nullptr,
             *btnFormBoyutlariniKaydet = nullptr, *dxbbFilter = nullptr;
     QWidgetAction *BESubelerAction = nullptr;
+    QAction *AListeyiYenile = nullptr;   // F5: the list read again, the current row kept
     // Every action of the form, in the order of its action list.
     QList<QAction *> StdActList() const;
 
@@ -233,6 +234,8 @@ public:
     void AFilitreExecute();
     void AListeleExecute();
     void AShowSQLExecute();
+    // Re-reads the list from the database and stays on the row that was current (by its key).
+    virtual void AListeyiYenileExecute();
     void AKayitGecmisiExecute();
     void AYetkilerExecute();
     void ARaporlamaExecute();
@@ -252,6 +255,8 @@ public:
     void updateActions();
     // Hands what open editors hold (grid cells, record-page controls) to the datasets.
     void commitEdits();
+    // Puts the keyboard into a field of the record being edited (its control, or its grid cell).
+    void focusField(const QString &field);
 
     // The titles of the form settings.
     QString listTitle() const { return Settings.listTitle; }
@@ -300,6 +305,8 @@ private:
     void buildBars();
     void buildPages();
     void buildMenus();
+    // The "&" letters of the actions' captions work as Alt+letter anywhere in the form.
+    void installMnemonics();
     void connectGrid();
     QAction *makeAction(QAction *&action, const char *name, const QString &caption,
                         const std::function<void()> &run = {});

@@ -15,6 +15,9 @@
 #include "translation/translate.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QSet>
+#include <QShortcut>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
@@ -200,6 +203,10 @@ void TFStdDev::buildActions()
     makeAction(ARussian, "ARussian", QStringLiteral("Russian"), language("ru"));
     ARussian->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_R));
     makeAction(Araclar, "Araclar", QStringLiteral("Araçlar"));
+    // Rows written elsewhere meanwhile (keys at the desk, another station) are read again.
+    makeAction(AListeyiYenile, "AListeyiYenile", QStringLiteral("Listeyi Yenile"), [this] { AListeyiYenileExecute(); });
+    AListeyiYenile->setShortcut(QKeySequence(Qt::Key_F5));
+    addAction(AListeyiYenile);
     makeAction(Action1, "Action1", QStringLiteral("&Gör"));
 
     makeAction(btnKaydetYeni, "btnKaydetYeni", QStringLiteral("Kaydet Yeni"), [this] { btnKaydetYeniClick(); });
@@ -217,6 +224,36 @@ void TFStdDev::buildActions()
 
     for (QAction *a : StdActList())
         addAction(a);
+}
+
+void TFStdDev::installMnemonics()
+{
+    // Tool buttons drop the "&" of their action's text, so its letter is given to the action itself;
+    // the menu bar's own letters and keys already taken stay theirs.
+    QSet<QKeySequence> taken;
+    for (QAction *menu : StdMenu->actions())
+        if (const QKeySequence m = QKeySequence::mnemonic(menu->text()); !m.isEmpty())
+            taken.insert(m);
+    const QList<QAction *> actions = StdActList();
+    for (QAction *a : actions)
+        if (a)
+            for (const QKeySequence &k : a->shortcuts())
+                taken.insert(k);
+    for (QAction *a : actions) {
+        if (!a)
+            continue;
+        const QKeySequence m = QKeySequence::mnemonic(a->text());
+        if (m.isEmpty() || taken.contains(m))
+            continue;
+        taken.insert(m);
+        // A key of the form's own, so the action keeps its designed shortcut.
+        auto *key = new QShortcut(m, this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, a, [a] {
+            if (a->isEnabled())
+                a->trigger();
+        });
+    }
 }
 
 QList<QAction *> TFStdDev::StdActList() const

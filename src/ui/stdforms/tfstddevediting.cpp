@@ -14,7 +14,9 @@
 #include "translation/translate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QStackedWidget>
+#include <QTimer>
 
 void TFStdDev::RecordShow()
 {
@@ -216,7 +218,31 @@ bool TFStdDev::ZorunluAlanKontrol()
     if (missing.isEmpty())
         return true;
     Dialogs().showError(RequiredFieldMessage(displayLabel(missing)));
+    focusField(missing);
     return false;
+}
+
+void TFStdDev::focusField(const QString &field)
+{
+    // After the message is answered and after whatever the refused step (a Tab out of the last cell,
+    // a click on another row) still does to the grid's position.
+    QTimer::singleShot(0, this, [this, field] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this && modal != window()) {
+            QTimer::singleShot(50, this, [this, field] { focusField(field); });
+            return;
+        }
+        if (!tDBG->Active() || tDBG->state() == TDDSet::State::Browse)
+            return;
+        if (QWidget *editor = m_binder->editorOf(field); editor && activePage() == RecordPage) {
+            editor->setFocus();
+            return;
+        }
+        if (activePage() == ListPage && DBG->editingAllowed() && DBG->columnOf(field) >= 0) {
+            RowGuard guard(this);
+            DBG->editCell(tDBG->RecNo(), field);
+        }
+    });
 }
 
 void TFStdDev::commitEdits()

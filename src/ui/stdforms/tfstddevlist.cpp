@@ -138,6 +138,49 @@ void TFStdDev::onGridSortChanged(const GridSortColumns &sort)
     RefreshList();
 }
 
+void TFStdDev::AListeyiYenileExecute()
+{
+    if (!tDBG->Active()) {
+        RefreshList();
+        return;
+    }
+    // A change being typed is saved first; a refused one keeps the list as it is.
+    commitEdits();
+    if (!isBrowsing() && !tDBG->Post()) {
+        if (!tDBG->LastError().isEmpty())
+            Dialogs().showError(tDBG->LastError());
+        return;
+    }
+    QVector<int> keyFields = tDBG->KeyFields();
+    QVariantList key;
+    const int row = tDBG->RecNo();
+    if (row >= 0 && !tDBG->IsEmpty())
+        for (int f : keyFields)
+            key << tDBG->ValueAt(row, f);
+    {
+        RowGuard guard(this);
+        ReopenDataSet(*tDBG);
+    }
+    RefreshList();
+    if (key.isEmpty() || !tDBG->Active())
+        return;
+    // The same record again, wherever the new reading put it (within the rows a list shows).
+    constexpr int SearchLimit = 20000;
+    for (int r = 0; r < SearchLimit && tDBG->FetchTo(r); ++r) {
+        bool same = true;
+        for (int i = 0; i < keyFields.size() && same; ++i)
+            same = tDBG->ValueAt(r, keyFields.at(i)) == key.at(i);
+        if (same) {
+            if (tDBG->RecNo() != r) {
+                RowGuard guard(this);
+                tDBG->MoveTo(r);
+            }
+            syncGridToDataSet();
+            return;
+        }
+    }
+}
+
 // ---- current record, counter, states --------------------------------------------------------
 
 void TFStdDev::onGridCurrentRowChanged(int row)

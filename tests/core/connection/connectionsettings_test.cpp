@@ -309,3 +309,40 @@ TEST(CreateCompanyDatabase, RefusesNamesThatAreNotPlain)
     EXPECT_EQ(shown.at(0).caption, QStringLiteral("Şirket Kodunu Giriniz"));
     EXPECT_EQ(shown.at(0).text, QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır"));
 }
+
+// An empty or unreadable Database.Ini is kept aside and the home starts on the embedded default; a
+// file that names a SQL Server is left as it is.
+TEST(DatabaseIniSettings, AnUnreadableFileIsKeptAsideNotTakenForSqlServer)
+{
+    struct Case {
+        const char *name;
+        QByteArray content;
+        bool keptAside;
+    } cases[] = {
+        {"empty", QByteArray(), true},
+        {"garbage", QByteArray("\x01\x02 not an ini\n\xff\xfe", 15), true},
+        {"sql server", QByteArray("[SQL Server Params]\r\nServer Name=db1\r\n"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home(false);
+        QFile f(home.file(QStringLiteral("Database.Ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        QString error;
+        EXPECT_TRUE(PrepareEmbeddedDefault(&error)) << error.toStdString();
+        const QStringList kept = QDir(home.path()).entryList({QStringLiteral("Database.Ini.bad-*")});
+        EXPECT_EQ(kept.size(), c.keptAside ? 1 : 0);
+        if (c.keptAside) {
+            QFile old(home.path() + kept.value(0));
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), c.content);
+            EXPECT_EQ(iniValue(home, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
+            EXPECT_EQ(home.dialogs().texts("warning").size(), 1);
+        } else {
+            EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")), QStringLiteral("db1"));
+            EXPECT_TRUE(home.dialogs().texts("warning").isEmpty());
+        }
+    }
+}

@@ -268,6 +268,17 @@ TEST_F(Audit, RestoreRefusals)
                          QStringLiteral("KARTID      : 9\rAKTIF       : 1);DROP TABLE KART;--\r"));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='KART'"), QStringLiteral("1"));
     EXPECT_EQ(home.scalar("SELECT AKTIF FROM KART WHERE KARTID=9"), QStringLiteral("1);DROP TABLE KART;--"));
+    // A binary value that is not hexadecimal digits is refused: it would otherwise be a second row.
+    home.dialogs().clear();
+    EXPECT_FALSE(RestoreDeletedRecord(
+        QStringLiteral("SIL"), QStringLiteral("KART"),
+        QStringLiteral("KARTID      : 10\rRESIM       : 0x00'),(11,'x',NULL,NULL,'stolen',NULL,NULL,NULL,X'00\r")));
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM KART WHERE KARTID IN (10,11)"), QStringLiteral("0"));
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList{QStringLiteral("'RESIM' is not a valid binary value")});
+    // Digits in pairs are restored.
+    EXPECT_TRUE(RestoreDeletedRecord(QStringLiteral("SIL"), QStringLiteral("KART"),
+                                     QStringLiteral("KARTID      : 12\rRESIM       : 0x00ff10\r")));
+    EXPECT_EQ(home.scalar("SELECT hex(RESIM) FROM KART WHERE KARTID=12"), QStringLiteral("00FF10"));
 }
 
 TEST_F(Audit, WriteLogAndDesignerSql)

@@ -107,7 +107,9 @@ TEST(ParamStore, FailedWriteKeepsTheOldRowAndShowsTheError)
     EXPECT_EQ(home.scalar("SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR='S'"), "old");
 }
 
-TEST(ParamStore, MissingTableShowsTheErrorAndCachesEmpty)
+// A failed read is shown and not remembered: an empty value cached in place of, say, the system
+// password would let anyone in until the program restarts.
+TEST(ParamStore, MissingTableShowsTheErrorAndCachesNothing)
 {
     TestHome home;
     home.exec("ALTER TABLE CONFIG RENAME TO CONFIG_OLD");
@@ -115,8 +117,22 @@ TEST(ParamStore, MissingTableShowsTheErrorAndCachesEmpty)
     home.dialogs().clear();
     EXPECT_EQ(ReadParam("S", "K", "d"), "");
     EXPECT_EQ(home.dialogs().texts("message").size(), 1);
-    EXPECT_EQ(ReadParam("S", "K", "d"), "") << "the empty value was cached";
-    EXPECT_EQ(home.dialogs().texts("message").size(), 1);
+    home.exec("ALTER TABLE CONFIG_OLD RENAME TO CONFIG");
+    home.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','S','K','stored')");
+    EXPECT_EQ(ReadParam("S", "K", "d"), "stored") << "read again from the database";
+}
+
+// Sections and keys with blanks, and INI settings beside CONFIG rows, never share a cache entry.
+TEST(ParamStore, CacheEntriesNeverCollide)
+{
+    TestHome home;
+    ASSERT_TRUE(home.dm()->parameterCacheOn);
+    EXPECT_EQ(ReadParam("Cache", "A B", "first"), "first");
+    EXPECT_EQ(ReadParam("Cache A", "B", "second"), "second");
+    EXPECT_EQ(ReadParam("Cache", "A B", "x"), "first");
+    EXPECT_EQ(ReadIniParam("Ayarlar", "Cache", "A B", "from the file"), "from the file");
+    EXPECT_EQ(ReadIniParam("Diger", "Cache", "A B", "another file"), "another file");
+    EXPECT_EQ(ReadParam("Cache", "A B", "x"), "first");
 }
 
 TEST(ParamStore, NoDataModuleNoValue)

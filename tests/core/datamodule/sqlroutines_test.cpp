@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 TEST(SqlRoutines, StatementClassification)
 {
@@ -412,6 +413,14 @@ TEST(SqlDialect, SqliteRunsSqlServerForms)
         {"SELECT * FROM [dbo].[RES]", "SELECT * FROM [RES]"},
         {"SELECT 'N''ame' FROM T", "SELECT 'N''ame' FROM T"},
         {"SELECT IN'x'", "SELECT IN'x'"},
+        // Quoted values and names keep their text, whatever they look like.
+        {"INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')", "INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')"},
+        {"SELECT * FROM [dbo].[RES] WHERE ADI LIKE '[dbo].Zeynep%'", "SELECT * FROM [RES] WHERE ADI LIKE '[dbo].Zeynep%'"},
+        {"UPDATE SAYACLAR SET SIRANO=1 WHERE [TABLENAME]='(SELECT TOP 1 x)'",
+         "UPDATE SAYACLAR SET SIRANO=1 WHERE [TABLENAME]='(SELECT TOP 1 x)'"},
+        {"SELECT (SELECT TOP 1 A FROM T WHERE B='(SELECT TOP 2 y)') FROM U",
+         "SELECT (SELECT A FROM T WHERE B='(SELECT TOP 2 y)' LIMIT 1) FROM U"},
+        {"SELECT [it's], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it's], IFNULL(A,'dbo.x') FROM T"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(d.rewrite(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -485,4 +494,19 @@ TEST(SqlDialect, LikeIgnoresTurkishLetterCase)
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.value(0).isNull());
     EXPECT_TRUE(q.value(1).isNull());
+}
+
+// A broken database is never a success: the counter's fallback is reported with its reason and
+// kartbasctl says so in its exit code.
+TEST(SqlRoutines, CounterOnABrokenDatabaseFailsLoudly)
+{
+    QTemporaryDir home;
+    ASSERT_EQ(RunCtl({"--home", home.path(), "init"}).exitCode, 0);
+    QFile db(home.path() + "/DB/KORVANE.sqlite");
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(QByteArray(8192, 'x'));
+    db.close();
+    const CtlResult r = RunCtl({"--home", home.path(), "counter", "next", "C", "--count", "3"});
+    EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("Bakım Yaptırınız.()")) << r.out.toStdString();
 }

@@ -182,6 +182,21 @@ TEST_F(Edit, EmptyNumbersBecomeZeroExceptIdFields)
     EXPECT_EQ(home.scalar("SELECT quote(TUTAR) FROM DENEME"), QStringLiteral("NULL"));
 }
 
+// An edit writes what it changed and nothing else: stored NULLs stay NULL, the audit row names only
+// the changed field.
+TEST_F(Edit, AnEditLeavesUntouchedFieldsAsStored)
+{
+    home.exec("INSERT INTO DENEME (DENEMEID, AD) VALUES (1, 'Ali')");
+    home.dm()->DB->eUserCode = QStringLiteral("ADMIN");
+    TDDSet *d = open("DENEME");
+    ASSERT_TRUE(d->Edit());
+    ASSERT_TRUE(d->SetValue("AD", QStringLiteral("Veli")));
+    ASSERT_TRUE(d->Post()) << d->LastError().toStdString();
+    EXPECT_EQ(home.scalar("SELECT quote(AD)||'/'||quote(TUTAR)||'/'||quote(ADET)||'/'||quote(AKTIF)||'/'||quote(FIYAT) FROM DENEME"),
+              QStringLiteral("'Veli'/NULL/NULL/NULL/NULL"));
+    EXPECT_EQ(home.scalar("SELECT DEGISIKLIK FROM LOG WHERE [TABLE]='DENEME'"), QStringLiteral("BP : AD:Ali->Veli / "));
+}
+
 TEST_F(Edit, RefusedKindsDoNothingAndSayNothing)
 {
     home.exec("INSERT INTO DENEME (DENEMEID, AD) VALUES (1, 'Bir')");

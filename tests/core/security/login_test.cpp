@@ -47,6 +47,21 @@ TEST(Login, FirstUserIsMadeOnceOnAnEmptyTable)
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER]"), "2");
 }
 
+// A user table that cannot be read is not an empty one: nobody is made, nobody signs in.
+TEST(Login, AnUnreadableUserTableMakesNoFirstUser)
+{
+    LoginHome home;
+    home.login.prepare();
+    home.exec("ALTER TABLE [USER] RENAME TO USER_KAYIP");
+    const LoginService::Result r = home.login.signIn("S", "", "");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.firstUserAdded);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Kullanıcı Tablosu Okunamadı : "))) << r.error.toStdString();
+    EXPECT_TRUE(home.dialogs().texts("info").isEmpty());
+    EXPECT_TRUE(User().userCode.isEmpty());
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='USER'"), "0") << "no table made in its place";
+}
+
 TEST(Login, RefusalsInTheirOrder)
 {
     LoginHome home;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <sys/stat.h>
 
 static QString readAll(const QString &path)
 {
@@ -90,5 +91,63 @@ TEST(ProgramFolder, FindsEntriesWithoutRegardToCase)
     EXPECT_TRUE(ProgramFolder::isPlainFileName("KartOku.log"));
     EXPECT_FALSE(ProgramFolder::isPlainFileName("../x"));
     EXPECT_FALSE(ProgramFolder::isPlainFileName(".."));
+    ProgramFolder::setPath(QString());
+}
+
+namespace {
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(07777);
+}
+void makeFile(const QString &path, mode_t mode)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+} // namespace
+
+// The home holds the passwords: its station files and folders end up owner-only, others' files in a
+// shared home stay as they are, and what is made afterwards is owner-only from the start.
+TEST(ProgramFolder, SecureClosesTheHomeToOtherUsers)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+    QDir(home).mkpath("DB");
+    QDir(home).mkpath("Users/S");
+    ASSERT_EQ(::chmod(QFile::encodeName(home + "/DB").constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home + "/Users/S").constData(), 0775), 0);
+    makeFile(home + "/DB/KORVANE.sqlite", 0644);
+    makeFile(home + "/DB/KORVANE.sqlite-journal", 0664);
+    makeFile(home + "/Database.Ini", 0644);
+    makeFile(home + "/notes.txt", 0644);
+    ASSERT_TRUE(QFile::link(home + "/notes.txt", home + "/DB/link"));
+    ProgramFolder::setPath(home);
+    const mode_t before = ::umask(022);
+    EXPECT_EQ(ProgramFolder::secure(), 7);
+    struct Case {
+        const char *path;
+        mode_t mode;
+    } cases[] = {{"", 0700},
+                 {"/DB", 0700},
+                 {"/Users", 0700},
+                 {"/Users/S", 0700},
+                 {"/DB/KORVANE.sqlite", 0600},
+                 {"/DB/KORVANE.sqlite-journal", 0600},
+                 {"/Database.Ini", 0600},
+                 {"/notes.txt", 0644}};
+    for (const Case &c : cases)
+        EXPECT_EQ(modeOf(home + c.path), c.mode) << c.path;
+    EXPECT_EQ(ProgramFolder::secure(), 0) << "nothing left to close";
+    ::umask(077);
+    QFile made(home + "/Errors.txt");
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    EXPECT_EQ(modeOf(home + "/Errors.txt"), mode_t(0600));
+    ::umask(before);
     ProgramFolder::setPath(QString());
 }

@@ -271,3 +271,18 @@ TEST(ConsoleGuest, EscCancelsTypingAndClosingAsksFirst)
     Console::settle();
     EXPECT_FALSE(home.console->isVisible());
 }
+
+TEST(ConsoleGuest, F5ShowsKeysWrittenElsewhereAndKeepsTheGuest)
+{
+    Console home;
+    home.clickRow(3);
+    const QString chosen = home.rowGuest(3);
+    home.exec("UPDATE REZKISI SET MKARTNO='0000D001' WHERE KNO=" + home.cell(3, "KNO") + " AND SIRA=" + home.cell(3, "SIRA"));
+    home.grid()->tableView()->setFocus();
+    QTest::keyClick(home.grid()->tableView(), Qt::Key_F5);
+    Console::settle();
+    const int row = home.grid()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(home.rowGuest(row), chosen);
+    EXPECT_EQ(home.cell(row, "MKARTNO"), "********");
+}

@@ -612,7 +612,8 @@ TEST(StdFormList, RequiredFieldsAreChosenAboveLevelFour)
     ASSERT_TRUE(form.tDBG->Edit());
     form.tDBG->setFieldValue(form.tDBG->FieldIndex("SOYAD"), QString());
     EXPECT_FALSE(form.tDBG->Post());
-    EXPECT_EQ(home.dialogs().texts("error"), QStringList{"Field 'SOYAD' must have a value"});
+    EXPECT_EQ(home.dialogs().texts("error"),
+              QStringList{QString::fromUtf8("Soyadı Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz")});
     form.tDBG->Cancel();
 }
 

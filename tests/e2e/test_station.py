@@ -1,0 +1,347 @@
+"""The front desk's paths through the real station, as a clerk takes them."""
+
+import re
+import time
+
+from driver import CONSOLE_TITLE, SIGN_IN_TITLE, DriverError
+from stationcase import StationCase
+
+
+# ---- reading the database ----
+
+def table_exists(station, table):
+    return bool(station.query("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", table))
+
+
+def key_log(station):
+    if not table_exists(station, "ANAHTARLOG"):
+        return []
+    return station.query("SELECT KNO, ODANO, ANAHTARNO FROM ANAHTARLOG ORDER BY ANAHTARLOGID")
+
+
+def card_numbers(station):
+    """Every guest's recorded card number by (KNO, SIRA)."""
+    return {(r["KNO"], r["SIRA"]): r["MKARTNO"]
+            for r in station.query("SELECT KNO, SIRA, MKARTNO FROM REZKISI")}
+
+
+def guest_of(station, values):
+    """The (KNO, SIRA, ODANO) of the guest a grid row shows: its room, its number in the reservation, its name."""
+    rows = station.query(
+        "SELECT K.KNO, K.SIRA, R.ODANO FROM REZKISI K JOIN RES R ON R.KNO = K.KNO "
+        "WHERE R.ODANO = ? AND K.SIRA = ? AND IFNULL(K.AD, '') || ' ' || IFNULL(K.SOYAD, '') = ? "
+        "AND R.DURUM IN ('R', 'I')",
+        values["ODANO"], int(values["SIRA"]), values["ADI"])
+    if len(rows) != 1:
+        raise DriverError("the row %r matches %d guests" % (values, len(rows)))
+    return rows[0]["KNO"], rows[0]["SIRA"], rows[0]["ODANO"]
+
+
+# ---- reading the console ----
+
+def guest_grid(snap):
+    for g in snap["grids"]:
+        if g["objectName"] == "DBG" and g["window"] == CONSOLE_TITLE:
+            return g
+    return None
+
+
+def highlighted(snap):
+    """The values of the guest the list highlights: its current row, the only one selected."""
+    g = guest_grid(snap)
+    if g is None or g["currentRow"] < 0 or g["selectedRows"] != [g["currentRow"]]:
+        return None
+    for r in g["rows"]:
+        if r["row"] == g["currentRow"]:
+            return r["values"]
+    return None
+
+
+def panel_names(station, snap, values):
+    """Whether the card panel's guest label names that guest (room and name)."""
+    label = station.widgets_of(snap, "lblGuest", CONSOLE_TITLE)
+    text = label[0].get("text", "") if label else ""
+    return values["ODANO"] in text and values["ADI"] in text
+
+
+class ConsoleCase(StationCase):
+    """Cases on a signed-in console."""
+
+    def answer_message(self, station):
+        """Answers the box in front with Return and gives its text."""
+        box = station.wait_message()
+        station.wait_for(lambda s: any(w["active"] and w["id"] == box["id"] for w in s["windows"]), 10,
+                         "the message box to have the keyboard")
+        station.key("Return")
+        station.wait_for(lambda s: not any(w["id"] == box["id"] for w in s["windows"]), 10, "the message box to close")
+        return box["text"]
+
+    def write_card(self, station):
+        """Kart Yaz, then the result's message answered; gives the message."""
+        station.click_widget("SpeedButton1", CONSOLE_TITLE)
+        return self.answer_message(station)
+
+    def wait_rows(self, station, count, mode="table"):
+        return station.wait_for(lambda s: (g := guest_grid(s)) and g["mode"] == mode and len(g["rows"]) >= count and g,
+                                15, "%d rows in the %s view" % (count, mode))
+
+    def select_row(self, station, index, mode="table"):
+        """Clicks the index-th visible row (or card) of the guest list; gives its values once highlighted."""
+        target = self.wait_rows(station, index + 1, mode)["rows"][index]
+        station.click(target["rect"])
+        station.wait_for(lambda s: highlighted(s) == target["values"], 10,
+                         "row %d (%s) to be highlighted" % (index, target["values"]))
+        return target["values"]
+
+    def panel_follows(self, station, values):
+        """Whether the card panel comes to name the highlighted guest (checked after the key, which matters more)."""
+        try:
+            station.wait_for(lambda s: panel_names(station, s, values), 3, "the panel to name the guest")
+            return True
+        except DriverError:
+            return False
+
+    def assert_one_key_for(self, station, guest, before):
+        """Only that guest's card number changed, one key in the log for its reservation and room, and the
+        card on the encoder opens that room's lock."""
+        kno, sira, room = guest
+        keys = station.wait_for(lambda s: key_log(station) or None, 10, "a key in ANAHTARLOG")
+        after = card_numbers(station)
+        changed = sorted(k for k in after if after[k] != before.get(k))
+        self.assertEqual([(kno, sira)], changed, "card numbers changed for guests (KNO, SIRA) %s; the highlighted "
+                                                 "guest is %s" % (changed, (kno, sira)))
+        self.assertEqual(1, len(keys), keys)
+        self.assertEqual((kno, room), (keys[0]["KNO"], keys[0]["ODANO"]), "the key was logged for another guest")
+        self.assertEqual(keys[0]["ANAHTARNO"], after[(kno, sira)])
+        card = station.ctl("encoder", "show")
+        lock = station.query("SELECT LOCKNO FROM KAPIKILITODALAR WHERE ODANO = ?", room)[0]["LOCKNO"]
+        self.assertRegex(card, r"Kind: guest, .* serial %s\b" % re.escape(keys[0]["ANAHTARNO"]))
+        self.assertRegex(card, r"lock number %s\b" % re.escape(lock))
+
+    def guest_apart_from_first(self, grid):
+        """The index of the first visible row in another room and at another place in its reservation than
+        the first row, so that a key for the wrong reservation or the wrong guest of it both show."""
+        first = grid["rows"][0]["values"]
+        for index, row in enumerate(grid["rows"]):
+            if row["values"]["ODANO"] != first["ODANO"] and row["values"]["SIRA"] != first["SIRA"]:
+                return index
+        raise DriverError("no visible guest differs from the first in room and place")
+
+
+class SignInTest(StationCase):
+    def test_cancel_at_sign_in_ends_the_station(self):
+        cancels = {
+            "button": lambda station: station.click_widget("BitBtn2", SIGN_IN_TITLE),
+            "escape": lambda station: station.key("Escape"),
+        }
+        for name, cancel in cancels.items():
+            with self.variant(name):
+                station = self.launch()
+                station.wait_window(SIGN_IN_TITLE, timeout=30)
+                station.wait_for(lambda s: s["focus"].get("objectName") == "EUserKodu", 10, "the user-code box")
+                cancel(station)
+                question = station.widget("LblMsg")
+                self.assertEqual("Program Kapanacaktır ; Emin misiniz ?", question["text"])
+                station.click_widget("btnYes", question["window"])
+                station.wait_exit(5)
+                self.assertEqual([], key_log(station))
+
+
+class CardWriteTest(ConsoleCase):
+    def assert_panel_named(self, followed, values):
+        self.assertTrue(followed, "the card panel did not name the highlighted guest %s %s" % (values["ODANO"], values["ADI"]))
+
+    def test_key_is_written_for_the_clicked_guest(self):
+        station = self.signed_in()
+        before = card_numbers(station)
+        values = self.select_row(station, self.guest_apart_from_first(self.wait_rows(station, 3)))
+        followed = self.panel_follows(station, values)
+        self.assertIn("Kart Kullanıma Hazır", self.write_card(station))
+        self.assert_one_key_for(station, guest_of(station, values), before)
+        self.assert_panel_named(followed, values)
+
+    def test_key_is_written_for_the_highlighted_card_of_the_rack(self):
+        def by_click(station):
+            return self.select_row(station, self.guest_apart_from_first(self.wait_rows(station, 3, "cards")), "cards")
+
+        def by_arrows(station):
+            target = self.guest_apart_from_first(self.wait_rows(station, 3, "cards"))
+            self.select_row(station, 0, mode="cards")
+            station.key(*["Right"] * target)
+            return station.wait_for(lambda s: (v := highlighted(s)) and v == guest_grid(s)["rows"][target]["values"] and v,
+                                    10, "the highlight to move %d cards on" % target)
+
+        for name, choose in (("click", by_click), ("arrow-keys", by_arrows)):
+            with self.variant(name):
+                station = self.signed_in()
+                before = card_numbers(station)
+                station.click_widget("cbRack", CONSOLE_TITLE)
+                self.wait_rows(station, 3, mode="cards")
+                values = choose(station)
+                followed = self.panel_follows(station, values)
+                self.assertIn("Kart Kullanıma Hazır", self.write_card(station))
+                self.assert_one_key_for(station, guest_of(station, values), before)
+                self.assert_panel_named(followed, values)
+
+    def test_key_after_a_failed_write_is_for_the_guest_shown(self):
+        station = self.signed_in()
+        before = card_numbers(station)
+        self.select_row(station, self.guest_apart_from_first(self.wait_rows(station, 3)))
+        station.ctl("encoder", "remove-card")
+        self.assertNotIn("Kart Kullanıma Hazır", self.write_card(station))
+        self.assertEqual([], key_log(station), "a key was recorded without a card")
+        station.ctl("encoder", "place-card", "--blank")
+        # Whatever the failed write did to the list, the key must go to the guest highlighted now.
+        values = highlighted(station.snapshot())
+        self.assertIsNotNone(values, "the list highlights no guest after the failed write")
+        followed = self.panel_follows(station, values)
+        self.assertIn("Kart Kullanıma Hazır", self.write_card(station))
+        self.assert_one_key_for(station, guest_of(station, values), before)
+        self.assert_panel_named(followed, values)
+
+
+class GuestListKeysTest(ConsoleCase):
+    def answer_any_messages(self, station, settle=1.5):
+        """Answers every box that comes up until none has come for settle seconds; gives their texts."""
+        answered = []
+        end = time.monotonic() + settle
+        try:
+            while time.monotonic() < end:
+                if any(w["activeModal"] for w in station.snapshot()["windows"]):
+                    answered.append(station.wait_message()["text"])
+                    self.answer_message(station)
+                    end = time.monotonic() + settle
+                else:
+                    time.sleep(0.1)
+        except DriverError:
+            if station.alive():
+                raise
+            # It ended; the caller says so with what was answered.
+        return answered
+
+    def assert_console_stays(self, station, answered):
+        time.sleep(1)
+        self.assertTrue(station.alive(), "the station ended with %s after the boxes %r; output:\n%s"
+                        % (station.process.poll(), answered, station.output()[-2000:]))
+        station.wait_window(CONSOLE_TITLE, active=False)
+
+    def test_enter_on_the_last_cell_keeps_the_station(self):
+        station = self.signed_in()
+        grid = guest_grid(station.snapshot())
+        row = grid["rows"][1]
+        last = grid["columns"][-1]
+        self.screen.click(last["rect"][0] + last["rect"][2] // 2, row["rect"][1] + row["rect"][3] // 2)
+        station.wait_for(lambda s: highlighted(s) == row["values"], 10, "the clicked row to be highlighted")
+        station.key("Return")
+        answered = self.answer_any_messages(station)
+        self.assert_console_stays(station, answered)
+        # The clerk goes on: the list still takes a click.
+        other = guest_grid(station.snapshot())["rows"][2]
+        station.click(other["rect"])
+        station.wait_for(lambda s: highlighted(s) == other["values"], 10, "another row to be highlighted")
+        self.assert_console_stays(station, answered)
+
+    def test_escape_in_the_filter_row_cancels_the_edit(self):
+        station = self.signed_in()
+        grid = guest_grid(station.snapshot())
+        rows_before = grid["rowCount"]
+
+        def name_filter(snap):
+            return next(c for c in guest_grid(snap)["columns"] if c["field"] == "ADI")
+        cell = name_filter(station.last)
+        station.click(cell["filterRect"])
+        station.wait_for(lambda s: s["focus"].get("rect") == cell["filterRect"], 10, "the name's filter cell to have the keyboard")
+        station.type("xyz")
+        station.wait_for(lambda s: name_filter(s).get("filterText") == "xyz", 10, "the typed letters in the filter cell")
+        station.key("Escape")
+        self.assert_console_stays(station, self.answer_any_messages(station))
+        after = station.snapshot()
+        self.assertEqual("", name_filter(after).get("filterText"), "Esc left the typed letters")
+        self.assertEqual(rows_before, guest_grid(after)["rowCount"], "the cancelled filter was applied")
+
+
+class LockRoomTest(ConsoleCase):
+    TITLE = "Kapı Kilit Oda Tanimlari"
+
+    def open_lock_rooms(self, station):
+        station.click_action("Ayarlar", window=CONSOLE_TITLE)
+        station.click_action("Kapı Kilit Oda Tanımları")
+        # The system password is empty on a new home: its prompt is confirmed empty.
+        front = station.wait_for(lambda s: next((w for w in s["windows"] if w["activeModal"]), None), 15,
+                                 "the password prompt or the lock room list")
+        if front["objectName"] == "FSifreGir":
+            station.key("Return")
+        station.wait_window(self.TITLE)
+
+    def lock_rooms(self, station):
+        return station.query("SELECT ODANO, KAPIKILITODANO, LOCKNO FROM KAPIKILITODALAR ORDER BY ODANO")
+
+    def test_lock_number_typed_into_a_new_row_is_saved(self):
+        station = self.signed_in()
+        self.open_lock_rooms(station)
+        station.click_action(name="AEkle", window=self.TITLE)
+        station.type("302")
+        station.key("Tab")
+        station.type("302")
+        station.key("Tab")
+        station.type("3020")
+        station.wait_for(lambda s: s["focus"].get("text") == "3020" and s["focus"]["window"] == self.TITLE, 10,
+                         "3020 in the open cell")
+        # A clerk clicks "Kaydet" whatever state it shows; the stored row tells whether it worked.
+        save = station.click_action(name="AKaydet", window=self.TITLE, require_enabled=False)
+        self.answer_if_asked(station)
+        station.click_action(name="Kapat", window=self.TITLE)
+        self.answer_if_asked(station)
+        station.wait_no_window(self.TITLE)
+        rows = station.query("SELECT ODANO, KAPIKILITODANO, LOCKNO FROM KAPIKILITODALAR WHERE ODANO = '302'")
+        self.assertEqual(1, len(rows), rows)
+        self.assertEqual("3020", rows[0]["LOCKNO"],
+                         "the lock number typed last was not stored (Kaydet was %s)"
+                         % ("enabled" if save["enabled"] else "disabled"))
+
+    def test_a_new_row_missing_a_required_field_changes_no_other_row(self):
+        station = self.signed_in()
+        # An administrator made the lock number required ("Zorunlu Alanları Seç").
+        station.execute("INSERT INTO FORMLAR (FORMADI, ZORUNLUALAN, LGIRIS) VALUES ('KAPIKILITODALAR', 'LOCKNO,', 1)")
+        before = self.lock_rooms(station)
+        self.open_lock_rooms(station)
+        station.click_action(name="AEkle", window=self.TITLE)
+        station.type("302")
+        station.key("Tab")
+        station.type("302")
+        station.key("Tab")
+        station.key("Tab")   # leaves the lock number empty
+        text = self.answer_message(station)
+        self.assertIn("LOCKNO", text.upper())
+        station.type("555")
+        station.click_action(name="AKaydet", window=self.TITLE, require_enabled=False)
+        self.answer_if_asked(station)
+        after = self.lock_rooms(station)
+        added = [r for r in after if r not in before]
+        self.assertEqual([{"ODANO": "302", "KAPIKILITODANO": "302", "LOCKNO": "555"}], added)
+        self.assertEqual(before, [r for r in after if r["ODANO"] != "302"], "an existing room's lock changed")
+        changes = station.query("SELECT ISLEM, KAYITNO FROM LOG WHERE [TABLE] = 'KAPIKILITODALAR'")
+        self.assertEqual([{"ISLEM": "EKLE", "KAYITNO": "302"}], changes)
+
+    def test_a_refused_duplicate_copy_shows_one_message_and_no_audit_row(self):
+        station = self.signed_in()
+        before = self.lock_rooms(station)
+        self.open_lock_rooms(station)
+        grid = station.grid(window=self.TITLE)
+        station.click(grid["rows"][0]["rect"])
+        station.click_action(name="ACogalt", window=self.TITLE)
+        station.click_action(name="AKaydet", window=self.TITLE, require_enabled=False)
+        self.answer_message(station)
+        time.sleep(1.0)
+        snap = station.snapshot()
+        boxes = [w for w in snap["windows"] if w["activeModal"] and w["title"] != self.TITLE]
+        self.assertEqual([], boxes, "a second message followed the first")
+        self.assertEqual(before, self.lock_rooms(station))
+        self.assertEqual([], station.query("SELECT ISLEM FROM LOG WHERE [TABLE] = 'KAPIKILITODALAR'"))
+
+    def answer_if_asked(self, station):
+        time.sleep(0.5)
+        snap = station.snapshot()
+        box = next((w for w in snap["windows"] if w["activeModal"] and w["title"] != self.TITLE), None)
+        if box is not None:
+            self.answer_message(station)
