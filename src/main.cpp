@@ -5,7 +5,6 @@
 #include "app/uiprobe.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
-#include "security/tflogin.h"
 
 #include "datamodule/connectionsettings.h"
 #include "datamodule/databaseselection.h"
@@ -14,7 +13,6 @@
 #include "security/login.h"
 #include "util/programfolder.h"
 
-#include <QMessageBox>
 #include <sys/stat.h>
 #include <memory>
 
@@ -47,20 +45,15 @@ int main(int argc, char **argv)
         dialog.exec();
     });
     SetEndProgramHandler([] { QCoreApplication::exit(1); });
-    // After a database change: the status line, and the sign-in when the user is not found there.
-    SetDatabaseChangeHandlers([] { LoginService::ShowSessionStatus(); },
-                              [] {
-                                  TFLogin login;
-                                  if (login.exec() != QDialog::Accepted)
-                                      QCoreApplication::exit(0);
-                              });
+    // After a database change: the status line.
+    SetDatabaseChangeHandlers([] { LoginService::ShowSessionStatus(); });
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;
     if (!dataModule->Load(&error)) {
         // An empty message: the database selection dialog has already spoken.
         if (!error.isEmpty())
-            QMessageBox::critical(nullptr, Run().applicationTitle, error);
+            dialogs.showError(error);
         dataModule.reset();
         SetDialogs(nullptr);
         return 1;

@@ -10,6 +10,7 @@
 #include "util/clock.h"
 #include "util/systemnames.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 void WriteLog(const QString &table, const QString &recordKey, const QString &operation, const QString &change)
@@ -188,6 +189,7 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
         return false;
 
     QString columns, values;
+    QHash<QString, QString> literals;   // by upper-case field name
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (const QString &line : content.split(lineBreak)) {
         const int colon = line.indexOf(QLatin1Char(':'));
@@ -245,10 +247,35 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
         }
         columns += QLatin1Char('[') + field->FieldName + QStringLiteral("],");
         values += literal + QLatin1Char(',');
+        literals.insert(field->FieldName.toUpper(), literal);
     }
     columns.chop(1);
     values.chop(1);
+    // A record whose key is in the table again (put back already, or a new record took the key) is
+    // not inserted a second time; tables without a primary key are keyed by their first field.
+    QStringList keys = dm->DB->primaryKeyColumns(StripBrackets(table));
+    if (keys.isEmpty() && ds->FieldCount() > 0)
+        keys << ds->FieldName(0);
+    QStringList keyTerms, keyTexts;
+    for (const QString &k : keys) {
+        const QString literal = literals.value(k.toUpper());
+        if (literal.isEmpty()) {
+            keyTerms.clear();
+            break;
+        }
+        keyTerms << QLatin1Char('[') + k + QStringLiteral("]=") + literal;
+        keyTexts << k + QLatin1Char('=') + literal;
+    }
     ds.reset();
+    if (!keyTerms.isEmpty()
+        && SqlLookup(QStringLiteral("SELECT COUNT(*) FROM ") + target + QStringLiteral(" WHERE ") + keyTerms.join(QStringLiteral(" AND ")))
+                   .toInt()
+               > 0) {
+        Dialogs().showInfo(Translate(QStringLiteral("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : "))
+                           + Translate(QStringLiteral("Bu anahtarla bir kayıt tabloda zaten var")) + QStringLiteral(" (")
+                           + keyTexts.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        return false;
+    }
     const QString sql = QStringLiteral(" INSERT INTO ") + target + QLatin1Char('(') + columns + QLatin1Char(')')
                         + QStringLiteral(" VALUES (") + values + QStringLiteral(") ");
     QString error;

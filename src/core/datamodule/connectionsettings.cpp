@@ -101,7 +101,7 @@ SettingsResult readCommandLine(QString *message)
         } else {
             g_settings = s;
             if (message)
-                *message = Translate(QStringLiteral("Database db\\korvane.mdb seklinde Exe den sonra yazılmalıdır."));
+                *message = Translate(MissingDatabaseFileMessage());
             return SettingsResult::EndProgram;
         }
     } else {
@@ -128,6 +128,12 @@ QString defaultSqlPassword()
 }
 
 } // namespace
+
+QString MissingDatabaseFileMessage()
+{
+    // The file kind here is an SQLite file in DB/, named after the program.
+    return QStringLiteral("Veri tabanı dosyası kartbas'tan sonra DB/KORVANE.sqlite şeklinde yazılmalıdır.");
+}
 
 SettingsResult ReadConnectionSettings(QString *message)
 {

@@ -46,6 +46,8 @@ enum class SettingsResult { Ok, EndProgram };
 // Reads the settings (command line, else Database.Ini). EndProgram when the start must end: the
 // message in *message, or empty when the database selection dialog has already spoken.
 SettingsResult ReadConnectionSettings(QString *message = nullptr);
+// The message for a database file named on the command line that is found neither as given nor in DB/.
+QString MissingDatabaseFileMessage();
 
 // Sets the connection string of a connection for the given database (SQL Server) or file.
 void BuildConnectionString(TKorvaneDB &connection, const QString &database);

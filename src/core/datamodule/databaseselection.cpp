@@ -18,12 +18,10 @@
 #include <QVariant>
 
 static std::function<void()> g_refreshStatusLine;
-static std::function<void()> g_signIn;
 
-void SetDatabaseChangeHandlers(std::function<void()> refreshStatusLine, std::function<void()> signIn)
+void SetDatabaseChangeHandlers(std::function<void()> refreshStatusLine)
 {
     g_refreshStatusLine = std::move(refreshStatusLine);
-    g_signIn = std::move(signIn);
 }
 
 DatabaseSelection::DatabaseSelection() : m_connection(new TKorvaneDB(QStringLiteral("ADOConnection1")))
@@ -66,8 +64,16 @@ void DatabaseSelection::prepare()
         selectedFile = 0;
     preferredDatabase = ReadIniParam(DatabaseIni::file(), DatabaseIni::sqlSection(), DatabaseIni::databaseNameKey(),
                                      QStringLiteral("SERVER"));
-    if (page == SqlServerPage)
-        showDatabases();
+}
+
+bool DatabaseSelection::listOnShowing() const
+{
+    return page == SqlServerPage && !server.trimmed().isEmpty() && !login.trimmed().isEmpty();
+}
+
+QString DatabaseSelection::restartNotice()
+{
+    return Translate(QStringLiteral("The station closes now. Start it again to work with the chosen database."));
 }
 
 void DatabaseSelection::refreshFiles()
@@ -88,11 +94,11 @@ bool DatabaseSelection::showDatabases()
         return true;
     }
     if (server.trimmed().isEmpty()) {
-        ShowError(QStringLiteral("Please Enter Server Name or IP Address"));
+        ShowError(Translate(QStringLiteral("Please Enter Server Name or IP Address")));
         return false;
     }
     if (login.trimmed().isEmpty()) {
-        ShowError(QStringLiteral("Please Enter SQL User Name and Password"));
+        ShowError(Translate(QStringLiteral("Please Enter SQL User Name and Password")));
         return false;
     }
     m_listShown = false;
@@ -130,28 +136,27 @@ bool DatabaseSelection::select()
 {
     if (page == SqlServerPage) {
         if (server.trimmed().isEmpty()) {
-            ShowError(QStringLiteral("Önce Server Adını Yazınız"));
+            ShowError(Translate(QStringLiteral("Please Enter The Server Name First")));
             return false;
         }
         if (login.trimmed().isEmpty()) {
-            ShowError(QStringLiteral("Önce User Adını Yazınız"));
+            ShowError(Translate(QStringLiteral("Please Enter The SQL User Name First")));
             return false;
         }
         if (!m_listShown) {
-            ShowError(QStringLiteral("Önce Databaseleri Seçiniz"));
+            ShowError(Translate(QStringLiteral("Please List The Databases And Select One First")));
             return false;
         }
     }
     const QString name = page == SqlServerPage ? m_databases.value(selectedDatabase) : m_files.value(selectedFile);
     // Nothing chosen (an empty list): writing an empty name would break the next start.
     if (name.isEmpty()) {
-        ShowError(QStringLiteral("Önce Databaseleri Seçiniz"));
+        ShowError(Translate(QStringLiteral("Please List The Databases And Select One First")));
         return false;
     }
-    if (!Dialogs().askConfirm(Translate(QStringLiteral("Açılıştaki Varsayılan Olarak Seçilen Şirket : ")) + name
-                              + QStringLiteral("\r")
+    if (!Dialogs().askConfirm(Translate(QStringLiteral("Default Database At Start-Up : ")) + name + QStringLiteral("\r")
                               + Translate(QStringLiteral(
-                                  "Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! Emin misiniz ?"))))
+                                  "All Users Will Work In This Database When They Sign In Again ! Are You Sure ?"))))
         return false;
     if (TFSDM *dm = TFSDM::instance())
         dm->DB->Close();
@@ -188,19 +193,19 @@ bool DatabaseSelection::create()
         return false;
     const QString name = newName.trimmed();
     if (name.isEmpty()) {
-        ShowError(QStringLiteral("Please Enter New Database Name"));
+        ShowError(Translate(QStringLiteral("Please Enter New Database Name")));
         return false;
     }
     for (const QString &existing : existingNames()) {
         if (existing.compare(name, Qt::CaseInsensitive) == 0) {
             newName.clear();
-            ShowError(QStringLiteral("Please Enter A Different Database Name"));
+            ShowError(Translate(QStringLiteral("Please Enter A Different Database Name")));
             return false;
         }
     }
     // The name becomes part of statements (SQL Server) or a file name (file page).
     if (!IsPlainDatabaseName(name)) {
-        ShowError(QStringLiteral("Boşluk veya Noktalama İşareti Olmamalıdır"));
+        ShowError(Translate(QStringLiteral("The Name Must Not Contain Blanks Or Punctuation")));
         return false;
     }
     const QString ini = DatabaseIni::file();
@@ -232,7 +237,7 @@ bool DatabaseSelection::create()
         if (!created) {
             Dialogs().showMessage(error);
         } else {
-            if (AskConfirm(QStringLiteral("Make New Database Default For All Users ?")))
+            if (AskConfirm(Translate(QStringLiteral("Make New Database Default For All Users ?"))))
                 WriteIniParam(ini, Run().databaseSection, DatabaseIni::databaseFileKey(), relative);
             Dialogs().showInfo(name + Translate(QStringLiteral(" Named Database Successfully Created.")));
         }
@@ -262,28 +267,4 @@ void DatabaseSelection::afterChange()
             == QLatin1String("1");
     if (g_refreshStatusLine)
         g_refreshStatusLine();
-}
-
-void DatabaseSelection::checkSignedInUser()
-{
-    TFSDM *dm = TFSDM::instance();
-    if (!dm || !dm->DB->Connected()) {
-        if (g_signIn)
-            g_signIn();
-        return;
-    }
-    UserValues &user = User();
-    std::unique_ptr<TDDSet> ds;
-    const bool found = OpenNewQuery(ds, QStringLiteral("SELECT * FROM [USER] WHERE KODU=") + SqlQuote(user.userCode)
-                                            + QStringLiteral(" AND (SIFRESI=") + SqlQuote(user.password)
-                                            + QStringLiteral(" OR SIFRESI IS NULL)"));
-    if (!found) {
-        if (g_signIn)
-            g_signIn();
-        return;
-    }
-    const QString group = ds->AsString(QStringLiteral("GRUBU"));
-    user.groupCode = group.isEmpty() ? user.userCode : group;
-    user.userName = ds->AsString(QStringLiteral("ADI"));
-    user.rightsLevel = ds->FieldByName(QStringLiteral("YETKISI")).toInt();
 }

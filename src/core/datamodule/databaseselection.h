@@ -9,8 +9,8 @@ class TKorvaneDB;
 // The logic of the database selection dialog ("Database Operations"): the file page (database files
 // of DB/) and the SQL Server page (server, login, password, the server's databases), "Show DBs",
 // "Select" and "Create". The form binds its widgets to the public fields and calls the actions; every
-// check and message goes through the dialog interface. The dialog always ends with the Cancel result:
-// the settings chosen take effect at the next start.
+// check and message goes through the dialog interface, in the dialog's own language (English). The
+// dialog always ends with the Cancel result: the settings chosen take effect at the next start.
 class DatabaseSelection
 {
 public:
@@ -22,8 +22,13 @@ public:
     DatabaseSelection &operator=(const DatabaseSelection &) = delete;
 
     // On showing: the boxes take the settings in memory, the page follows "SQL Server 2000"; the file
-    // list is read; on the SQL Server page the databases are listed at once.
+    // list is read. Nothing is asked or listed here: see listOnShowing.
     void prepare();
+    // Whether the server's databases are listed as soon as the dialog shows: on the SQL Server page
+    // with a server and a login to ask. Without them the dialog opens quietly, the person fills them in.
+    bool listOnShowing() const;
+    // What the station says after a Select or Create: the start ends, the choice counts from the next.
+    static QString restartNotice();
 
     Page page = SqlServerPage;
     QString server;
@@ -53,8 +58,6 @@ public:
     // "Select" and "Create": true when the dialog closes; false leaves it open (after a message).
     bool select();
     bool create();
-    // After the dialog has closed on a change: look the signed-in user up in the new database.
-    void checkSignedInUser();
 
 private:
     void openMainConnection();
@@ -67,6 +70,6 @@ private:
     bool m_listShown = false;
 };
 
-// What the front end does after a database change: refresh the status line; show the sign-in form
-// when the signed-in user is not found in the new database.
-void SetDatabaseChangeHandlers(std::function<void()> refreshStatusLine, std::function<void()> signIn);
+// What the front end does after a database change: refresh the status line. (No one signs in to the
+// new database in this run: the start ends after the dialog.)
+void SetDatabaseChangeHandlers(std::function<void()> refreshStatusLine);

@@ -8,12 +8,11 @@
 namespace {
 const char kRefused[] = "Bu İşlemi Yapmak İçin Yetkiniz Yok !";
 
-// The password dialog: caption, the header "Sistem Şifrenizi Giriniz." and a masked field.
-bool promptMatches(const QString &caption, const QString &expected)
+// The password dialog: caption, a header naming the password asked for, and a masked field.
+bool promptMatches(const QString &caption, const QString &header, const QString &expected)
 {
     QString typed;
-    if (Dialogs().passwordPrompt(caption, Translate(QStringLiteral("Sistem Şifrenizi Giriniz.")), typed)
-        && typed == expected)
+    if (Dialogs().passwordPrompt(caption, header, typed) && typed == expected)
         return true;
     ShowInfo(QString::fromUtf8(kRefused));
     return false;
@@ -27,13 +26,17 @@ bool AskPassword(const QString &operation)
     const QString stored = ReadParam(QStringLiteral("Sistem"), operation, QString());
     if (stored.isEmpty())
         return true;
-    return promptMatches(operation + Translate(QStringLiteral(" Giriniz")), stored);
+    // The header names this operation's password: the system password is another one.
+    const QString caption = operation + Translate(QStringLiteral(" Giriniz"));
+    return promptMatches(caption, caption + QLatin1Char('.'), stored);
 }
 
 bool AskSystemPassword()
 {
     if (!RequireSignedIn())
         return false;
-    return promptMatches(QStringLiteral("Please Enter System Password"),
+    // Caption and header in the station's language, as every other prompt.
+    return promptMatches(Translate(QStringLiteral("Sistem Şifresi")) + Translate(QStringLiteral(" Giriniz")),
+                         Translate(QStringLiteral("Sistem Şifrenizi Giriniz.")),
                          ReadParam(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QString()));
 }

@@ -97,6 +97,32 @@ bool FormRights::menuItem(int index) const
     }
 }
 
+QString MenuItemRefusalReason(const FormRights &menuRights, int index, const QString &code, const QString &form, int level)
+{
+    if (menuRights.menuItem(index))
+        return QString();
+    static const char *const columns[] = {"LISTE", "EKLE", "YENILE", "SIL", "SEC", "COGALT", "YAZDIR", "RAPOR", "DETAY"};
+    if (menuRights.fromRow)
+        return code + Translate(QStringLiteral(" Kodlu Grup veya Kullanıcının ")) + form + QStringLiteral(" Menu ")
+               + Translate(QStringLiteral("yetki satırında bu menü kapalı")) + QStringLiteral(" (")
+               + QLatin1String(index >= 0 && index <= 8 ? columns[index] : "RAPOR") + QLatin1Char(')');
+    return Translate(QStringLiteral("Bu menü için yetki seviyesi en az 2 olmalı; yetki seviyeniz ")) + QString::number(level);
+}
+
+bool MenuDesignAllowed(const QString &code)
+{
+    if (!RightsSystemActive())
+        return true;
+    const QString formList = QStringLiteral("Form Listesi");
+    if (CanEdit(code, formList) || CanSelect(code, formList))
+        return true;
+    const QString custom = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+    ShowInfo(custom.isEmpty() ? code + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + formList
+                                    + QStringLiteral(" Formunu Açma Yetkisi Yok")
+                              : custom);
+    return false;
+}
+
 static bool readRow(const QString &code, const QString &form, FormRights *rights)
 {
     TFSDM *dm = TFSDM::instance();

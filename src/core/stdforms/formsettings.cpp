@@ -161,6 +161,22 @@ void ResetFormDesign(const QString &formName)
     ShowInfo(QStringLiteral("Lütfen Formu Kapatıp Tekrar Açınız"));
 }
 
+QStringList RequiredFieldNames(const QString &list)
+{
+    QStringList names;
+    for (const QString &piece : list.split(QLatin1Char(','))) {
+        const QString name = piece.trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+bool ListsRequiredField(const QString &list, const QString &field)
+{
+    return RequiredFieldNames(list).contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
 bool StoreRequiredFields(const QString &formName, const QStringList &fields)
 {
     if (User().rightsLevel < 5) {

@@ -17,6 +17,12 @@ struct FormDesign {
     QStringList listFields;     // field names of the list dataset, when known
 };
 
+// The names of a required-field list as the save check reads it: cut at ",", blanks trimmed (a list
+// typed in the form list may lack the last "," or hold blanks).
+QStringList RequiredFieldNames(const QString &list);
+// Whether the list names the field (letter case ignored; "AD" is not named by "SOYAD,").
+bool ListsRequiredField(const QString &list, const QString &field);
+
 // A form's settings from its FORMLAR row.
 struct FormSettings {
     bool rowFound = false;
@@ -35,7 +41,7 @@ struct FormSettings {
     QString labelOverrides;            // ETIKETLER
 
     bool maximized() const { return windowState == 2; }
-    bool isRequired(const QString &field) const { return requiredFields.contains(field + QLatin1Char(',')); }
+    bool isRequired(const QString &field) const { return ListsRequiredField(requiredFields, field); }
 };
 
 // The one-time upgrade of FORMLAR (once per database).

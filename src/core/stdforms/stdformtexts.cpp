@@ -48,7 +48,13 @@ QString ExpandDetailTitle(const QString &detailTitle, TDDSet &dataset)
 
 QString RecordHistoryFilter(const QString &recordKey, const QString &tableName)
 {
-    return QStringLiteral("KAYITNO=") + SqlQuote(recordKey) + QStringLiteral(" AND [TABLOADI]=") + SqlQuote(tableName);
+    return QStringLiteral("KAYITNO=") + SqlQuote(recordKey.left(25)) + QStringLiteral(" AND [TABLOADI]=")
+           + SqlQuote(tableName.left(15));
+}
+
+QString DeletedRowsFilter(const QString &tableName)
+{
+    return QStringLiteral("ISLEM='SIL' AND [TABLOADI]=") + SqlQuote(tableName.left(15));
 }
 
 QString RightsFormFilter(const QString &caption)

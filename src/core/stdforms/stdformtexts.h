@@ -16,8 +16,11 @@ QString RecordCounterText(bool active, int recNo, int recordCount, bool insertin
 // value of that field as text; a token naming no field of the dataset is removed.
 QString ExpandDetailTitle(const QString &detailTitle, TDDSet &dataset);
 
-// The log list's condition for one record's history.
+// The log list's condition for one record's history. The audit rows keep 25 characters of the key
+// and 15 of the table name, so the condition compares as much.
 QString RecordHistoryFilter(const QString &recordKey, const QString &tableName);
+// The log list's condition for the deleted records of a table (those that can be put back).
+QString DeletedRowsFilter(const QString &tableName);
 
 // The rights form's condition for a form and its menu.
 QString RightsFormFilter(const QString &caption);

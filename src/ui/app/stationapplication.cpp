@@ -1,9 +1,14 @@
 #include "stationapplication.h"
 
+#include "dialogs/screenfit.h"
 #include "dialogs/userdialogs.h"
 #include "util/useractionerror.h"
 
-StationApplication::StationApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+StationApplication::StationApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // No window of the station opens larger than the screen or with its title bar off it.
+    FitWindowsOnShowing();
+}
 
 void StationApplication::showError(const QString &message)
 {

@@ -1,5 +1,6 @@
 #include "tfdysec.h"
 
+#include "datamodule/sqlroutines.h"
 #include "translation/translate.h"
 
 #include <QFormLayout>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 static QPushButton *button(const QString &text, const char *name, QWidget *parent)
@@ -128,6 +130,9 @@ void TFDYSec::showEvent(QShowEvent *event)
     m_prepared = true;
     m_selection.prepare();
     fromSelection();
+    // The server is asked once the dialog is on the screen, so that a failure shows over it.
+    if (m_selection.listOnShowing())
+        QTimer::singleShot(0, this, &TFDYSec::ShowDBsClick);
 }
 
 void TFDYSec::showPage(int page)
@@ -196,7 +201,8 @@ void TFDYSec::closeAfter(bool changed)
     fromSelection();
     if (!changed)
         return;
-    // Always the Cancel result: the start ends, the choice counts from the next start.
+    // Always the Cancel result: the start ends, the choice counts from the next start. The person is
+    // told so rather than asked to sign in to a station that is about to close.
+    ShowInfo(DatabaseSelection::restartNotice());
     reject();
-    m_selection.checkSignedInUser();
 }

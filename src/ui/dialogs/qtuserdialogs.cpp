@@ -3,8 +3,10 @@
 #include "tflcsecim.h"
 
 #include "datamodule/runvalues.h"
+#include "translation/translate.h"
 #include "security/tfsifregir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -13,6 +15,26 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
+
+namespace {
+// A message box whose buttons speak the station's language (Qt's own texts are English).
+int runBox(QMessageBox::Icon icon, const QString &caption, const QString &message, QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton defaultButton, QWidget *parent)
+{
+    QMessageBox box(icon, caption, message, buttons, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    const struct {
+        QMessageBox::StandardButton button;
+        const char *text;
+    } texts[] = {{QMessageBox::Yes, "&Evet"}, {QMessageBox::No, "&Hayır"}, {QMessageBox::Cancel, "&İptal"}, {QMessageBox::Ok, "&Tamam"}};
+    for (const auto &t : texts)
+        if (QAbstractButton *b = box.button(t.button))
+            b->setText(Translate(QString::fromUtf8(t.text)));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+} // namespace
 
 QWidget *QtUserDialogs::parentWidget() const
 {
@@ -33,53 +55,56 @@ bool QtUserDialogs::askConfirm(const QString &message)
 
 void QtUserDialogs::showWarning(const QString &message)
 {
-    QMessageBox::warning(parentWidget(), Run().applicationTitle, message);
+    runBox(QMessageBox::Warning, Run().applicationTitle, message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
 }
 
 void QtUserDialogs::showError(const QString &message)
 {
-    QMessageBox::critical(parentWidget(), Run().applicationTitle, message);
+    runBox(QMessageBox::Critical, Run().applicationTitle, message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
 }
 
 bool QtUserDialogs::askYesNo(const QString &message)
 {
-    return QMessageBox::question(parentWidget(), Run().applicationTitle, message,
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)
+    return runBox(QMessageBox::Question, Run().applicationTitle, message,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, parentWidget())
            == QMessageBox::Yes;
 }
 
 bool QtUserDialogs::askWarningYesNo(const QString &caption, const QString &message)
 {
-    QMessageBox box(QMessageBox::Warning, caption, message, QMessageBox::Yes | QMessageBox::No, parentWidget());
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return runBox(QMessageBox::Warning, caption, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, parentWidget())
+           == QMessageBox::Yes;
 }
 
 void QtUserDialogs::showMessage(const QString &message)
 {
-    QMessageBox::information(parentWidget(), Run().applicationTitle, message);
+    runBox(QMessageBox::Information, Run().applicationTitle, message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
 }
 
 void QtUserDialogs::showCaptioned(const QString &caption, const QString &message, bool error)
 {
-    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning, caption, message, QMessageBox::Ok,
-                    parentWidget());
-    box.exec();
+    runBox(error ? QMessageBox::Critical : QMessageBox::Warning, caption, message, QMessageBox::Ok, QMessageBox::Ok,
+           parentWidget());
 }
 
 void QtUserDialogs::showCaptionedInfo(const QString &caption, const QString &message)
 {
-    QMessageBox box(QMessageBox::Information, caption, message, QMessageBox::Ok, parentWidget());
-    box.exec();
+    runBox(QMessageBox::Information, caption, message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
 }
 
 bool QtUserDialogs::inputBox(const QString &caption, const QString &prompt, QString &value)
 {
-    bool ok = false;
-    const QString v = QInputDialog::getText(parentWidget(), caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = v;
-    return ok;
+    QInputDialog box(parentWidget());
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(value);
+    box.setOkButtonText(Translate(QStringLiteral("&Tamam")));
+    box.setCancelButtonText(Translate(QStringLiteral("&Vazgeç")));
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
 }
 
 bool QtUserDialogs::passwordPrompt(const QString &caption, const QString &prompt, QString &value)

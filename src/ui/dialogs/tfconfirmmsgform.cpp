@@ -26,7 +26,8 @@ TFConfirmMsgForm::TFConfirmMsgForm(const QString &message, bool question, QWidge
     layout->addWidget(LblMsg, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnYes = new QPushButton(Translate(QStringLiteral("&Evet")), this);
+    // An information has nothing to say yes to: its one button is "Tamam".
+    btnYes = new QPushButton(Translate(question ? QStringLiteral("&Evet") : QStringLiteral("&Tamam")), this);
     btnYes->setObjectName(QStringLiteral("btnYes"));
     btnYes->setDefault(true);
     btnNo = new QPushButton(Translate(QStringLiteral("&Hayır")), this);

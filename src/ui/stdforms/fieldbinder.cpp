@@ -1,4 +1,5 @@
 #include "fieldbinder.h"
+#include "dbradiogroup.h"
 
 #include "dataset/tddset.h"
 
@@ -41,6 +42,8 @@ void FieldBinder::bind(QWidget *editor, const QString &field)
         connect(d, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, edited);
     else if (auto *dt = qobject_cast<QDateTimeEdit *>(editor))
         connect(dt, &QDateTimeEdit::dateTimeChanged, this, edited);
+    else if (auto *rg = qobject_cast<DBRadioGroup *>(editor))
+        connect(rg, &DBRadioGroup::valueEdited, this, edited);
     show(m_bindings.last());
 }
 
@@ -67,8 +70,13 @@ QVariant FieldBinder::editorValue(const Binding &b) const
         return m->toPlainText().isEmpty() ? QVariant() : QVariant(m->toPlainText());
     if (auto *t = qobject_cast<QTextEdit *>(w))
         return t->toPlainText().isEmpty() ? QVariant() : QVariant(t->toPlainText());
-    if (auto *c = qobject_cast<QCheckBox *>(w))
+    if (auto *c = qobject_cast<QCheckBox *>(w)) {
+        if (c->property("inverted").toBool())
+            return c->isChecked() ? 0 : 1;
         return c->isChecked();
+    }
+    if (auto *rg = qobject_cast<DBRadioGroup *>(w))
+        return rg->value();
     if (auto *cb = qobject_cast<QComboBox *>(w)) {
         const QVariant data = cb->currentData();
         if (data.isValid() && !cb->isEditable())
@@ -91,27 +99,34 @@ void FieldBinder::onEdited(int index)
 {
     if (m_refreshing || !m_dataset || index >= m_bindings.size() || !m_bindings.at(index).editor)
         return;
-    const Binding &b = m_bindings.at(index);
+    Binding &b = m_bindings[index];
     const TDDSet::State s = m_dataset->state();
     if (s == TDDSet::State::Browse) {
-        if (!m_autoEdit || !m_dataset->Edit()) {
+        // Starting the edit redraws the controls: the one just changed keeps what the person did.
+        m_keep = index;
+        const bool started = m_autoEdit && m_dataset->Edit();
+        if (started)
+            emit editStarted();
+        m_keep = -1;
+        if (!started) {
             show(b);
             return;
         }
-        emit editStarted();
     } else if (s != TDDSet::State::Edit && s != TDDSet::State::Insert) {
         show(b);
         return;
     }
+    b.edited = true;
     if (!m_dataset->SetValue(b.field, editorValue(b)))
         emit valueRefused(b.field);
 }
 
-void FieldBinder::show(const Binding &b)
+void FieldBinder::show(Binding &b)
 {
     QWidget *w = b.editor;
     if (!w)
         return;
+    b.edited = false;
     m_refreshing = true;
     const QVariant value = m_dataset && m_dataset->Active() ? m_dataset->FieldByName(b.field) : QVariant();
     const QString text = m_dataset && m_dataset->Active() ? m_dataset->AsString(b.field) : QString();
@@ -129,8 +144,11 @@ void FieldBinder::show(const Binding &b)
             t->setPlainText(text);
         t->setReadOnly(readOnly);
     } else if (auto *c = qobject_cast<QCheckBox *>(w)) {
-        c->setChecked(value.toBool());
+        c->setChecked(c->property("inverted").toBool() ? value.toInt() != 1 : value.toBool());
         c->setEnabled(!readOnly);
+    } else if (auto *rg = qobject_cast<DBRadioGroup *>(w)) {
+        rg->setValue(value);
+        rg->setReadOnly(readOnly);
     } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
         int at = cb->findData(value);
         if (at < 0)
@@ -158,8 +176,9 @@ void FieldBinder::show(const Binding &b)
 
 void FieldBinder::refresh()
 {
-    for (const Binding &b : m_bindings)
-        show(b);
+    for (int i = 0; i < m_bindings.size(); ++i)
+        if (i != m_keep)
+            show(m_bindings[i]);
 }
 
 void FieldBinder::commit()
@@ -170,13 +189,13 @@ void FieldBinder::commit()
     if (s != TDDSet::State::Edit && s != TDDSet::State::Insert)
         return;
     for (const Binding &b : m_bindings) {
-        if (!b.editor || qobject_cast<QLabel *>(b.editor.data()))
+        if (!b.editor || !b.edited || qobject_cast<QLabel *>(b.editor.data()))
             continue;
         const QVariant v = editorValue(b);
         const QVariant now = m_dataset->FieldByName(b.field);
         if ((v.isNull() && now.isNull()) || (!v.isNull() && m_dataset->AsString(b.field) == v.toString()))
             continue;
-        if (qobject_cast<QCheckBox *>(b.editor.data()) && v.toBool() == now.toBool())
+        if (qobject_cast<QCheckBox *>(b.editor.data()) && !now.isNull() && v.toInt() == now.toInt())
             continue;
         m_dataset->SetValue(b.field, v);
     }

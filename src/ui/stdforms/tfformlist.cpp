@@ -1,4 +1,5 @@
 #include "tfformlist.h"
+#include "dbradiogroup.h"
 
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
@@ -15,7 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     setWindowTitle(Translate(QStringLiteral("Form Listesi")));
     tDBG->eTableName = QStringLiteral("FORMLAR");
     tDBG->eOrder = QStringLiteral("FORMADI");
+    // An empty setting means "not set" (WIDTH, TABGENISLIK, LGIRIS …): saving a row keeps it empty.
+    tDBG->eNotSetNumFZero = true;
     // A new row: a plain standard form with the standard row cap, design allowed.
     tDBG->OnNewRecord = [](TDDSet &ds) {
         const auto set = [&ds](const char *field, const QVariant &v) {
@@ -41,9 +44,15 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
 
     Tabs = new QTabWidget(Panel3);
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    addRecordWidget(Tabs, 1);
+    // The row's settings come first; the designed fields below take the rest.
+    addRecordWidget(Tabs, 3);
 
-    auto *genel = new QWidget(Tabs);
+    // The general tab is taller than many screens: it scrolls.
+    auto *genelScroll = new QScrollArea(Tabs);
+    genelScroll->setObjectName(QStringLiteral("GenelScroll"));
+    genelScroll->setWidgetResizable(true);
+    genelScroll->setFrameShape(QFrame::NoFrame);
+    auto *genel = new QWidget(genelScroll);
     auto *form = new QFormLayout(genel);
     const auto line = [this, form, genel](const char *field, const char *label) {
         auto *e = new QLineEdit(genel);
@@ -72,27 +81,31 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     line("EORDER", "Sıralama");
     line("ZORUNLUALAN", "Zorunlu Alanlar");
     line("ETIKETLER", "Etiketler");
-    const auto check = [this, form, genel](const char *field, const char *label) {
+    const auto check = [this, form, genel](const char *field, const char *label, bool inverted = false) {
         auto *c = new QCheckBox(Translate(QString::fromUtf8(label)), genel);
         c->setObjectName(QStringLiteral("cb") + QLatin1String(field));
+        c->setProperty("inverted", inverted);
         form->addRow(c);
         bindField(c, QLatin1String(field));
     };
-    check("LGIRIS", "Listeden Giriş Yapılamasın");
-    check("DGIRIS", "Detay Listeden Giriş Yapılamasın");
+    // LGIRIS/DGIRIS 1 allows input in the grid, so the boxes that forbid it are checked when it is not 1.
+    check("LGIRIS", "Listeden Giriş Yapılamasın", true);
+    check("DGIRIS", "Detay Listeden Giriş Yapılamasın", true);
     check("ETIKETPASIF", "Etiket Pasif");
     check("TASARIMAKTIF", "Tasarım Aktif");
-    check("KAYITAKTIF", "Kayıt Sayfası Aktif");
-    auto *size = new QSpinBox(genel);
+    // The column the form reads when it decides whether to keep its record page.
+    check("KAYITSAYFASIAKTIF", "Kayıt Sayfası Aktif");
+    auto *size = new DBRadioGroup(Translate(QStringLiteral("Form Büyüklüğü")), genel);
     size->setObjectName(QStringLiteral("rgWSTATE"));
-    size->setRange(1, 2);
-    size->setToolTip(Translate(QStringLiteral("Form Büyüklüğü")) + QStringLiteral(": 1 Normal, 2 Maximum"));
-    form->addRow(Translate(QStringLiteral("Form Büyüklüğü")), size);
+    size->addItem(Translate(QStringLiteral("Normal")), 1);
+    size->addItem(Translate(QStringLiteral("Maximum")), 2);
+    form->addRow(size);
     bindField(size, QStringLiteral("WSTATE"));
     line("CLASSNAME", "Sınıf Adı");
     line("WIDTH", "Genişlik");
     line("HEIGHT", "Yükseklik");
-    Tabs->addTab(genel, Translate(QStringLiteral("Genel")));
+    genelScroll->setWidget(genel);
+    Tabs->addTab(genelScroll, Translate(QStringLiteral("Genel")));
 
     auto *kodlar = new QPlainTextEdit(Tabs);
     kodlar->setObjectName(QStringLiteral("mmoFSCRIPT"));

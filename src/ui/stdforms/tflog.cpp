@@ -5,6 +5,7 @@
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "security/passwords.h"
+#include "stdforms/stdformtexts.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -62,6 +63,13 @@ TFLog::TFLog(QWidget *parent) : TFStdDev(parent)
     LogNavigator->addWidget(btnGeriAl);
     addRecordWidget(LogNavigator);
 
+    btnSilinenler = new QPushButton(QStringLiteral("Silinen Kayıtlar"));
+    btnSilinenler->setObjectName(QStringLiteral("btnSilinenler"));
+    btnSilinenler->setAutoDefault(false);
+    connect(btnSilinenler, &QPushButton::clicked, this, &TFLog::SilinenlerClick);
+    addListTopWidget(btnSilinenler);
+    btnSilinenler->hide();
+
     mnuSqlRapor = StdMenu->addAction(QStringLiteral("SQL Rapor Tasarıma Gönder"));
     mnuSqlRapor->setObjectName(QStringLiteral("mnuSqlRapor"));
     connect(mnuSqlRapor, &QAction::triggered, this, [this] { SqlRaporClick(); });
@@ -78,12 +86,42 @@ void TFLog::formShow()
     updateActions();
 }
 
+static QString andFilter(const QString &filter, const QString &extra)
+{
+    return filter.trimmed().isEmpty() ? extra : filter + QStringLiteral(" AND ") + extra;
+}
+
+void TFLog::showRecordHistory(const QString &recordKey, const QString &table)
+{
+    m_table = table;
+    tDBG->eFilter = andFilter(tDBG->eFilter, RecordHistoryFilter(recordKey, table));
+    btnSilinenler->setVisible(!table.isEmpty());
+}
+
+void TFLog::showDeletedRows(const QString &table)
+{
+    m_table = table;
+    tDBG->eFilter = andFilter(tDBG->eFilter, DeletedRowsFilter(table));
+    btnSilinenler->setVisible(false);
+}
+
+void TFLog::SilinenlerClick()
+{
+    if (m_table.isEmpty())
+        return;
+    tDBG->Close();
+    tDBG->eFilter = DeletedRowsFilter(m_table);
+    btnSilinenler->setVisible(false);
+    RefreshList();
+}
+
 void TFLog::GeriAlClick()
 {
     if (!tDBG->Active() || tDBG->IsEmpty())
         return;
-    RestoreDeletedRecord(tDBG->AsString(QStringLiteral("ISLEM")), tDBG->AsString(QStringLiteral("TABLOADI")),
-                         tDBG->FieldByName(QStringLiteral("ICERIK1")).toString());
+    if (RestoreDeletedRecord(tDBG->AsString(QStringLiteral("ISLEM")), tDBG->AsString(QStringLiteral("TABLOADI")),
+                             tDBG->FieldByName(QStringLiteral("ICERIK1")).toString()))
+        ++m_restored;
 }
 
 QString TFLog::SqlRaporClick()

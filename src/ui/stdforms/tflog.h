@@ -22,6 +22,17 @@ public:
     QToolBar *LogNavigator = nullptr;
     QPushButton *btnGeriAl = nullptr;       // "Silinen Kayıdı Geri Al"
     QAction *mnuSqlRapor = nullptr;         // "SQL Rapor Tasarıma Gönder"
+    // On the list page while the log shows one table: that table's deleted records, which can be put
+    // back (a deleted record has no row left in its form to open the history from).
+    QPushButton *btnSilinenler = nullptr;   // "Silinen Kayıtlar"
+
+    // Before showing: the log of one record of a table, or the deleted records of a table.
+    void showRecordHistory(const QString &recordKey, const QString &table);
+    void showDeletedRows(const QString &table);
+    // While shown: switches to the deleted records of the table the log shows.
+    void SilinenlerClick();
+    // How many records were put back while the log was open.
+    int restoredCount() const { return m_restored; }
 
     // "Silinen Kayıdı Geri Al" on the current row.
     void GeriAlClick();
@@ -30,4 +41,8 @@ public:
 
 protected:
     void formShow() override;
+
+private:
+    QString m_table;
+    int m_restored = 0;
 };

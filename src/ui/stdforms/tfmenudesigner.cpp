@@ -7,12 +7,36 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 enum Column { CaptionColumn, NameColumn, IdColumn, CommandColumn };
+// Marks the form's own (designed) items, which live in its code and are not written to TDMENU.
+constexpr int DesignedRole = Qt::UserRole + 1;
+
+QTreeWidgetItem *makeDesignedItem(const QString &caption, const QString &name)
+{
+    auto *item = new QTreeWidgetItem({caption, name, QString(), QString()});
+    item->setData(CaptionColumn, DesignedRole, true);
+    return item;
+}
+
+// Items the form builds from TDMENU carry their MENUID as "tag"; the form's own have none.
+bool isGenerated(const QAction *a)
+{
+    return a->property("tag").toInt() > 0 && a->objectName().isEmpty();
+}
+
+QString nameOf(const QAction *a)
+{
+    if (!a->objectName().isEmpty())
+        return a->objectName();
+    return a->menu() ? a->menu()->objectName() : QString();
+}
 
 QTreeWidgetItem *makeItem(const MenuDesignNode &n)
 {
@@ -36,6 +60,63 @@ void collectIds(QTreeWidgetItem *item, QList<int> &ids)
 
 TFMenuDesigner::TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus, QWidget *parent)
     : QDialog(parent), m_formName(formName)
+{
+    build();
+    load(designedMenus);
+}
+
+TFMenuDesigner::TFMenuDesigner(const QString &formName, QMenuBar *formMenu, QWidget *parent)
+    : QDialog(parent), m_formName(formName)
+{
+    build();
+    QVector<MenuDesignNode> stored = MenuDesignTree(m_formName);
+    QVector<bool> placed(stored.size(), false);
+    if (formMenu) {
+        for (QAction *a : formMenu->actions()) {
+            if (a->isSeparator() || isGenerated(a) || nameOf(a).isEmpty())
+                continue;
+            const QString caption = a->text();
+            QList<QAction *> children;
+            if (a->menu())
+                for (QAction *c : a->menu()->actions())
+                    if (!c->isSeparator() && !isGenerated(c))
+                        children << c;
+            int at = -1;
+            for (int i = 0; i < stored.size(); ++i)
+                if (!placed.at(i) && stored.at(i).caption == caption)
+                    at = i;
+            // A designed menu shows only when it holds items (its own or stored ones).
+            if (children.isEmpty() && at < 0)
+                continue;
+            QTreeWidgetItem *item = makeDesignedItem(caption, nameOf(a));
+            if (at >= 0) {
+                placed[at] = true;
+                item->setText(IdColumn, QString::number(stored.at(at).id));
+                item->setText(CommandColumn, stored.at(at).command);
+                item->setData(CaptionColumn, Qt::UserRole, stored.at(at).kind);
+            }
+            for (QAction *c : children)
+                item->addChild(makeDesignedItem(c->text(), nameOf(c)));
+            if (at >= 0)
+                for (const MenuDesignNode &child : stored.at(at).children)
+                    item->addChild(makeItem(child));
+            Tree->addTopLevelItem(item);
+        }
+    }
+    for (int i = 0; i < stored.size(); ++i)
+        if (!placed.at(i))
+            Tree->addTopLevelItem(makeItem(stored.at(i)));
+    Tree->expandAll();
+    Tree->resizeColumnToContents(CaptionColumn);
+    Tree->resizeColumnToContents(NameColumn);
+}
+
+bool TFMenuDesigner::isDesignedItem(const QTreeWidgetItem *item)
+{
+    return item && item->data(CaptionColumn, DesignedRole).toBool();
+}
+
+void TFMenuDesigner::build()
 {
     setObjectName(QStringLiteral("FMenuDesigner"));
     setWindowTitle(Translate(QStringLiteral("Menü Tasarım")));
@@ -73,7 +154,6 @@ TFMenuDesigner::TFMenuDesigner(const QString &formName, const QList<QPair<QStrin
     layout->addLayout(buttons);
     connect(BtnTamam, &QPushButton::clicked, this, &TFMenuDesigner::save);
     connect(BtnVazgec, &QPushButton::clicked, this, &QDialog::reject);
-    load(designedMenus);
     resize(640, 420);
 }
 
@@ -109,7 +189,8 @@ QTreeWidgetItem *TFMenuDesigner::addItem(const QString &caption)
 QTreeWidgetItem *TFMenuDesigner::addSubItem(const QString &caption)
 {
     QTreeWidgetItem *current = Tree->currentItem();
-    if (!current)
+    // The form's own items below a menu run code of their own and take no items below them.
+    if (!current || (isDesignedItem(current) && current->parent()))
         return addItem(caption);
     MenuDesignNode n;
     n.caption = caption;
@@ -126,6 +207,10 @@ void TFMenuDesigner::removeCurrent()
     QTreeWidgetItem *current = Tree->currentItem();
     if (!current)
         return;
+    if (isDesignedItem(current)) {
+        ShowInfo(Translate(QStringLiteral("Formun kendi menüleri burada silinemez.")));
+        return;
+    }
     collectIds(current, m_removed);
     delete current;
     m_changed = true;
@@ -133,18 +218,33 @@ void TFMenuDesigner::removeCurrent()
 
 void TFMenuDesigner::editCommand(const QString &command)
 {
-    if (QTreeWidgetItem *current = Tree->currentItem()) {
+    if (QTreeWidgetItem *current = Tree->currentItem(); current && !isDesignedItem(current)) {
         current->setText(CommandColumn, command);
         m_changed = true;
     }
 }
 
-QVector<MenuDesignNode> TFMenuDesigner::nodesOf(QTreeWidgetItem *parent) const
+QList<QTreeWidgetItem *> TFMenuDesigner::writtenChildren(QTreeWidgetItem *parent) const
 {
-    QVector<MenuDesignNode> out;
+    QList<QTreeWidgetItem *> out;
     const int count = parent ? parent->childCount() : Tree->topLevelItemCount();
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem *item = parent ? parent->child(i) : Tree->topLevelItem(i);
+        if (isDesignedItem(item)) {
+            // The form's own items are not stored; a menu of its own is, by its caption, once it has
+            // stored items below it (the menu builder puts them under the menu of that caption).
+            if (item->parent() || (item->text(IdColumn).toInt() <= 0 && writtenChildren(item).isEmpty()))
+                continue;
+        }
+        out << item;
+    }
+    return out;
+}
+
+QVector<MenuDesignNode> TFMenuDesigner::nodesOf(QTreeWidgetItem *parent) const
+{
+    QVector<MenuDesignNode> out;
+    for (QTreeWidgetItem *item : writtenChildren(parent)) {
         MenuDesignNode n;
         n.caption = item->text(CaptionColumn);
         n.componentName = item->text(NameColumn);
@@ -159,11 +259,10 @@ QVector<MenuDesignNode> TFMenuDesigner::nodesOf(QTreeWidgetItem *parent) const
 
 void TFMenuDesigner::storeIds(QTreeWidgetItem *parent, const QVector<MenuDesignNode> &nodes)
 {
-    const int count = parent ? parent->childCount() : Tree->topLevelItemCount();
-    for (int i = 0; i < count && i < nodes.size(); ++i) {
-        QTreeWidgetItem *item = parent ? parent->child(i) : Tree->topLevelItem(i);
-        item->setText(IdColumn, QString::number(nodes.at(i).id));
-        storeIds(item, nodes.at(i).children);
+    const QList<QTreeWidgetItem *> items = writtenChildren(parent);
+    for (int i = 0; i < items.size() && i < nodes.size(); ++i) {
+        items.at(i)->setText(IdColumn, QString::number(nodes.at(i).id));
+        storeIds(items.at(i), nodes.at(i).children);
     }
 }
 

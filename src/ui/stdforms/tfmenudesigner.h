@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QMenuBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
@@ -16,6 +17,9 @@ public:
     // designedMenus: captions and component names of the form's own top-level menus (shown only
     // when TDMENU gives them children).
     TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus, QWidget *parent = nullptr);
+    // The menu of a form: its own (designed) menus that hold items are shown with those items, which
+    // cannot be edited or removed here; the items made from TDMENU can.
+    TFMenuDesigner(const QString &formName, QMenuBar *formMenu, QWidget *parent = nullptr);
 
     QTreeWidget *Tree = nullptr;
     QPushButton *BtnTamam = nullptr;
@@ -23,14 +27,19 @@ public:
 
     QTreeWidgetItem *addItem(const QString &caption);          // "Yeni Menü Ekle"
     QTreeWidgetItem *addSubItem(const QString &caption);       // "Yeni Alt Menü Ekle" below the current item
-    void removeCurrent();                                      // "Sil"
+    void removeCurrent();                                      // "Sil" (not for the form's own items)
     void editCommand(const QString &command);                  // "Kaynak Kodunu Oluştur/Göster"
     // "Tamam": asks, writes the tree back and closes; false (dialog stays open) when declined or failed.
     bool save();
     bool changed() const { return m_changed; }
 
+    // Whether a tree item is one of the form's own menu items (not stored in TDMENU).
+    static bool isDesignedItem(const QTreeWidgetItem *item);
+
 private:
+    void build();
     void load(const QList<QPair<QString, QString>> &designedMenus);
+    QList<QTreeWidgetItem *> writtenChildren(QTreeWidgetItem *parent) const;
     QVector<MenuDesignNode> nodesOf(QTreeWidgetItem *parent) const;
     void storeIds(QTreeWidgetItem *parent, const QVector<MenuDesignNode> &nodes);
     QString m_formName;

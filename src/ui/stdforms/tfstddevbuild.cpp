@@ -162,7 +162,7 @@ void TFStdDev::buildActions()
         QVector<bool> checked;
         for (int i = 0; i < tDBG->FieldCount(); ++i) {
             names << tDBG->FieldName(i);
-            checked << m_requiredNow.contains(tDBG->FieldName(i) + QLatin1Char(','));
+            checked << ListsRequiredField(m_requiredNow, tDBG->FieldName(i));
         }
         if (!Dialogs().pickFromCheckList(QStringLiteral("Liste"), QString(), names, checked))
             return;

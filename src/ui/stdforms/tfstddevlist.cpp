@@ -1,6 +1,7 @@
 // The standard list form: the list re-query, grid filter and sort, counter and action rules, rights,
 // menu, keyboard, closing, printing and the other list-page actions.
 #include "fieldbinder.h"
+#include "menutooltips.h"
 #include "stdformhooks.h"
 #include "tflog.h"
 #include "tfstddev.h"
@@ -313,22 +314,27 @@ void TFStdDev::applyMenuRights(QMenuBar *menu)
 {
     if (!menu)
         return;
+    ShowMenuBarReasons(menu);
     const QList<QAction *> items = menu->actions();
-    for (int i = 0; i < items.size(); ++i)
+    for (int i = 0; i < items.size(); ++i) {
         items.at(i)->setEnabled(m_menuRights.menuItem(i));
+        // A greyed item says why.
+        SetMenuItemReason(items.at(i), MenuItemRefusalReason(m_menuRights, i, User().groupCode, windowTitle(),
+                                                             User().rightsLevel));
+    }
 }
 
 void TFStdDev::BuildFormMenu()
 {
     const QVector<FormMenuItem> items = LoadFormMenu(objectName());
-    if (items.isEmpty())
-        return;
-    // Items made earlier from the table go; designed items stay.
+    // Items made earlier from the table go, also when the table holds none any more; designed items stay.
     qDeleteAll(m_generatedMenuItems);
     m_generatedMenuItems.clear();
     // Inner menus were made after their outer ones: the last made goes first.
     while (!m_generatedMenus.isEmpty())
         delete m_generatedMenus.takeLast();
+    if (items.isEmpty())
+        return;
     const auto subMenu = [this](const QString &title, QWidget *owner) {
         auto *menu = new QMenu(title, owner);
         m_generatedMenus << menu;
@@ -591,9 +597,8 @@ void TFStdDev::BESubelerButtonClick()
 void TFStdDev::AKayitGecmisiExecute()
 {
     TDDSet *ds = activeDataSet();
-    if (!ds || !ds->Active() || ds->IsEmpty())
+    if (!ds || !ds->Active())
         return;
-    const QString key = ds->AsString(ds->FieldName(0));
     const QString table = StripBrackets(ds->TableNameFind());
     TFLog log(this);
     if (RightsSystemActive() && !CanList(User().groupCode, log.windowTitle())) {
@@ -605,9 +610,21 @@ void TFStdDev::AKayitGecmisiExecute()
     }
     log.StartPage = ListPage;
     log.ShownModally = true;
-    const QString extra = RecordHistoryFilter(key, table);
-    log.tDBG->eFilter = log.tDBG->eFilter.isEmpty() ? extra : log.tDBG->eFilter + QStringLiteral(" AND ") + extra;
+    // An empty list has no record to show the history of: the table's deleted records are offered.
+    if (ds->IsEmpty())
+        log.showDeletedRows(table);
+    else
+        log.showRecordHistory(ds->AsString(ds->FieldName(0)), table);
     log.exec();
+    if (log.restoredCount() > 0) {
+        // The records put back show in the list.
+        {
+            RowGuard guard(this);
+            ReopenDataSet(*ds);
+        }
+        if (ds == tDBG)
+            syncGridToDataSet();
+    }
 }
 
 void TFStdDev::AYetkilerExecute()
@@ -644,9 +661,14 @@ void TFStdDev::AFormDizaynExecute()
 
 void TFStdDev::AMenuTasarimExecute()
 {
+    // The menus are stored for every user: guarded like the form list.
+    if (!AskSystemPassword() || !MenuDesignAllowed(User().groupCode))
+        return;
     BuildFormMenu();
-    if (StdFormHooksInstance().runMenuDesigner && StdFormHooksInstance().runMenuDesigner(*this))
+    if (StdFormHooksInstance().runMenuDesigner && StdFormHooksInstance().runMenuDesigner(*this)) {
         BuildFormMenu();
+        applyMenuRights(StdMenu);
+    }
 }
 
 QString TFStdDev::showSqlText() const

@@ -167,7 +167,7 @@ TEST_F(CardsTest, AuthorisationCardChangesTheStoredCoIdNotTheOneInUse)
     home.dialogs().clear();
     home.dialogs().queueAnswer(QStringLiteral("YANLIS"));
     EXPECT_FALSE(cards->readAuthorisationCard());
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("password|Please Enter System Password|Sistem Şifrenizi Giriniz."),
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("password|Sistem Şifresi Giriniz|Sistem Şifrenizi Giriniz."),
                                     QStringLiteral("info||Bu İşlemi Yapmak İçin Yetkiniz Yok !")}));
     EXPECT_EQ(ReadParam(QStringLiteral("KapiKart"), QStringLiteral("SomKart CoID")), QStringLiteral("65540"));
 

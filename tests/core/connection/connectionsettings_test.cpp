@@ -265,12 +265,15 @@ TEST(CommandLine, Forms)
     EXPECT_EQ(ReadConnectionSettings(), SettingsResult::Ok);
     EXPECT_EQ(CurrentConnectionSettings().database, home.file(QStringLiteral("DB/test.mdb")));
 
-    // A missing file: the message, and no database.
-    SetCommandLineParameters({QStringLiteral("yok.MDB")});
+    // A missing file: the message names this platform's file kind, and no database.
     QString message;
-    EXPECT_EQ(ReadConnectionSettings(&message), SettingsResult::EndProgram);
-    EXPECT_EQ(message, QStringLiteral("Database db\\korvane.mdb seklinde Exe den sonra yazılmalıdır."));
-    EXPECT_TRUE(CurrentConnectionSettings().database.isEmpty());
+    for (const char *missing : {"yok.MDB", "yok.sqlite"}) {
+        SetCommandLineParameters({QString::fromLatin1(missing)});
+        EXPECT_EQ(ReadConnectionSettings(&message), SettingsResult::EndProgram) << missing;
+        EXPECT_EQ(message, QStringLiteral("Veri tabanı dosyası kartbas'tan sonra DB/KORVANE.sqlite şeklinde yazılmalıdır."))
+            << missing;
+        EXPECT_TRUE(CurrentConnectionSettings().database.isEmpty()) << missing;
+    }
     {
         TFSDM dm;
         QString error;

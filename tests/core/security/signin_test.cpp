@@ -54,7 +54,9 @@ TEST(Passwords, SystemPasswordAlwaysAsksOperationPasswordOnlyWhenSet)
     const QString refused = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
     home.dialogs().queueAnswer(QString());
     EXPECT_TRUE(AskSystemPassword());   // empty system password: an empty entry matches
-    EXPECT_EQ(home.dialogs().shown().last().caption, QStringLiteral("Please Enter System Password"));
+    // Caption and header agree, in the station's language.
+    EXPECT_EQ(home.dialogs().shown().last().caption, QStringLiteral("Sistem Şifresi Giriniz"));
+    EXPECT_EQ(home.dialogs().shown().last().text, QStringLiteral("Sistem Şifrenizi Giriniz."));
 
     WriteParam(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QStringLiteral("KAPI"));
     home.dialogs().clear();
@@ -72,5 +74,11 @@ TEST(Passwords, SystemPasswordAlwaysAsksOperationPasswordOnlyWhenSet)
     EXPECT_FALSE(AskPassword(QStringLiteral("Manuel Kart Sifresi")));
     EXPECT_EQ(home.dialogs().shown().first().caption, QStringLiteral("Manuel Kart Sifresi Giriniz"));
     EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{refused});
+    // An operation's prompt names that operation's password, not the system's.
+    WriteParam(QStringLiteral("Sistem"), QStringLiteral("Rapor Tasarıma Giriş Şifresi"), QStringLiteral("R1"));
+    home.dialogs().clear();
+    home.dialogs().queueAnswer(QStringLiteral("R1"));
+    EXPECT_TRUE(AskPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")));
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("password")), QStringList{QStringLiteral("Rapor Tasarıma Giriş Şifresi Giriniz.")});
 }
 

@@ -85,6 +85,25 @@ TEST(TFDYSec, ShowsBothPagesOnTheFileKind)
     EXPECT_TRUE(h.home.dialogs().messages().isEmpty()) << h.home.dialogs().messages().join(QLatin1Char('|')).toStdString();
 }
 
+// A home on the server kind without a server (a first start): the dialog opens without a word, on the
+// SQL Server page, for the person to fill in.
+TEST(TFDYSec, OpensQuietlyWithoutAServer)
+{
+    DialogHome h;
+    IniFile ini(h.home.file(QStringLiteral("Database.Ini")));
+    ini.load();
+    ini.setValue(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+    ini.setValue(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), QString());
+    ASSERT_TRUE(ini.save());
+    h.home.dialogs().clear();
+    TFDYSec dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.rbSqlServer->isChecked());
+    EXPECT_EQ(dialog.pages->currentIndex(), 1);
+    EXPECT_TRUE(h.home.dialogs().messages().isEmpty()) << h.home.dialogs().messages().join(QLatin1Char('|')).toStdString();
+}
+
 // The checks of the SQL Server page: each message, and the dialog stays open.
 TEST(TFDYSec, SqlServerPageChecks)
 {
@@ -103,9 +122,9 @@ TEST(TFDYSec, SqlServerPageChecks)
     const Step steps[] = {
         {"", "", &TFDYSec::btnShowDBs, "Please Enter Server Name or IP Address"},
         {"SRV", "", &TFDYSec::btnShowDBs, "Please Enter SQL User Name and Password"},
-        {"", "SA", &TFDYSec::btnSelect, "Önce Server Adını Yazınız"},
-        {"SRV", "", &TFDYSec::btnSelect, "Önce User Adını Yazınız"},
-        {"SRV", "SA", &TFDYSec::btnSelect, "Önce Databaseleri Seçiniz"},
+        {"", "SA", &TFDYSec::btnSelect, "Please Enter The Server Name First"},
+        {"SRV", "", &TFDYSec::btnSelect, "Please Enter The SQL User Name First"},
+        {"SRV", "SA", &TFDYSec::btnSelect, "Please List The Databases And Select One First"},
     };
     for (const Step &s : steps) {
         h.home.dialogs().clear();
@@ -144,8 +163,12 @@ TEST(TFDYSec, SelectOnTheFilePage)
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         const QStringList confirms = h.home.dialogs().texts(QStringLiteral("confirm"));
         ASSERT_EQ(confirms.size(), 2);
-        EXPECT_EQ(confirms.at(1), QStringLiteral("Açılıştaki Varsayılan Olarak Seçilen Şirket : OTHER.sqlite\r"
-                                                 "Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! Emin misiniz ?"));
+        // The dialog speaks one language: its own.
+        EXPECT_EQ(confirms.at(1), QStringLiteral("Default Database At Start-Up : OTHER.sqlite\r"
+                                                 "All Users Will Work In This Database When They Sign In Again ! Are You Sure ?"));
+        // The station says what comes next instead of asking for a sign-in.
+        EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("info")),
+                  QStringList{QStringLiteral("The station closes now. Start it again to work with the chosen database.")});
     }
     EXPECT_EQ(iniValue(h.home, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
     EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB/OTHER.sqlite"));
@@ -173,8 +196,8 @@ TEST(TFDYSec, CreateOnTheFilePage)
         {"  ", "Please Enter New Database Name", "  "},
         {"korvane", "Please Enter A Different Database Name", ""},   // the box is cleared
         {"other.SQLITE", "Please Enter A Different Database Name", ""},
-        {"../evil", "Boşluk veya Noktalama İşareti Olmamalıdır", "../evil"},
-        {"İKİ KELİME", "Boşluk veya Noktalama İşareti Olmamalıdır", "İKİ KELİME"},
+        {"../evil", "The Name Must Not Contain Blanks Or Punctuation", "../evil"},
+        {"İKİ KELİME", "The Name Must Not Contain Blanks Or Punctuation", "İKİ KELİME"},
     };
     for (const Refusal &r : refusals) {
         h.home.dialogs().clear();
@@ -194,7 +217,8 @@ TEST(TFDYSec, CreateOnTheFilePage)
     EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("confirm")),
               QStringList{QStringLiteral("Make New Database Default For All Users ?")});
     EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("info")),
-              QStringList{QStringLiteral("YENIOTEL Named Database Successfully Created.")});
+              QStringList({QStringLiteral("YENIOTEL Named Database Successfully Created."),
+                           QStringLiteral("The station closes now. Start it again to work with the chosen database.")}));
     EXPECT_TRUE(QFileInfo(h.home.file(QStringLiteral("DB/YENIOTEL.sqlite"))).isFile());
     EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")),
               QStringLiteral("DB/YENIOTEL.sqlite"));

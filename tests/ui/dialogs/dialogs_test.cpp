@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 static void ensureApplication()
 {
@@ -42,11 +43,12 @@ TEST(ConfirmMsgForm, TextsButtonsAndGrowth)
     EXPECT_EQ(info.objectName(), "FConfirmMsgForm");
     EXPECT_EQ(info.windowTitle(), "Zeltu Software");
     EXPECT_EQ(info.LblMsg->text(), QStringLiteral("Kart Kullanıma Hazır!"));
-    EXPECT_EQ(info.btnYes->text(), "&Evet");
+    EXPECT_EQ(info.btnYes->text(), "&Tamam") << "an information has nothing to say yes to";
     EXPECT_TRUE(info.btnYes->isDefault());
     EXPECT_EQ(info.btnNo->text(), QStringLiteral("&Hayır"));
     EXPECT_TRUE(info.btnNo->isHidden());
     TFConfirmMsgForm question("Emin misiniz?", true);
+    EXPECT_EQ(question.btnYes->text(), "&Evet");
     EXPECT_FALSE(question.btnNo->isHidden());
 
     struct Case {
@@ -87,6 +89,48 @@ TEST(MessageBoxes, TitledWithTheApplicationTitle)
     EXPECT_FALSE(dialogs.askYesNo("Devam?"));
     whenModalShown([](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); });
     EXPECT_TRUE(dialogs.askYesNo("Devam?"));
+}
+
+// Every box of the dialog interface speaks the station's language on its buttons.
+TEST(MessageBoxes, ButtonsInTheStationsLanguage)
+{
+    ensureApplication();
+    QtUserDialogs dialogs;
+    const struct {
+        const char *name;
+        std::function<void()> show;
+        const char *buttons;
+    } cases[] = {
+        {"showInfo", [&] { dialogs.showInfo("Bilgi"); }, "&Tamam"},
+        {"showWarning", [&] { dialogs.showWarning("Dikkat"); }, "&Tamam"},
+        {"showError", [&] { dialogs.showError("Hata"); }, "&Tamam"},
+        {"showMessage", [&] { dialogs.showMessage("Mesaj"); }, "&Tamam"},
+        {"showCaptioned", [&] { dialogs.showCaptioned("Kart", "Hata", true); }, "&Tamam"},
+        {"showCaptionedInfo", [&] { dialogs.showCaptionedInfo("Kart", "Tamam"); }, "&Tamam"},
+        {"askConfirm", [&] { dialogs.askConfirm("Emin misiniz?"); }, "&Evet|&Hayır"},
+        {"askYesNo", [&] { dialogs.askYesNo("Devam?"); }, "&Evet|&Hayır|&İptal"},
+        {"askWarningYesNo", [&] { dialogs.askWarningYesNo("Dikkat", "Devam?"); }, "&Evet|&Hayır"},
+        {"inputBox",
+         [&] {
+             QString v;
+             dialogs.inputBox("Şirket", "Ad", v);
+         },
+         "&Tamam|&Vazgeç"},
+    };
+    for (const auto &c : cases) {
+        QStringList texts;
+        whenModalShown([&texts](QWidget *w) {
+            for (QPushButton *b : w->findChildren<QPushButton *>())
+                if (b->isVisibleTo(w))
+                    texts << b->text();
+            w->close();
+        });
+        c.show();
+        texts.sort();
+        QStringList expected = QString::fromUtf8(c.buttons).split('|');
+        expected.sort();
+        EXPECT_EQ(texts, expected) << c.name;
+    }
 }
 
 TEST(CheckListDialog, SelectAllAndConfirm)

@@ -3,6 +3,7 @@
 // that the standard form opens.
 #include "stdformtest.h"
 
+#include "datamodule/auditlog.h"
 #include "datamodule/paramstore.h"
 #include "dataset/tddset.h"
 #include "dataset/tkorvanedb.h"
@@ -172,6 +173,123 @@ TEST(LogViewer, RecordHistoryOpensTheLogOfTheFocusedRecordModally)
     form.AKayitGecmisi2->trigger();
     EXPECT_EQ(filter, "KAYITNO='2' AND [TABLOADI]='KISI'");
     EXPECT_EQ(rows, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The log rows the viewer shows, as "ISLEM KAYITNO" in order.
+QStringList logRows(TFLog &log)
+{
+    QStringList out;
+    for (int r = 0; r < log.tDBG->RecordCount(); ++r)
+        out << log.DBG->cellText(r, "ISLEM") + ' ' + log.DBG->cellText(r, "KAYITNO");
+    return out;
+}
+
+TEST(LogViewer, AnEmptyListOffersItsTablesDeletedRecordsToPutBack)
+{
+    LogHome home;
+    PersonForm form;
+    ShowForm(form);
+    while (form.tDBG->Active() && !form.tDBG->IsEmpty())
+        ASSERT_TRUE(form.tDBG->Delete());
+    form.RefreshList();
+    ASSERT_EQ(form.tDBG->RecordCount(), 0);
+    QStringList rows;
+    WhenModalShown([&](QWidget *w) {
+        auto *log = qobject_cast<TFLog *>(w);
+        if (!log) {
+            w->close();
+            return;
+        }
+        rows = logRows(*log);
+        // The person puts the record of person 2 back.
+        for (int r = 0; r < log->tDBG->RecordCount(); ++r)
+            if (log->DBG->cellText(r, "KAYITNO") == "2")
+                log->DBG->setCurrentRow(r);
+        log->ASec->trigger();
+        log->btnGeriAl->click();
+        log->close();
+    });
+    form.AKayitGecmisi2->trigger();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"SIL 1", "SIL 2", "SIL 3", "SIL 4"}));
+    EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Silinen kayıt tabloya tekrar eklendi.")});
+    // Back in the form, the record is in the list again.
+    ASSERT_EQ(form.tDBG->RecordCount(), 1);
+    EXPECT_EQ(form.DBG->cellText(0, "AD"), "Ad2");
+}
+
+TEST(LogViewer, TheHistoryOfARecordSwitchesToTheTablesDeletedRecords)
+{
+    LogHome home;
+    home.makeHistory();
+    PersonForm form;
+    ShowForm(form);
+    form.DBG->setCurrentRow(1);
+    ASSERT_EQ(form.tDBG->AsString("ID"), "2");
+    QStringList history, deleted;
+    WhenModalShown([&](QWidget *w) {
+        auto *log = qobject_cast<TFLog *>(w);
+        if (!log) {
+            w->close();
+            return;
+        }
+        history = logRows(*log);
+        EXPECT_TRUE(log->btnSilinenler->isVisible());
+        EXPECT_EQ(log->btnSilinenler->text(), QString::fromUtf8("Silinen Kayıtlar"));
+        log->btnSilinenler->click();
+        deleted = logRows(*log);
+        log->resize(900, 420);
+        Settle();
+        SaveScreenshot(log, "stdform_log_deleted");
+        log->ASec->trigger();
+        log->btnGeriAl->click();
+        log->close();
+    });
+    form.AKayitGecmisi2->trigger();
+    EXPECT_EQ(history, QStringList{"YENILE 2"});
+    EXPECT_EQ(deleted, QStringList{"SIL 3"});
+    EXPECT_EQ(form.tDBG->RecordCount(), 4) << "person 3 is back in the list";
+    EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=3"), "Ad3");
+}
+
+TEST(LogViewer, PuttingBackRefusesAKeyThatIsInTheTableAgain)
+{
+    const struct {
+        const char *create;   // a table keyed by its primary key, and one keyed by its first field
+        const char *table;
+        const char *key;
+    } cases[] = {
+        {"CREATE TABLE ODA2 (ODANO NVARCHAR(10) PRIMARY KEY, KILITNO INT)", "ODA2", "ODANO='101'"},
+        {"CREATE TABLE KILIT2 (ODANO NVARCHAR(10), KILITNO INT)", "KILIT2", "ODANO='101'"},
+    };
+    for (const auto &c : cases) {
+        LogHome home;
+        home.exec(c.create);
+        home.exec(QStringLiteral("INSERT INTO %1 VALUES ('101', 5), ('102', 6)").arg(c.table));
+        {
+            TDDSet ds(home.dm()->DB, "tOda");
+            ds.eTableName = c.table;
+            ds.eOrder = "ODANO";
+            ASSERT_TRUE(ds.Open());
+            ds.First();
+            ASSERT_TRUE(ds.Delete());
+        }
+        const int logId = home.scalar("SELECT MAX(LOGID) FROM [LOG] WHERE ISLEM='SIL'").toInt();
+        home.dialogs().clear();
+        EXPECT_TRUE(RestoreDeletedLogRow(logId)) << c.table;
+        EXPECT_FALSE(RestoreDeletedLogRow(logId)) << c.table;
+        EXPECT_EQ(home.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ODANO='101'").arg(c.table)), 1) << c.table;
+        EXPECT_EQ(home.dialogs().texts("info"),
+                  QStringList({QString::fromUtf8("Silinen kayıt tabloya tekrar eklendi."),
+                               QString::fromUtf8("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : Bu anahtarla bir kayıt "
+                                                 "tabloda zaten var (")
+                                   + c.key + ")"}))
+            << c.table;
+    }
 }
 
 } // namespace

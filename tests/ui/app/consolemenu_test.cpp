@@ -1,0 +1,192 @@
+// The console's menu as an administrator meets it: the menu designer shows the console's own
+// "Ayarlar" menu and the items made from TDMENU, and what it removes leaves the menu bar at once.
+#include "testhome.h"
+#include "uitest.h"
+
+#include "app/stationforms.h"
+#include "app/tfmain.h"
+#include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
+#include "security/login.h"
+#include "stdforms/tfmenudesigner.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QTreeWidget>
+
+namespace {
+
+struct MenuConsoleHome : TestHome {
+    explicit MenuConsoleHome(const QString &user = QStringLiteral("S"))
+    {
+        RegisterStationForms();
+        console.reset(new TFMain);
+        console->signIn = [user]() {
+            LoginService login;
+            login.prepare();
+            return login.signIn(user, "", "").ok;
+        };
+        console->endProgram = [] {};
+    }
+    ~MenuConsoleHome()
+    {
+        console.reset();
+        User() = UserValues();
+    }
+    void showConsole()
+    {
+        console->ensureCreated();
+        console->show();
+        QCoreApplication::processEvents();
+        dialogs().clear();
+    }
+    QStringList menuBar() const
+    {
+        QStringList out;
+        for (QAction *a : console->StdMenu->actions())
+            out << a->text();
+        return out;
+    }
+    std::unique_ptr<TFMain> console;
+};
+
+// A tree item as "caption|component name" with its children in brackets.
+QString describe(QTreeWidgetItem *item)
+{
+    QString out = item->text(0) + '|' + item->text(1);
+    QStringList children;
+    for (int i = 0; i < item->childCount(); ++i)
+        children << describe(item->child(i));
+    if (!children.isEmpty())
+        out += " [" + children.join(", ") + ']';
+    return out;
+}
+
+TEST(ConsoleMenu, TheDesignerShowsAyarlarAndItsRemovalsLeaveTheMenuBar)
+{
+    MenuConsoleHome home;
+    home.exec("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU,KOMUT) VALUES (20,'FMain','Raporlar',0,''),"
+              "(21,'FMain','Günlük',20,'')");
+    home.showConsole();
+    ASSERT_EQ(home.menuBar(), QStringList({"Ayarlar", "Raporlar"}));
+
+    QStringList tree;
+    WhenModalShown([&](QWidget *w) {
+        auto *designer = qobject_cast<TFMenuDesigner *>(w);
+        if (!designer) {
+            w->close();
+            return;
+        }
+        for (int i = 0; i < designer->Tree->topLevelItemCount(); ++i)
+            tree << describe(designer->Tree->topLevelItem(i));
+        // The console's own items cannot be removed here; the stored ones can.
+        designer->Tree->setCurrentItem(designer->Tree->topLevelItem(0)->child(0));
+        designer->removeCurrent();
+        designer->Tree->setCurrentItem(designer->Tree->topLevelItem(1));
+        designer->removeCurrent();
+        home.dialogs().queueAnswer(true);
+        home.dialogs().queueAnswer(true);
+        designer->BtnTamam->click();
+    });
+    home.dialogs().queueAnswer(QString());   // the (empty) system password
+    home.console->AMenuTasarim->trigger();
+    ASSERT_EQ(tree.size(), 2);
+    EXPECT_EQ(tree.at(0), QString::fromUtf8("Ayarlar|mnuAyarlar [Çalışma Parametreleri|almaParametreleri1, "
+                                            "Bilgisayar Parametreleri|BilgisayarParametreleri1, "
+                                            "Yetkilendirme Kartını Oku|YetkilendirmeKartnOku1, "
+                                            "Kapı Kilit Oda Tanımları|KaleKilitOdaNo1, "
+                                            "Anahtar Log Kayıt Listesi|AnahtarLogKayt1]"));
+    EXPECT_EQ(tree.at(1), QString::fromUtf8("Raporlar| [Günlük|]"));
+    EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Formun kendi menüleri burada silinemez.")});
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMain'"), "0");
+    EXPECT_EQ(home.menuBar(), QStringList{"Ayarlar"}) << "the removed menu is gone without reopening the console";
+    EXPECT_EQ(home.console->mnuAyarlar->actions().size(), 5);
+}
+
+TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
+{
+    MenuConsoleHome home;
+    home.showConsole();
+    WhenModalShown([&](QWidget *w) {
+        auto *designer = qobject_cast<TFMenuDesigner *>(w);
+        if (!designer) {
+            w->close();
+            return;
+        }
+        designer->Tree->setCurrentItem(designer->Tree->topLevelItem(0)->child(4));
+        designer->addItem(QString::fromUtf8("Günlük Rapor"));
+        home.dialogs().queueAnswer(true);
+        designer->BtnTamam->click();
+    });
+    home.dialogs().queueAnswer(QString());
+    home.console->AMenuTasarim->trigger();
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMain'"), "2") << "Ayarlar and its new item";
+    EXPECT_EQ(home.scalar("SELECT p.CAPTION FROM TDMENU c JOIN TDMENU p ON p.MENUID=c.USTMENU WHERE c.CAPTION='Günlük Rapor'"),
+              "Ayarlar");
+    EXPECT_EQ(home.menuBar(), QStringList{"Ayarlar"});
+    ASSERT_EQ(home.console->mnuAyarlar->actions().size(), 6);
+    EXPECT_EQ(home.console->mnuAyarlar->actions().last()->text(), QString::fromUtf8("Günlük Rapor"));
+}
+
+TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
+{
+    const struct {
+        const char *user;
+        int level;
+        const char *menuRow;   // a rights row for the console's menu, or none
+        const char *reason;
+        bool mayDesign;
+    } cases[] = {
+        {"K1", 1, nullptr, "Bu menü için yetki seviyesi en az 2 olmalı; yetki seviyeniz 1", false},
+        {"K7", 7, "K7", "K7 Kodlu Grup veya Kullanıcının Korvane Kapı Kart Bas Menu yetki satırında bu menü kapalı (LISTE)",
+         true},
+    };
+    for (const auto &c : cases) {
+        MenuConsoleHome home(QString::fromLatin1(c.user));
+        WriteParam(QStringLiteral("Yetkilendirme"), QString::fromUtf8("Güvenlik Sistemi Devrede"), QStringLiteral("1"));
+        home.exec(QStringLiteral("INSERT INTO [USER] (KODU, ADI, YETKISI, SIFRESI) VALUES ('%1', 'Personel', %2, '')")
+                      .arg(c.user)
+                      .arg(c.level));
+        if (c.menuRow)
+            home.exec(QStringLiteral("INSERT INTO USERD (KODU, FORM, LISTE) VALUES ('%1', 'Korvane Kapı Kart Bas Menu', 0)")
+                          .arg(c.menuRow));
+        home.showConsole();
+        ASSERT_EQ(User().userCode, QString::fromLatin1(c.user));
+        QAction *ayarlar = home.console->mnuAyarlar->menuAction();
+        EXPECT_FALSE(ayarlar->isEnabled()) << c.user;
+        EXPECT_EQ(ayarlar->toolTip(), QString::fromUtf8(c.reason)) << c.user;
+        // Resting the mouse on the greyed item shows the reason.
+        QMenuBar *bar = home.console->StdMenu;
+        const QPoint at = bar->actionGeometry(ayarlar).center();
+        QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.reason)) << c.user;
+        QToolTip::hideText();
+
+        // The menu designer: the system password, then the rights of the form list.
+        // The watch ends with this case: a later window is not this case's.
+        auto designerShown = std::make_shared<bool>(false);
+        auto watching = std::make_shared<bool>(true);
+        WhenModalShown([designerShown, watching](QWidget *w) {
+            if (!*watching)
+                return;
+            *designerShown = qobject_cast<TFMenuDesigner *>(w) != nullptr;
+            w->close();
+        });
+        home.dialogs().queueAnswer(QString());
+        home.console->AMenuTasarim->trigger();
+        *watching = false;
+        EXPECT_EQ(*designerShown, c.mayDesign) << c.user;
+        if (!c.mayDesign)
+            EXPECT_EQ(home.dialogs().texts("info"),
+                      QStringList{QString::fromLatin1(c.user) + QString::fromUtf8(" Kodlu Grup veya Kullanıcının Form Listesi Formunu Açma Yetkisi Yok")})
+                << c.user;
+        EXPECT_EQ(home.dialogs().texts("password"), QStringList{QString::fromUtf8("Sistem Şifrenizi Giriniz.")}) << c.user;
+    }
+}
+
+} // namespace
