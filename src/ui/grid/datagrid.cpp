@@ -546,6 +546,14 @@ int DataGrid::currentRow() const
     return sourceRowOf(m_table->currentIndex().row());
 }
 
+QString DataGrid::currentField() const
+{
+    const int column = m_table->currentIndex().column();
+    if (m_mode != GridViewMode::Table || column < 0 || column >= m_shared.columns.size())
+        return QString();
+    return m_shared.columns.at(column).field.name;
+}
+
 void DataGrid::setCurrentRow(int row)
 {
     if (!m_source || row < 0)

@@ -83,6 +83,8 @@ public:
     QVector<int> selectedRows() const;
     int currentRow() const;
     void setCurrentRow(int row);
+    // The field of the table's current cell (empty without one, or in the card view).
+    QString currentField() const;
     void selectAll();
     void clearSelection();
 

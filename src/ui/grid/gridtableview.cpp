@@ -65,7 +65,11 @@ void GridTableView::moveToNextCell()
             return;
         }
     }
+    const QPersistentModelIndex was(current);
     emit enterAtLastColumn();
+    // A receiver that moved the cell itself (a new row to fill in) keeps it there.
+    if (currentIndex() != was)
+        return;
     for (int row = current.row() + 1; row < model()->rowCount(); ++row) {
         if (model()->index(row, 0).data(GridGroupModel::RowKindRole).toInt() != GridGroupModel::DataRow && m_grouped)
             continue;

@@ -319,6 +319,8 @@ private:
     void applyMenuRights(QMenuBar *menu);
     void showRecordWithCursor();
     bool postPending(QString *error);
+    // A new row nobody typed into is dropped, not stored; true when one was.
+    bool dropUntouchedInsert();
     void finishClose();
     bool isBrowsing() const;
     bool runSave();

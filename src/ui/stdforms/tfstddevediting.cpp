@@ -26,8 +26,9 @@ void TFStdDev::RecordShow()
     syncGridToDataSet();
     DBG->setFocus();
     const TDDSet::State s = tDBG->state();
+    // An edit starts on the cell the person chose; a new row on its first column.
     if ((s == TDDSet::State::Edit || s == TDDSet::State::Insert) && DBG->editingAllowed())
-        DBG->editCell(tDBG->RecNo());
+        DBG->editCell(tDBG->RecNo(), s == TDDSet::State::Edit ? DBG->currentField() : QString());
 }
 
 void TFStdDev::AEkleExecute()
@@ -49,6 +50,7 @@ void TFStdDev::AEkleExecute()
     SaveFromNavigation = false;
     if (!tDBG->Active())
         tDBG->Open();
+    dropUntouchedInsert();
     // 3.
     if (tDBG->ReadOnly) {
         ShowInfo(Translate(QStringLiteral("Sadece Okuma Modu Aktif")));
@@ -261,6 +263,7 @@ void TFStdDev::KapatExecute()
 void TFStdDev::moveTo(int how)
 {
     // 1. A record being edited is saved first; a failed save ends the move.
+    dropUntouchedInsert();
     if (tDBG->Active() && !isBrowsing()) {
         SaveFromNavigation = true;
         const bool saved = runSave();

@@ -142,6 +142,9 @@ void TFStdDev::onGridCurrentRowChanged(int row)
 {
     if (m_rowGuard > 0 || !tDBG->Active() || row < 0 || row == tDBG->RecNo())
         return;
+    const int inserted = tDBG->RecNo();
+    if (dropUntouchedInsert() && row > inserted)
+        --row;
     if (!tDBG->MoveTo(row)) {
         // The pending change could not be saved: the grid goes back to the record being edited.
         if (!tDBG->LastError().isEmpty())
@@ -150,6 +153,18 @@ void TFStdDev::onGridCurrentRowChanged(int row)
         return;
     }
     afterScroll();
+}
+
+bool TFStdDev::dropUntouchedInsert()
+{
+    if (tDBG->state() != TDDSet::State::Insert || tDBG->Modified())
+        return false;
+    m_binder->commit();
+    if (tDBG->Modified())
+        return false;
+    RowGuard guard(this);
+    tDBG->Cancel();
+    return true;
 }
 
 void TFStdDev::syncGridToDataSet()
@@ -487,6 +502,7 @@ bool TFStdDev::FormCloseQuery()
 void TFStdDev::FormClose()
 {
     // 3.
+    dropUntouchedInsert();
     if (tDBG->Active() && !isBrowsing()) {
         m_binder->commit();
         if (!tDBG->Post()) {
