@@ -7,6 +7,7 @@
 #include "gridtableview.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMetaMethod>
@@ -172,7 +173,7 @@ void DataGrid::setModel(QAbstractItemModel *model)
         guessKinds();
         // First widths from the caption and the first few rows. Only a column's longest sample text
         // is measured: measuring every cell made most of the cost of opening a list.
-        const QFontMetrics metrics = fontMetrics();
+        const QFontMetrics metrics(m_shared.rowFont ? *m_shared.rowFont : font());
         const int sample = qMin(model->rowCount(), kWidthSampleRows);
         for (GridColumn &col : m_shared.columns) {
             QString longest;
@@ -408,6 +409,19 @@ GridFieldSet DataGrid::fieldSet() const
 QString DataGrid::cellText(int row, const QString &field) const
 {
     return m_shared.cellText(row, m_shared.columnOf(field));
+}
+
+QFont DataGrid::cellFont(int row, const QString &field) const
+{
+    return m_shared.cellFont(m_shared.cellStyle(row, m_shared.columnOf(field)), m_table->font());
+}
+
+void DataGrid::setRowFont(const QFont &font)
+{
+    m_shared.rowFont = font;
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    m_table->viewport()->update();
+    m_cards->doItemsLayout();
 }
 
 QByteArray DataGrid::dragOwner() const

@@ -58,6 +58,10 @@ public:
     GridFieldSet fieldSet() const;               // for GridFilterToSql / GridSortToSql
     // A cell's text as the grid shows it (formatted by kind, masked columns as "*").
     QString cellText(int row, const QString &field) const;
+    // The font a data cell is drawn with (the custom-draw hook's, else the rows').
+    QFont cellFont(int row, const QString &field) const;
+    // The data rows' font (both views); the rows are as high as it needs.
+    void setRowFont(const QFont &font);
     void markDesigned();
     void resetLayout();
 

@@ -87,6 +87,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     buildBars();
     buildMenus();
     connectGrid();
+    applyRowStyles();
 
     m_binder = new FieldBinder(tDBG, this);
     connect(m_binder, &FieldBinder::editStarted, this, &TFStdDev::afterStateChange);
@@ -783,6 +784,23 @@ void TFStdDev::connectGrid()
         RecordDataSet->eFilterUser = r.sql;
         ReopenDataSet(*RecordDataSet);
     });
+}
+
+void TFStdDev::applyRowStyles()
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return;
+    const GridRowStyles &styles = dm->gridStyles;
+    for (DataGrid *grid : {DBG, RDBD, DBD}) {
+        if (!grid)
+            continue;
+        QFont font = grid->font();
+        font.setBold(styles.bold());
+        if (styles.rowPointSize > 0)
+            font.setPointSize(styles.rowPointSize);
+        grid->setRowFont(font);
+    }
 }
 
 void TFStdDev::columnsFromFields(DataGrid *grid, TDDSet *dataset)

@@ -299,6 +299,7 @@ private:
     void buildPages();
     void buildMenus();
     void connectGrid();
+    void applyRowStyles();
     QAction *makeAction(QAction *&action, const char *name, const QString &caption,
                         const std::function<void()> &run = {});
     void pruneHiddenPages();
