@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations())
@@ -57,14 +58,26 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     item(KaleKilitOdaNo1, "KaleKilitOdaNo1", "Kapı Kilit Oda Tanımları", &TFMain::KaleKilitOdaNo1Click);
     item(AnahtarLogKayt1, "AnahtarLogKayt1", "Anahtar Log Kayıt Listesi", &TFMain::AnahtarLogKayt1Click);
 
-    // The trace memo of high rights levels, under the list.
-    mmoSQL = new QPlainTextEdit(TSG);
+    // The trace memo of high rights levels, under the list, behind a handle that sizes the two; the
+    // list keeps five rows in view however small the window.
+    DBG->setMinimumVisibleRows(5);
+    auto *split = new QSplitter(Qt::Vertical, TSG);
+    split->setObjectName(QStringLiteral("SplitSQL"));
+    split->setChildrenCollapsible(false);
+    if (auto *pageLayout = qobject_cast<QVBoxLayout *>(TSG->layout())) {
+        const int at = pageLayout->indexOf(DBG);
+        pageLayout->removeWidget(DBG);
+        pageLayout->insertWidget(at, split, 1);
+    }
+    split->addWidget(DBG);
+    mmoSQL = new QPlainTextEdit(split);
     mmoSQL->setObjectName(QStringLiteral("mmoSQL"));
     mmoSQL->setReadOnly(true);
-    mmoSQL->setMaximumHeight(120);
     mmoSQL->hide();
-    if (auto *pageLayout = qobject_cast<QVBoxLayout *>(TSG->layout()))
-        pageLayout->addWidget(mmoSQL);
+    split->addWidget(mmoSQL);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({600, 120});
     InstallSqlTraceMemo(this);
 
     PCForms = new FormTabHost(this);

@@ -424,6 +424,11 @@ void DataGrid::setRowFont(const QFont &font)
     m_cards->doItemsLayout();
 }
 
+void DataGrid::setMinimumVisibleRows(int rows)
+{
+    m_table->setMinimumVisibleRows(rows);
+}
+
 QByteArray DataGrid::dragOwner() const
 {
     return QByteArray::number(quintptr(this), 16);

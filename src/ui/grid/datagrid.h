@@ -62,6 +62,8 @@ public:
     QFont cellFont(int row, const QString &field) const;
     // The data rows' font (both views); the rows are as high as it needs.
     void setRowFont(const QFont &font);
+    // The table keeps room for this many rows below its header, however small its window.
+    void setMinimumVisibleRows(int rows);
     void markDesigned();
     void resetLayout();
 

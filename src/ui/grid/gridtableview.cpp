@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 GridTableView::GridTableView(QWidget *parent) : QTableView(parent)
 {
@@ -76,6 +77,24 @@ void GridTableView::moveToNextCell()
         setCurrentIndex(model()->index(row, first));
         return;
     }
+}
+
+void GridTableView::setMinimumVisibleRows(int rows)
+{
+    m_minimumRows = qMax(0, rows);
+    updateGeometry();
+}
+
+QSize GridTableView::minimumSizeHint() const
+{
+    QSize s = QTableView::minimumSizeHint();
+    if (m_minimumRows == 0)
+        return s;
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int scrollBar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
+    const int rows = m_minimumRows * verticalHeader()->defaultSectionSize();
+    s.setHeight(qMax(s.height(), 2 * frameWidth() + header + rows + scrollBar));
+    return s;
 }
 
 void GridTableView::keyPressEvent(QKeyEvent *event)

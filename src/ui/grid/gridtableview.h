@@ -23,6 +23,10 @@ public:
     // The next visible cell to the right, or the first of the next data row.
     void moveToNextCell();
 
+    // The view never gets smaller than the header and this many rows (0: no such floor).
+    void setMinimumVisibleRows(int rows);
+    QSize minimumSizeHint() const override;
+
 signals:
     void enterAtLastColumn();
     void groupRowToggled(int row);
@@ -41,4 +45,5 @@ private:
 
     QString m_noRowsText;
     bool m_grouped = false;
+    int m_minimumRows = 0;
 };

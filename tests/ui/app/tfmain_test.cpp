@@ -10,11 +10,15 @@
 #include "datamodule/runvalues.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
+#include "grid/gridtableview.h"
 #include "security/login.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 
@@ -166,4 +170,34 @@ TEST(Console, CardReadMessageAsTheOperatorSeesIt)
     SetDialogs(&home.dialogs());
     EXPECT_TRUE(text.contains("Kart No:")) << text.toStdString();
     EXPECT_TRUE(text.contains("Lock Code")) << text.toStdString();
+}
+
+TEST(Console, AtItsSmallestTheGuestListKeepsFiveRowsAndTheTraceIsSizedByAHandle)
+{
+    ConsoleHome home;
+    home.showConsole();
+    ASSERT_TRUE(home.console->mmoSQL->isVisible()) << "the first user traces statements";
+    home.console->resize(1, 1);
+    QCoreApplication::processEvents();
+    GridTableView *table = home.console->DBG->tableView();
+    const int row = table->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(table->viewport()->height(), 5 * row) << "five guest rows stay in view";
+    SaveScreenshot(home.console.get(), "console-smallest");
+
+    // The trace and the list share the page behind a handle: dragging it up gives the trace room.
+    auto *split = qobject_cast<QSplitter *>(home.console->mmoSQL->parentWidget());
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->indexOf(home.console->DBG), 0);
+    home.console->resize(1100, 1000);
+    QCoreApplication::processEvents();
+    const int before = home.console->mmoSQL->height();
+    QSplitterHandle *handle = split->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent drag(QEvent::MouseMove, grip - QPoint(0, 80), handle->mapToGlobal(grip - QPoint(0, 80)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drag);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, 80));
+    QCoreApplication::processEvents();
+    EXPECT_GE(home.console->mmoSQL->height(), before + 60);
 }
