@@ -420,6 +420,7 @@ void DataGrid::setRowFont(const QFont &font)
 {
     m_shared.rowFont = font;
     m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    m_table->updateGeometry();
     m_table->viewport()->update();
     m_cards->doItemsLayout();
 }

@@ -82,6 +82,9 @@ void GridTableView::moveToNextCell()
 void GridTableView::setMinimumVisibleRows(int rows)
 {
     m_minimumRows = qMax(0, rows);
+    // The header grows when its filter or new-item row appears: the floor follows.
+    disconnect(m_headerWatch);
+    m_headerWatch = connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { updateGeometry(); });
     updateGeometry();
 }
 

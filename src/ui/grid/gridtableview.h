@@ -46,4 +46,5 @@ private:
     QString m_noRowsText;
     bool m_grouped = false;
     int m_minimumRows = 0;
+    QMetaObject::Connection m_headerWatch;
 };
