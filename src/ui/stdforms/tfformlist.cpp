@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -43,7 +45,12 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     Tabs->setObjectName(QStringLiteral("Tabs"));
     addRecordWidget(Tabs, 1);
 
-    auto *genel = new QWidget(Tabs);
+    // The general tab has more fields than a screen is high: they scroll.
+    auto *genelScroll = new QScrollArea(Tabs);
+    genelScroll->setObjectName(QStringLiteral("GenelScroll"));
+    genelScroll->setWidgetResizable(true);
+    genelScroll->setFrameShape(QFrame::NoFrame);
+    auto *genel = new QWidget(genelScroll);
     auto *form = new QFormLayout(genel);
     const auto line = [this, form, genel](const char *field, const char *label) {
         auto *e = new QLineEdit(genel);
@@ -92,7 +99,8 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     line("CLASSNAME", "Sınıf Adı");
     line("WIDTH", "Genişlik");
     line("HEIGHT", "Yükseklik");
-    Tabs->addTab(genel, Translate(QStringLiteral("Genel")));
+    genelScroll->setWidget(genel);
+    Tabs->addTab(genelScroll, Translate(QStringLiteral("Genel")));
 
     auto *kodlar = new QPlainTextEdit(Tabs);
     kodlar->setObjectName(QStringLiteral("mmoFSCRIPT"));
@@ -139,6 +147,26 @@ void TFFormList::FormCreate()
     if (dm && dm->DB->dialect().isSqlServer())
         ExecSqlQuiet(QStringLiteral("ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(250)"));
     TFStdDev::FormCreate();
+}
+
+void TFFormList::formShow()
+{
+    TFStdDev::formShow();
+    // The list opens within the screen it is on, whatever size it was saved with.
+    QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect available = s->availableGeometry();
+    // The window manager's frame, or a title bar's worth while it is not known yet.
+    const int frameWidth = qMax(frameGeometry().width() - width(), 8);
+    const int frameHeight = qMax(frameGeometry().height() - height(), 32);
+    const QSize fitted(qMin(width(), available.width() - frameWidth), qMin(height(), available.height() - frameHeight));
+    if (fitted != size())
+        resize(fitted);
+    const QPoint topLeft(qBound(available.left(), x(), available.right() + 1 - width() - frameWidth),
+                         qBound(available.top(), y(), available.bottom() + 1 - height() - frameHeight));
+    if (topLeft != pos())
+        move(topLeft);
 }
 
 void TFFormList::deleteDesignedFields()

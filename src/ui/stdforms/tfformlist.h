@@ -21,6 +21,9 @@ public:
 
     void FormCreate() override;
 
+protected:
+    void formShow() override;
+
 private:
     std::unique_ptr<TDDSet> m_detail;
 };
