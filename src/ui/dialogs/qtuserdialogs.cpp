@@ -14,6 +14,26 @@
 #include <QPointer>
 #include <QStatusBar>
 
+QString BreakableText(const QString &text, int longestRun)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / qMax(1, longestRun));
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (!c.isLowSurrogate()) {
+            if (run == longestRun) {
+                out += QChar(0x200B);
+                run = 0;
+            }
+            ++run;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QWidget *QtUserDialogs::parentWidget() const
 {
     return QApplication::activeWindow();
@@ -33,43 +53,43 @@ bool QtUserDialogs::askConfirm(const QString &message)
 
 void QtUserDialogs::showWarning(const QString &message)
 {
-    QMessageBox::warning(parentWidget(), Run().applicationTitle, message);
+    QMessageBox::warning(parentWidget(), Run().applicationTitle, BreakableText(message));
 }
 
 void QtUserDialogs::showError(const QString &message)
 {
-    QMessageBox::critical(parentWidget(), Run().applicationTitle, message);
+    QMessageBox::critical(parentWidget(), Run().applicationTitle, BreakableText(message));
 }
 
 bool QtUserDialogs::askYesNo(const QString &message)
 {
-    return QMessageBox::question(parentWidget(), Run().applicationTitle, message,
+    return QMessageBox::question(parentWidget(), Run().applicationTitle, BreakableText(message),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 
 bool QtUserDialogs::askWarningYesNo(const QString &caption, const QString &message)
 {
-    QMessageBox box(QMessageBox::Warning, caption, message, QMessageBox::Yes | QMessageBox::No, parentWidget());
+    QMessageBox box(QMessageBox::Warning, caption, BreakableText(message), QMessageBox::Yes | QMessageBox::No, parentWidget());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 void QtUserDialogs::showMessage(const QString &message)
 {
-    QMessageBox::information(parentWidget(), Run().applicationTitle, message);
+    QMessageBox::information(parentWidget(), Run().applicationTitle, BreakableText(message));
 }
 
 void QtUserDialogs::showCaptioned(const QString &caption, const QString &message, bool error)
 {
-    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning, caption, message, QMessageBox::Ok,
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning, caption, BreakableText(message), QMessageBox::Ok,
                     parentWidget());
     box.exec();
 }
 
 void QtUserDialogs::showCaptionedInfo(const QString &caption, const QString &message)
 {
-    QMessageBox box(QMessageBox::Information, caption, message, QMessageBox::Ok, parentWidget());
+    QMessageBox box(QMessageBox::Information, caption, BreakableText(message), QMessageBox::Ok, parentWidget());
     box.exec();
 }
 
