@@ -55,6 +55,9 @@ QString GuestList::workingSettingsFilter()
 
 QString GuestList::computerSettingsFilter()
 {
-    return QStringLiteral("SECTIONSTR LIKE ") + SqlQuote(SystemNames::computerName() + QStringLiteral("-KaleKilit%"))
-           + QStringLiteral(" AND PROGNAME=") + SqlQuote(Run().programName);
+    // This computer's rows of the lock system and of the encoder library, stored as "<computer>-<section>".
+    const QString computer = SystemNames::computerName() + QLatin1Char('-');
+    return QLatin1Char('(') + SqlStartsWith(QStringLiteral("SECTIONSTR"), computer + QStringLiteral("KaleKilit"))
+           + QStringLiteral(" OR ") + SqlStartsWith(QStringLiteral("SECTIONSTR"), computer + QStringLiteral("KapiKart"))
+           + QStringLiteral(") AND PROGNAME=") + SqlQuote(Run().programName);
 }
