@@ -46,6 +46,14 @@ bool GuestList::isInHouse(qint64 reservationNumber)
            == QLatin1String("I");
 }
 
+QString GuestList::requestRefusal(qint64 reservationNumber)
+{
+    const QString number = QString::number(reservationNumber);
+    if (SqlLookup(QStringLiteral("SELECT COUNT(*) FROM RES WHERE KNO=") + number).toInt() > 0)
+        return QString();
+    return QStringLiteral("reservation %1 was not found").arg(number);
+}
+
 QString GuestList::workingSettingsFilter()
 {
     return QStringLiteral("(SECTIONSTR LIKE ") + SqlQuote(QStringLiteral("%KaleKilit%")) + QStringLiteral(" OR SECTIONSTR LIKE ")

@@ -92,6 +92,8 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     endProgram = []() { QCoreApplication::exit(0); };
     m_cards->reopenGuestList = [this]() { reopenGuestList(); };
     m_cards->refreshGuestList = [this]() { RecordNoShow(); };
+    // A request for a reservation the hotel does not have is refused (and shown as the console shows it).
+    m_requests.checkRequest = [](qint64 reservationNumber) { return GuestList::requestRefusal(reservationNumber); };
     connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::showReservation);
     resize(1100, 720);
 }

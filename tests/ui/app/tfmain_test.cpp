@@ -14,6 +14,8 @@
 #include "security/login.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QHeaderView>
@@ -141,6 +143,35 @@ TEST(Console, ReservationRequestShowsTheStay)
     // An unknown number unchecks in-house and leaves the list where the reopening put it.
     home.console->showReservation(999999);
     EXPECT_FALSE(home.console->Cards->cbCin->isChecked());
+}
+
+TEST(Console, ReservationRequestsOfOtherProgramsAreAnsweredByTheStation)
+{
+    ConsoleHome home;
+    home.showConsole();
+    QString error;
+    ASSERT_TRUE(home.console->listenForRequests(&error)) << error.toStdString();
+    const QString inHouse = home.scalar("SELECT r.KNO FROM RES r WHERE r.DURUM='I' ORDER BY r.KNO DESC LIMIT 1");
+    struct Case {
+        QString number;
+        int exitCode;
+        QString out;
+        bool inHouseChecked;
+    } cases[] = {{inHouse, 0, "OK", true}, {"999999", 1, "reservation 999999 was not found", false}};
+    for (const Case &c : cases) {
+        QProcess ctl;
+        ctl.start(KARTBAS_CTL_PATH, {"--home", home.path(), "show-reservation", c.number});
+        QElapsedTimer t;
+        t.start();
+        while (ctl.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            ctl.waitForFinished(20);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ctl.exitCode(), c.exitCode) << c.number.toStdString();
+        EXPECT_EQ(QString::fromUtf8(ctl.readAllStandardOutput()).trimmed(), c.out);
+        EXPECT_EQ(home.console->Cards->cbCin->isChecked(), c.inHouseChecked) << "the station acts on " << c.number.toStdString();
+    }
 }
 
 TEST(Console, CancelledSignInEndsTheProgram)
