@@ -674,9 +674,18 @@ QTextDocument *TFStdDev::buildPrintDocument() const
     QTextCharFormat head;
     head.setFontWeight(QFont::Bold);
     for (int c = 0; c < fields.size(); ++c) {
-        table->cellAt(0, c).firstCursorPosition().insertText(grid->column(fields.at(c)).field.displayCaption(), head);
-        for (int r = 0; r < rows; ++r)
-            table->cellAt(r + 1, c).firstCursorPosition().insertText(grid->cellText(r, fields.at(c)));
+        const GridField field = grid->column(fields.at(c)).field;
+        table->cellAt(0, c).firstCursorPosition().insertText(field.displayCaption(), head);
+        for (int r = 0; r < rows; ++r) {
+            QTextCursor cell = table->cellAt(r + 1, c).firstCursorPosition();
+            // A date or a number is read on one line: its column takes the width it needs.
+            if (field.isDateKind() || field.kind == GridFieldKind::Integer || field.isFloatKind()) {
+                QTextBlockFormat oneLine = cell.blockFormat();
+                oneLine.setNonBreakableLines(true);
+                cell.setBlockFormat(oneLine);
+            }
+            cell.insertText(grid->cellText(r, fields.at(c)));
+        }
     }
     return doc;
 }
