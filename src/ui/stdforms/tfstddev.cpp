@@ -472,10 +472,8 @@ void TFStdDev::formShow()
                 QString again;
                 if (!tDBG->Open(&again))
                     ShowInfo(again);
-            } else if (AskYesNo(OpenRepairQuestion(error, tDBG->name()))) {
-                QString repairError;
-                if (!CreateMissingTable(*tDBG, &repairError) && !repairError.isEmpty())
-                    ShowInfo(repairError);
+            } else {
+                repairListTable(error);
             }
             RecordNoShow();
         }
@@ -527,6 +525,23 @@ void TFStdDev::formShow()
     // 17.
     RunScriptEvent(QStringLiteral("onFormAfterShow"));
     updateActions();
+}
+
+bool TFStdDev::repairListTable(const QString &openError)
+{
+    // An opener may have asked already; the person is not asked twice.
+    if (m_repairAsked)
+        return tDBG->Active();
+    m_repairAsked = true;
+    if (!AskYesNo(OpenRepairQuestion(openError, tDBG->name())))
+        return false;
+    QString repairError;
+    if (!CreateMissingTable(*tDBG, &repairError)) {
+        if (!repairError.isEmpty())
+            ShowInfo(repairError);
+        return false;
+    }
+    return true;
 }
 
 void TFStdDev::pruneHiddenPages()

@@ -210,6 +210,10 @@ public:
     // form sets captions, kinds, visibility, masks and summaries here; the result counts as designed.
     virtual void ColumnsCreated(DataGrid * /*grid*/) {}
 
+    // The list's table could not be opened: asks once for this form whether to make it, and makes it.
+    // True when the list is open now.
+    bool repairListTable(const QString &openError);
+
     // Runs the creation steps once (openers call it after construction; showing calls it otherwise).
     void ensureCreated();
     bool created() const { return m_created; }
@@ -344,6 +348,7 @@ private:
     };
     bool m_inPreview = false;
     bool m_listLocked = false;
+    bool m_repairAsked = false;
     QString m_requiredNow;
     FormRights m_menuRights;
     QHash<DataGrid *, QStringList> m_columnsOf;
