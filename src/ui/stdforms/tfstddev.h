@@ -1,6 +1,7 @@
 #pragma once
 #include "grid/gridfilter.h"
 #include "security/rights.h"
+#include "stdforms/formmenu.h"
 #include "stdforms/formsettings.h"
 #include "translation/tformml.h"
 
@@ -252,6 +253,9 @@ public:
     QString ExpandDetailTitle();
     // Re-reads the form's menu from TDMENU into StdMenu (items added in code stay).
     void BuildFormMenu();
+    // The form's own items of StdMenu (not those made from TDMENU), with their component names and
+    // own children, as the menu designer shows them.
+    QVector<MenuDesignNode> designedMenuTree() const;
     // The enable rules of the actions, run on every state change and while idle.
     void updateActions();
 
@@ -354,6 +358,7 @@ private:
     QHash<DataGrid *, QStringList> m_columnsOf;
     QList<QAction *> m_generatedMenuItems;
     QList<QMenu *> m_generatedMenus;
+    QVector<QMetaObject::Connection> m_reusedItemRuns;   // designed items running a TDMENU row's command
     FieldBinder *m_binder = nullptr;
     QFormLayout *m_recordForm = nullptr;
     QVBoxLayout *m_panel3Layout = nullptr;

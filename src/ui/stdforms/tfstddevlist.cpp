@@ -293,53 +293,79 @@ void TFStdDev::BuildFormMenu()
     const QVector<FormMenuItem> items = LoadFormMenu(objectName());
     if (items.isEmpty())
         return;
-    // Items made earlier from the table go; designed items stay.
+    // Items made earlier from the table go; designed items stay, and lose the commands given to them.
     qDeleteAll(m_generatedMenuItems);
     m_generatedMenuItems.clear();
     // Inner menus were made after their outer ones: the last made goes first.
     while (!m_generatedMenus.isEmpty())
         delete m_generatedMenus.takeLast();
+    for (const QMetaObject::Connection &c : qAsConst(m_reusedItemRuns))
+        disconnect(c);
+    m_reusedItemRuns.clear();
     const auto subMenu = [this](const QString &title, QWidget *owner) {
         auto *menu = new QMenu(title, owner);
         m_generatedMenus << menu;
         return menu;
     };
-    std::function<void(QMenu *, const QVector<FormMenuItem> &)> addChildren;
-    const auto makeItem = [&](const FormMenuItem &item, QWidget *owner) {
-        auto *a = new QAction(item.caption, owner);
-        a->setProperty("tag", item.id);
-        const int id = item.id;
-        connect(a, &QAction::triggered, this, [this, id] {
+    const auto runsCommand = [this](QAction *a, int id) {
+        a->setProperty("tag", id);
+        return connect(a, &QAction::triggered, this, [this, id] {
             const QString command = MenuCommand(id);
             if (!command.isEmpty() && StdFormHooksInstance().runMenuCommand)
                 StdFormHooksInstance().runMenuCommand(*this, command);
         });
-        m_generatedMenuItems << a;
-        if (!item.children.isEmpty()) {
-            a->setMenu(subMenu(item.caption, owner));
-            addChildren(a->menu(), item.children);
-        }
-        return a;
     };
-    addChildren = [&](QMenu *menu, const QVector<FormMenuItem> &children) {
-        for (const FormMenuItem &child : children)
-            menu->addAction(makeItem(child, menu));
-    };
-    for (const FormMenuItem &item : items) {
-        QAction *existing = nullptr;
-        for (QAction *a : StdMenu->actions())
-            if (a->text() == item.caption)
-                existing = a;
-        if (!existing) {
-            StdMenu->addAction(makeItem(item, StdMenu));
-            continue;
+    // Each row reuses the item of its caption the menu already has (a designed one), at any depth,
+    // or adds one; either way a click runs the row's command.
+    std::function<void(QWidget *, const QVector<FormMenuItem> &)> addItems;
+    addItems = [&](QWidget *menu, const QVector<FormMenuItem> &rows) {
+        for (const FormMenuItem &row : rows) {
+            QAction *existing = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text() == row.caption)
+                    existing = a;
+            if (!existing) {
+                auto *a = new QAction(row.caption, menu);
+                runsCommand(a, row.id);
+                m_generatedMenuItems << a;
+                menu->addAction(a);
+                if (!row.children.isEmpty()) {
+                    a->setMenu(subMenu(row.caption, menu));
+                    addItems(a->menu(), row.children);
+                }
+                continue;
+            }
+            m_reusedItemRuns << runsCommand(existing, row.id);
+            if (!existing->menu() && !row.children.isEmpty())
+                existing->setMenu(subMenu(row.caption, menu));
+            if (existing->menu())
+                addItems(existing->menu(), row.children);
         }
-        // A designed item of the same caption takes the children.
-        if (!existing->menu() && !item.children.isEmpty())
-            existing->setMenu(subMenu(item.caption, StdMenu));
-        if (existing->menu())
-            addChildren(existing->menu(), item.children);
-    }
+    };
+    addItems(StdMenu, items);
+}
+
+QVector<MenuDesignNode> TFStdDev::designedMenuTree() const
+{
+    std::function<QVector<MenuDesignNode>(const QWidget *)> nodesOf;
+    nodesOf = [&](const QWidget *menu) {
+        QVector<MenuDesignNode> out;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || m_generatedMenuItems.contains(a))
+                continue;
+            MenuDesignNode n;
+            n.caption = a->text();
+            n.componentName = a->objectName();
+            if (a->menu() && !m_generatedMenus.contains(a->menu())) {
+                if (n.componentName.isEmpty())
+                    n.componentName = a->menu()->objectName();
+                n.children = nodesOf(a->menu());
+            }
+            out.append(n);
+        }
+        return out;
+    };
+    return nodesOf(StdMenu);
 }
 
 // ---- keyboard -------------------------------------------------------------------------------
