@@ -8,7 +8,6 @@
 #include "stdforms/tfmenudesigner.h"
 #include "stdforms/tfstddev.h"
 
-#include <QMenuBar>
 #include "stdforms/tfformlist.h"
 #include "stdforms/tflog.h"
 
@@ -24,11 +23,7 @@ void RegisterStationForms()
         OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(formName), &form);
     };
     hooks.runMenuDesigner = [](TFStdDev &form) {
-        QList<QPair<QString, QString>> designed;
-        for (QAction *a : form.StdMenu->actions())
-            if (!a->objectName().isEmpty())
-                designed.append({a->text(), a->objectName()});
-        TFMenuDesigner designer(form.objectName(), designed, &form);
+        TFMenuDesigner designer(form.objectName(), form.designedMenuTree(), &form);
         return designer.exec() == QDialog::Accepted;
     };
 }

@@ -34,7 +34,7 @@ void collectIds(QTreeWidgetItem *item, QList<int> &ids)
 }
 } // namespace
 
-TFMenuDesigner::TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus, QWidget *parent)
+TFMenuDesigner::TFMenuDesigner(const QString &formName, const QVector<MenuDesignNode> &designedMenus, QWidget *parent)
     : QDialog(parent), m_formName(formName)
 {
     setObjectName(QStringLiteral("FMenuDesigner"));
@@ -77,16 +77,9 @@ TFMenuDesigner::TFMenuDesigner(const QString &formName, const QList<QPair<QStrin
     resize(640, 420);
 }
 
-void TFMenuDesigner::load(const QList<QPair<QString, QString>> &designedMenus)
+void TFMenuDesigner::load(const QVector<MenuDesignNode> &designedMenus)
 {
-    QVector<MenuDesignNode> nodes = MenuDesignTree(m_formName);
-    // A stored item whose caption is a designed menu is that menu; designed menus without stored
-    // children are left out.
-    for (MenuDesignNode &n : nodes)
-        for (const auto &designed : designedMenus)
-            if (designed.first == n.caption)
-                n.componentName = designed.second;
-    for (const MenuDesignNode &n : nodes)
+    for (const MenuDesignNode &n : MenuDesignTree(m_formName, designedMenus))
         Tree->addTopLevelItem(makeItem(n));
     Tree->expandAll();
 }

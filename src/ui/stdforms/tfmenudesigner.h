@@ -13,9 +13,9 @@ class TFMenuDesigner : public QDialog
 {
     Q_OBJECT
 public:
-    // designedMenus: captions and component names of the form's own top-level menus (shown only
-    // when TDMENU gives them children).
-    TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus, QWidget *parent = nullptr);
+    // designedMenus: the form's own menu items with their component names and own children (an item
+    // is shown when it has children, its own or from TDMENU).
+    TFMenuDesigner(const QString &formName, const QVector<MenuDesignNode> &designedMenus, QWidget *parent = nullptr);
 
     QTreeWidget *Tree = nullptr;
     QPushButton *BtnTamam = nullptr;
@@ -30,7 +30,7 @@ public:
     bool changed() const { return m_changed; }
 
 private:
-    void load(const QList<QPair<QString, QString>> &designedMenus);
+    void load(const QVector<MenuDesignNode> &designedMenus);
     QVector<MenuDesignNode> nodesOf(QTreeWidgetItem *parent) const;
     void storeIds(QTreeWidgetItem *parent, const QVector<MenuDesignNode> &nodes);
     QString m_formName;
