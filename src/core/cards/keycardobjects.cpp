@@ -50,12 +50,14 @@ void EnsureKeyCardObjects()
     // instead of sorting every guest first; older files get the index here.
     if (!dm->DB->dialect().isSqlServer())
         ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_RES_LIST ON RES (DURUM DESC, ODANO)"));
-    // 2.
+    // 2. The design is known also when the table was made long ago (a lost table is made again from it).
+    const QString lockRoomColumns =
+        QStringLiteral("ODANO nvarchar(10) NOT NULL, KAPIKILITODANO nvarchar(10) NULL, LOCKNO nvarchar(10) NULL, "
+                       "CONSTRAINT PK_KAPIKILITODALAR PRIMARY KEY CLUSTERED (ODANO ASC) ON [PRIMARY]) ON [PRIMARY]");
+    RegisterTableDesign(QStringLiteral("KAPIKILITODALAR"), QStringLiteral("ODANO"), lockRoomColumns);
     const QString made = QStringLiteral("KAPIKILITODALAR Tablosu Olusturuldu");
     if (ReadParam(kSection, made, QStringLiteral("0")) == QLatin1String("0")) {
-        EnsureTable(QStringLiteral("KAPIKILITODALAR"), QStringLiteral("ODANO"),
-                    QStringLiteral("ODANO nvarchar(10) NOT NULL, KAPIKILITODANO nvarchar(10) NULL, LOCKNO nvarchar(10) NULL, "
-                                   "CONSTRAINT PK_KAPIKILITODALAR PRIMARY KEY CLUSTERED (ODANO ASC) ON [PRIMARY]) ON [PRIMARY]"));
+        EnsureTable(QStringLiteral("KAPIKILITODALAR"), QStringLiteral("ODANO"), lockRoomColumns);
         ExecSql(QStringLiteral("INSERT INTO KAPIKILITODALAR (ODANO,KAPIKILITODANO) SELECT ODANO,ODANO FROM ODALAR"));
         WriteParam(kSection, made, QStringLiteral("1"));
     }

@@ -48,6 +48,14 @@ bool GuestList::isInHouse(qint64 reservationNumber)
            == QLatin1String("I");
 }
 
+QString GuestList::requestRefusal(qint64 reservationNumber)
+{
+    const QString number = QString::number(reservationNumber);
+    if (SqlLookup(QStringLiteral("SELECT COUNT(*) FROM RES WHERE KNO=") + number).toInt() > 0)
+        return QString();
+    return QStringLiteral("reservation %1 was not found").arg(number);
+}
+
 QString GuestList::workingSettingsFilter()
 {
     return QStringLiteral("(SECTIONSTR LIKE ") + SqlQuote(QStringLiteral("%KaleKilit%")) + QStringLiteral(" OR SECTIONSTR LIKE ")
@@ -57,6 +65,9 @@ QString GuestList::workingSettingsFilter()
 
 QString GuestList::computerSettingsFilter()
 {
-    return QStringLiteral("SECTIONSTR LIKE ") + SqlQuote(SystemNames::computerName() + QStringLiteral("-KaleKilit%"))
-           + QStringLiteral(" AND PROGNAME=") + SqlQuote(Run().programName);
+    // This computer's rows of the lock system and of the encoder library, stored as "<computer>-<section>".
+    const QString computer = SystemNames::computerName() + QLatin1Char('-');
+    return QLatin1Char('(') + SqlStartsWith(QStringLiteral("SECTIONSTR"), computer + QStringLiteral("KaleKilit"))
+           + QStringLiteral(" OR ") + SqlStartsWith(QStringLiteral("SECTIONSTR"), computer + QStringLiteral("KapiKart"))
+           + QStringLiteral(") AND PROGNAME=") + SqlQuote(Run().programName);
 }

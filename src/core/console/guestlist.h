@@ -15,6 +15,8 @@ void configure(TDDSet &dataset, bool reservations, bool inHouse);
 
 // The reservation's status for a request: "I" checks "Konaklayanlar".
 bool isInHouse(qint64 reservationNumber);
+// Why a request to show a reservation is refused: empty when RES has it.
+QString requestRefusal(qint64 reservationNumber);
 
 // The parameter form's filters: the station's card and lock settings, and this computer's settings.
 QString workingSettingsFilter();

@@ -1,10 +1,12 @@
 #include "reservationrequests.h"
 
 #include "security/signin.h"
+#include "translation/translate.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTimer>
 
 ReservationRequestServer::ReservationRequestServer(QObject *parent) : QObject(parent)
@@ -25,31 +27,48 @@ QString ReservationRequestServer::socketName(const QString &home)
     return QStringLiteral("kartbas-") + QString::fromLatin1(hash.left(16));
 }
 
+static bool answersOn(const QString &name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (!probe.waitForConnected(1000))
+        return false;
+    probe.abort();
+    return true;
+}
+
+bool ReservationRequestServer::stationAnswers(const QString &home)
+{
+    return answersOn(socketName(home));
+}
+
 bool ReservationRequestServer::listen(const QString &home, QString *error)
 {
     const QString name = socketName(home);
-    // Two stations starting at the same moment: the lock decides who listens.
-    m_lock.reset(new QLockFile(QDir::temp().filePath(name + QStringLiteral(".lock"))));
-    if (!m_lock->tryLock(100)) {
+    const auto fail = [error](const QString &message) {
         if (error)
-            *error = QStringLiteral("another station of this home is starting");
+            *error = message;
         return false;
-    }
-    // A live station answers a connection; only a stale name may be removed.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(500)) {
-        probe.disconnectFromServer();
-        m_lock->unlock();
-        if (error)
-            *error = QStringLiteral("a station of this home is already running");
-        return false;
-    }
+    };
+    const QString running = Translate(QStringLiteral(
+        "Korvane Kapı Kart Bas bu kullanıcı için zaten açık. Diğer programların rezervasyon istekleri önce açılan pencereye gider."));
+    // A running station answers: it is asked first, so that nothing of it is touched.
+    if (answersOn(name))
+        return fail(running);
+    // Two stations starting at the same moment: the lock lets one of them listen. It is held only
+    // while a station starts, so one held for long is left over from a station that ended badly.
+    QLockFile lock(QDir::temp().filePath(name + QStringLiteral(".lock")));
+    if (!lock.tryLock(3000) && !(lock.removeStaleLockFile() && lock.tryLock(0)))
+        return fail(Translate(QStringLiteral("Korvane Kapı Kart Bas başka bir pencerede açılıyor; diğer programların "
+                                             "rezervasyon istekleri bu pencereye gelmeyecek.")));
+    if (answersOn(name))
+        return fail(running);
+    // Only a name nobody answers on is removed: a crashed station's socket file.
     QLocalServer::removeServer(name);
-    const bool ok = m_server.listen(name);
-    if (!ok && error)
-        *error = m_server.errorString();
-    return ok;
+    if (!m_server.listen(name))
+        return fail(Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: "))
+                    + m_server.errorString());
+    return true;
 }
 
 bool ParseReservationRequest(const QByteArray &line, qint64 *number)
@@ -105,7 +124,8 @@ void ReservationRequestServer::onNewConnection()
                 socket->disconnectFromServer();
                 return;
             }
-            socket->write("OK\n");
+            const QString refusal = checkRequest ? checkRequest(number) : QString();
+            socket->write(refusal.isEmpty() ? QByteArray("OK\n") : "ERR " + refusal.toUtf8() + "\n");
             socket->flush();
             socket->disconnectFromServer();
             emit showReservation(number);
@@ -128,7 +148,13 @@ bool SendReservationRequest(const QString &home, const QString &reservationNumbe
     while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
         answer += socket.readAll();
     answer += socket.readAll();
-    if (reply)
+    const bool ok = answer.startsWith("OK");
+    if (reply) {
         *reply = QString::fromUtf8(answer).trimmed();
-    return answer.startsWith("OK");
+        if (reply->startsWith(QLatin1String("ERR ")))
+            reply->remove(0, 4);
+        else if (!ok && reply->isEmpty())
+            *reply = QStringLiteral("the station did not answer");
+    }
+    return ok;
 }

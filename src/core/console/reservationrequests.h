@@ -1,12 +1,12 @@
 #pragma once
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
-#include <memory>
+#include <functional>
 
 // Another program asks the running station to show a reservation. The console listens on a local
 // socket named after its home; a request is one line "SHOW <reservation number>\n", answered with
-// "OK\n" or "ERR <reason>\n". Only the same operating-system user can connect.
+// "OK\n" or "ERR <reason>\n" (a malformed line, or a reservation the check refuses). Only the same
+// operating-system user can connect.
 class ReservationRequestServer : public QObject
 {
     Q_OBJECT
@@ -17,8 +17,15 @@ public:
     // The socket name of a home.
     static QString socketName(const QString &home);
 
-    // Listens for the home; false when another station of this home already listens (or on error).
+    // Listens for the home; false when another station of this home already listens (or on error),
+    // with a message a clerk can read.
     bool listen(const QString &home, QString *error = nullptr);
+    // Whether a station listens for the home.
+    static bool stationAnswers(const QString &home);
+
+    // Decides the answer to a well-formed request: empty for "OK", else the reason of the refusal.
+    // A refused request is still passed on (the console reopens its list all the same).
+    std::function<QString(qint64 reservationNumber)> checkRequest;
     QString fullServerName() const { return m_server.fullServerName(); }
 
     // Longest request line accepted; longer input is dropped as garbage.
@@ -33,11 +40,11 @@ signals:
 private:
     void onNewConnection();
     QLocalServer m_server;
-    std::unique_ptr<QLockFile> m_lock;
     int m_open = 0;
 };
 
-// Sends a request to the station of a home; false with the reason (no station, refused, timeout).
+// Sends a request to the station of a home; false with the reason (no station, refused, timeout):
+// *reply is "OK", or the reason without its "ERR".
 bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs = 5000);
 
 // A request line's reservation number; false for anything that is not "SHOW <digits>".

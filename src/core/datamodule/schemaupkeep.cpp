@@ -8,6 +8,7 @@
 #include "dialogs/userdialogs.h"
 #include "translation/translate.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -228,8 +229,26 @@ void EnsureView(const QString &version, const QString &name, const QString &sele
     WriteParam(QStringLiteral("Guncelleme"), flag, QStringLiteral("1"));
 }
 
+namespace {
+struct TableDesign {
+    QString keyField;
+    QString columns;
+};
+QHash<QString, TableDesign> &tableDesigns()
+{
+    static QHash<QString, TableDesign> designs;
+    return designs;
+}
+} // namespace
+
+void RegisterTableDesign(const QString &table, const QString &keyField, const QString &columns)
+{
+    tableDesigns().insert(table.toUpper(), TableDesign{keyField, columns});
+}
+
 void EnsureTable(const QString &table, const QString &keyField, const QString &columns)
 {
+    RegisterTableDesign(table, keyField, columns);
     if (!TFSDM::instance())
         return;
     const QString flag = table + QStringLiteral(" Olusturuldu");
@@ -317,14 +336,19 @@ bool CreateMissingTable(TDDSet &dataset, QString *error)
         return false;
     const QString name = dataset.eTableName;
     const DatabaseKind kind = mainKind();
-    if (dataset.HasPersistentFields() && !name.isEmpty()) {
+    const auto design = tableDesigns().constFind(name.toUpper());
+    const bool designed = design != tableDesigns().constEnd();
+    if ((dataset.HasPersistentFields() || designed) && !name.isEmpty()) {
         bool exists = false;
         for (const QString &test : SchemaSql::tableOrViewExists(kind, name)) {
             exists = exists || OpenCheck(test);
             dm->qRapor->Close();
         }
+        // Without fields of its own the dataset cannot tell the table's columns: its design can.
+        const QStringList create = dataset.HasPersistentFields() ? SchemaSql::createMissingTable(kind, name)
+                                                                 : SchemaSql::ensureTable(kind, name, design->keyField, design->columns);
         if (!exists)
-            for (const QString &sql : SchemaSql::createMissingTable(kind, name))
+            for (const QString &sql : create)
                 ExecSql(sql);
     }
     TDDSet &q = *dm->q;

@@ -18,10 +18,14 @@ void EnsureTable(const QString &table, const QString &keyField, const QString &c
 // Adds a column once when missing.
 void EnsureField(const QString &table, const QString &field, const QString &type);
 
-// Creates the dataset's table when neither a table nor a view of its eTableName exists (with the
-// single key column <name>ID), adds the columns of its persistent fields that the table lacks, then
-// opens the dataset. False when a column could not be added (error in *error) or the dataset does
-// not open.
+// The designed columns of a table the station makes (the list EnsureTable takes, which registers
+// them itself): a table that goes missing later is made again from them.
+void RegisterTableDesign(const QString &table, const QString &keyField, const QString &columns);
+
+// Creates the dataset's table when neither a table nor a view of its eTableName exists: with the
+// single key column <name>ID when the dataset declares fields, else from the table's designed
+// columns; adds the columns of its persistent fields that the table lacks, then opens the dataset.
+// False when a column could not be added (error in *error) or the dataset does not open.
 bool CreateMissingTable(TDDSet &dataset, QString *error = nullptr);
 // Adds the columns of the dataset's persistent fields that its table lacks, then opens the dataset.
 // Always false; a statement that fails stops it with the error in *error.

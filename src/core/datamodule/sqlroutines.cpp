@@ -437,6 +437,17 @@ QString BranchFilter(const QString &branchList)
            + QStringLiteral(") )) ");
 }
 
+QString SqlStartsWith(const QString &column, const QString &text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return column + QStringLiteral(" LIKE ") + SqlQuote(pattern + QLatin1Char('%')) + QStringLiteral(" ESCAPE '\\'");
+}
+
 QString LikeList(const QString &codeList, const QString &column)
 {
     if (codeList.isEmpty())

@@ -68,6 +68,9 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr);
 
 QString BranchFilter(const QString &branchList);
 QString LikeList(const QString &codeList, const QString &column);
+// "column LIKE 'text%' ESCAPE '\'": the rows whose column begins with text, a "%", "_" or "[" in the
+// text meaning itself (both kinds read the escape).
+QString SqlStartsWith(const QString &column, const QString &text);
 QString PickBranches(const QString &currentList);
 QString PickFromList(const QString &sql, const QString &currentList);
 

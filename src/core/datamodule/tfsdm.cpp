@@ -255,6 +255,7 @@ bool TFSDM::DataModuleCreate()
     q->eDontExc = true;
     standardListRowCount = QStringLiteral("1000");
     alternativeDatabaseName.clear();
+    gridStyles = GridRowStyles();
     // 2.
     ReadConnectionSettings();
     // 3.
@@ -269,6 +270,10 @@ bool TFSDM::DataModuleCreate()
     readFirstSettings();
     if (settings.rowFontSizeChanges && !readRowFontSize(&settings.rowFontSize))
         return false;
+    gridStyles.rowsBold = settings.rowStylesBold;
+    // A size no list can be read in keeps the designed one.
+    const bool readableSize = settings.rowFontSize >= 6 && settings.rowFontSize <= 36;
+    gridStyles.rowPointSize = settings.rowFontSizeChanges && readableSize ? settings.rowFontSize : 0;
     // 6.
     const QString mnu = ProgramFolder::ensureFolder(QStringLiteral("MNU"));
     menuFile = (mnu.isEmpty() ? ProgramFolder::resolve(QStringLiteral("MNU/")) : mnu)
@@ -293,5 +298,6 @@ bool TFSDM::DataModuleCreate()
     ensureStartTables();
     // 15.
     readLastSettings();
+    gridStyles.contentBold = settings.listsBold;
     return true;
 }

@@ -36,6 +36,17 @@ struct StartSettings {
     bool foreignKeyRepairScreen = false;     // "Iliskisel veritabani (Foreign Key) …"
 };
 
+// The row and content styles of every standard list form's grids, as the start settings make them.
+// The forms apply them; the module only holds them.
+struct GridRowStyles {
+    bool rowsBold = false;                   // the even and odd row styles are bold
+    int rowPointSize = 0;                    // their font size in points; 0 keeps the designed size
+    bool contentBold = false;                // the content style, under the row styles, is bold
+
+    // Whether a data row's text is bold: a row style that is not bold leaves the content style to speak.
+    bool bold() const { return rowsBold || contentBold; }
+};
+
 // The central data module: one per run, reachable from everywhere (the component "FSDM").
 // Owns the connections, the shared datasets of the SQL routines, the parameter cache and the
 // run-wide values.
@@ -80,6 +91,7 @@ public:
     QString standardListRowCount;
     QString alternativeDatabaseName;
     StartSettings settings;
+    GridRowStyles gridStyles;
 
     // The parameter cache: "section key" → value, names without regard to case.
     QHash<QString, QString> parameterCache;

@@ -103,7 +103,10 @@ QString GridDisplayText(const GridField &field, const QVariant &value)
         const QDateTime dt = ParseSqlDateTime(value);
         if (!dt.isValid())
             return value.toString();
-        if (field.isTimeOfDay())
+        // A time of day kept alone sits on day 0 of the date-time type (30.12.1899 as the station and
+        // the front office write it, 01.01.1900 as SQL Server makes it from a time): it is a time.
+        const bool dayZero = dt.date() == QDate(1899, 12, 30) || dt.date() == QDate(1900, 1, 1);
+        if (field.isTimeOfDay() || dayZero)
             return dt.time().toString(QStringLiteral("HH:mm"));
         if (field.kind == GridFieldKind::Date || dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("dd.MM.yyyy"));

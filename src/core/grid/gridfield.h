@@ -60,8 +60,8 @@ bool IsPlainSqlName(const QString &name);
 QString SqlName(const QString &name);
 
 // A cell value as the grid shows it: dates "dd.MM.yyyy", date-times "dd.MM.yyyy HH:mm" (the date
-// alone at midnight), times of day "HH:mm", currency with two decimals, booleans as check marks;
-// other values as their text.
+// alone at midnight), times of day "HH:mm" (also any value on day 0 of the date-time type, a time kept
+// alone), currency with two decimals, booleans as check marks; other values as their text.
 QString GridDisplayText(const GridField &field, const QVariant &value);
 
 // The workstation's number format without thousands separators, as cells and footers show numbers.

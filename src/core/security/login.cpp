@@ -3,6 +3,7 @@
 #include "datamodule/connectionsettings.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
+#include "datamodule/schemaupkeep.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
@@ -17,6 +18,26 @@
 
 static bool yes(const QString &v) { return v == QLatin1String("1"); }
 
+// The fields of the user dataset: the users' and groups' columns, then the entry switches of the
+// framework's programs.
+static void declareUserFields(TDDSet &users)
+{
+    users.AddField(QStringLiteral("USERID"), FieldType::AutoInc);
+    const struct {
+        const char *name;
+        FieldType type;
+        int size;
+    } fields[] = {{"KODU", FieldType::WideString, 15},  {"ADI", FieldType::WideString, 50},    {"GOREVI", FieldType::WideString, 30},
+                  {"DEPT", FieldType::WideString, 30},  {"SIFRESI", FieldType::WideString, 15}, {"YETKISI", FieldType::SmallInt, 0},
+                  {"DIL", FieldType::WideString, 3},    {"GRUBU", FieldType::WideString, 15},   {"SKODU", FieldType::WideString, 100},
+                  {"SUBEID", FieldType::Integer, 0},    {"YGRUBU", FieldType::Boolean, 0},      {"DEPOID", FieldType::Integer, 0},
+                  {"ONBURO", FieldType::SmallInt, 0},   {"STOK", FieldType::SmallInt, 0},       {"SANTRAL", FieldType::SmallInt, 0},
+                  {"POS", FieldType::SmallInt, 0},      {"MUHASEBE", FieldType::SmallInt, 0},   {"PERSONEL", FieldType::SmallInt, 0},
+                  {"RAPORLAR", FieldType::SmallInt, 0}, {"SATINALMA", FieldType::SmallInt, 0}};
+    for (const auto &f : fields)
+        users.AddField(QLatin1String(f.name), f.type, f.size);
+}
+
 static void upgradeUserTable(TFSDM *dm)
 {
     if (ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("0"))
@@ -24,15 +45,16 @@ static void upgradeUserTable(TFSDM *dm)
         return;
     if (dm->DB->dialect().isSqlServer())
         ExecSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
-    // The embedded database has USERID from its creation; the module switches may be missing on old files.
-    for (const char *column : {"ONBURO", "PERSONEL", "MUHASEBE"}) {
-        if (!dm->DB->dialect().isSqlServer()) {
-            QSqlQuery probe(dm->DB->database());
-            if (!probe.exec(QStringLiteral("SELECT %1 FROM [USER] LIMIT 0").arg(QLatin1String(column))))
-                ExecSqlQuiet(QStringLiteral("ALTER TABLE [USER] ADD %1 SMALLINT").arg(QLatin1String(column)));
-        }
+    // The user table made sure of, with every column of the user dataset an older table lacks.
+    TDDSet users(dm->DB, QStringLiteral("tUser"));
+    users.eTableName = QStringLiteral("USER");
+    declareUserFields(users);
+    QString error;
+    if (!CreateMissingTable(users, &error) && !error.isEmpty())
+        ShowStatus(error, 0);
+    users.Close();
+    for (const char *column : {"ONBURO", "PERSONEL", "MUHASEBE"})
         ExecSqlQuiet(QStringLiteral("UPDATE [USER] SET %1=1 WHERE %1 IS NULL ").arg(QLatin1String(column)));
-    }
     WriteParam(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("1"));
 }
 

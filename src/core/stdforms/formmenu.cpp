@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <QSet>
+#include <algorithm>
+#include <functional>
 
 static QString subItemColumn()
 {
@@ -97,9 +99,48 @@ QVector<MenuDesignNode> MenuDesignTree(const QString &formName)
     return out;
 }
 
+QVector<MenuDesignNode> MenuDesignTree(const QString &formName, const QVector<MenuDesignNode> &designed)
+{
+    std::function<QVector<MenuDesignNode>(QVector<MenuDesignNode>, const QVector<MenuDesignNode> &)> merge;
+    merge = [&merge](QVector<MenuDesignNode> stored, const QVector<MenuDesignNode> &own) {
+        QVector<MenuDesignNode> out;
+        for (const MenuDesignNode &d : own) {
+            int at = -1;
+            for (int i = 0; i < stored.size() && at < 0; ++i)
+                if (stored.at(i).caption == d.caption)
+                    at = i;
+            MenuDesignNode n = d;
+            if (at >= 0) {
+                const MenuDesignNode s = stored.takeAt(at);
+                n.id = s.id;
+                n.kind = s.kind;
+                n.command = s.command;
+                n.children = merge(s.children, d.children);
+            } else {
+                n.children = merge({}, d.children);
+            }
+            if (at >= 0 || !d.children.isEmpty())
+                out.append(n);
+        }
+        out += stored;
+        return out;
+    };
+    return merge(MenuDesignTree(formName), designed);
+}
+
+// Whether a node or one below it belongs in TDMENU: every stored or new item, not a designed one alone.
+static bool holdsStoredItems(const MenuDesignNode &n)
+{
+    if (n.componentName.isEmpty() || n.id > 0)
+        return true;
+    return std::any_of(n.children.begin(), n.children.end(), holdsStoredItems);
+}
+
 static bool saveNodes(TKorvaneDB &db, const QString &formName, QVector<MenuDesignNode> &nodes, int parentId, QString *error)
 {
     for (MenuDesignNode &n : nodes) {
+        if (!holdsStoredItems(n))
+            continue;
         {
             int affected = 0;
             if (n.id > 0

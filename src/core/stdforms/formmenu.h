@@ -36,10 +36,15 @@ struct MenuDesignNode {
 
 // The designer's tree of a form: the generated items as TDMENU holds them.
 QVector<MenuDesignNode> MenuDesignTree(const QString &formName);
+// The same with the form's own (designed) items, each with its component name: a designed item is
+// shown when it has children, designed or stored; a stored item of its caption is that item. The
+// designed items come first, in their order, then the other stored ones.
+QVector<MenuDesignNode> MenuDesignTree(const QString &formName, const QVector<MenuDesignNode> &designed);
 
 // Writes the tree back, depth first: removed rows are deleted, every node is updated by its MENUID
 // or inserted (its new MENUID stored back), with FORMADI, CAPTION, USTMENU (the parent's MENUID),
-// TUR and KOMUT. A designed item is stored by its caption too, so that the menu builder reuses it
-// and adds the stored children below it. False with the database's message on the first failure.
+// TUR and KOMUT. A designed item is stored by its caption too when stored items hang below it, so
+// that the menu builder reuses it and adds them there; designed items with nothing stored below
+// them stay out of the table. False with the database's message on the first failure.
 bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, const QList<int> &removedIds,
                     QString *error = nullptr);

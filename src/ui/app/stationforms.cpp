@@ -8,7 +8,6 @@
 #include "stdforms/tfmenudesigner.h"
 #include "stdforms/tfstddev.h"
 
-#include <QMenuBar>
 #include "stdforms/tfformlist.h"
 #include "stdforms/tflog.h"
 

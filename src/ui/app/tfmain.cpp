@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,14 +62,26 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     item(KaleKilitOdaNo1, "KaleKilitOdaNo1", "Kapı Kilit Oda Tanımları", &TFMain::KaleKilitOdaNo1Click);
     item(AnahtarLogKayt1, "AnahtarLogKayt1", "Anahtar Log Kayıt Listesi", &TFMain::AnahtarLogKayt1Click);
 
-    // The trace memo of high rights levels, under the list.
-    mmoSQL = new QPlainTextEdit(TSG);
+    // The trace memo of high rights levels, under the list, behind a handle that sizes the two; the
+    // list keeps five rows in view however small the window.
+    DBG->setMinimumVisibleRows(5);
+    auto *split = new QSplitter(Qt::Vertical, TSG);
+    split->setObjectName(QStringLiteral("SplitSQL"));
+    split->setChildrenCollapsible(false);
+    if (auto *pageLayout = qobject_cast<QVBoxLayout *>(TSG->layout())) {
+        const int at = pageLayout->indexOf(DBG);
+        pageLayout->removeWidget(DBG);
+        pageLayout->insertWidget(at, split, 1);
+    }
+    split->addWidget(DBG);
+    mmoSQL = new QPlainTextEdit(split);
     mmoSQL->setObjectName(QStringLiteral("mmoSQL"));
     mmoSQL->setReadOnly(true);
-    mmoSQL->setMaximumHeight(120);
     mmoSQL->hide();
-    if (auto *pageLayout = qobject_cast<QVBoxLayout *>(TSG->layout()))
-        pageLayout->addWidget(mmoSQL);
+    split->addWidget(mmoSQL);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({600, 120});
     InstallSqlTraceMemo(this);
 
     PCForms = new FormTabHost(this);
@@ -85,6 +98,8 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     endProgram = []() { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     m_cards->reopenGuestList = [this]() { reopenGuestList(); };
     m_cards->refreshGuestList = [this]() { RecordNoShow(); };
+    // A request for a reservation the hotel does not have is refused (and shown as the console shows it).
+    m_requests.checkRequest = [](qint64 reservationNumber) { return GuestList::requestRefusal(reservationNumber); };
     connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::showReservation);
     resize(1100, 720);
 }

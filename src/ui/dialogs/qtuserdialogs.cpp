@@ -16,12 +16,32 @@
 #include <QPointer>
 #include <QStatusBar>
 
+QString BreakableText(const QString &text, int longestRun)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / qMax(1, longestRun));
+    int run = 0;
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            run = 0;
+        } else if (!c.isLowSurrogate()) {
+            if (run == longestRun) {
+                out += QChar(0x200B);
+                run = 0;
+            }
+            ++run;
+        }
+        out += c;
+    }
+    return out;
+}
+
 namespace {
 // A message box whose buttons speak the station's language (Qt's own texts are English).
 int runBox(QMessageBox::Icon icon, const QString &caption, const QString &message, QMessageBox::StandardButtons buttons,
            QMessageBox::StandardButton defaultButton, QWidget *parent)
 {
-    QMessageBox box(icon, caption, message, buttons, parent);
+    QMessageBox box(icon, caption, BreakableText(message), buttons, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     const struct {
         QMessageBox::StandardButton button;

@@ -1,10 +1,15 @@
 #pragma once
 #include "dialogs/userdialogs.h"
 
+#include <QString>
 #include <functional>
 
 class QStatusBar;
 class QWidget;
+
+// The text as a message shows it: a zero-width break after every longestRun characters of a run
+// without spaces (card data, file paths), so that a word-wrapped label can show all of it.
+QString BreakableText(const QString &text, int longestRun = 32);
 
 // The dialog interface on Qt widgets: message boxes titled with the application title, the
 // confirmation dialog, the check-list dialog, input and password boxes, the main form's status bar.

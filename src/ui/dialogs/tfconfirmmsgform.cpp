@@ -1,4 +1,5 @@
 #include "tfconfirmmsgform.h"
+#include "qtuserdialogs.h"
 
 #include "datamodule/paramstore.h"
 #include "translation/translate.h"
@@ -15,7 +16,7 @@ TFConfirmMsgForm::TFConfirmMsgForm(const QString &message, bool question, QWidge
     setObjectName(QStringLiteral("FConfirmMsgForm"));
     setWindowTitle(QStringLiteral("Zeltu Software"));
     auto *layout = new QVBoxLayout(this);
-    LblMsg = new QLabel(message, this);
+    LblMsg = new QLabel(BreakableText(message), this);
     LblMsg->setObjectName(QStringLiteral("LblMsg"));
     LblMsg->setAlignment(Qt::AlignCenter);
     LblMsg->setWordWrap(true);
@@ -52,7 +53,7 @@ bool TFConfirmMsgForm::eventFilter(QObject *watched, QEvent *event)
     // A double-click translates the message again with the translation confirmation switched on.
     if (watched == LblMsg && event->type() == QEvent::MouseButtonDblClick) {
         WriteParam(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("1"));
-        LblMsg->setText(Translate(m_message));
+        LblMsg->setText(BreakableText(Translate(m_message)));
         WriteParam(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("0"));
         return true;
     }

@@ -7,6 +7,7 @@
 #include "gridtableview.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMetaMethod>
@@ -172,7 +173,7 @@ void DataGrid::setModel(QAbstractItemModel *model)
         guessKinds();
         // First widths from the caption and the first few rows. Only a column's longest sample text
         // is measured: measuring every cell made most of the cost of opening a list.
-        const QFontMetrics metrics = fontMetrics();
+        const QFontMetrics metrics(m_shared.rowFont ? *m_shared.rowFont : font());
         const int sample = qMin(model->rowCount(), kWidthSampleRows);
         for (GridColumn &col : m_shared.columns) {
             QString longest;
@@ -412,6 +413,25 @@ QString DataGrid::cellText(int row, const QString &field) const
     return m_shared.cellText(row, m_shared.columnOf(field));
 }
 
+QFont DataGrid::cellFont(int row, const QString &field) const
+{
+    return m_shared.cellFont(m_shared.cellStyle(row, m_shared.columnOf(field)), m_table->font());
+}
+
+void DataGrid::setRowFont(const QFont &font)
+{
+    m_shared.rowFont = font;
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    m_table->updateGeometry();
+    m_table->viewport()->update();
+    m_cards->doItemsLayout();
+}
+
+void DataGrid::setMinimumVisibleRows(int rows)
+{
+    m_table->setMinimumVisibleRows(rows);
+}
+
 QByteArray DataGrid::dragOwner() const
 {
     return QByteArray::number(quintptr(this), 16);
@@ -546,6 +566,14 @@ int DataGrid::currentRow() const
     if (m_mode == GridViewMode::Cards)
         return m_cards->currentIndex().row();
     return sourceRowOf(m_table->currentIndex().row());
+}
+
+QString DataGrid::currentField() const
+{
+    const int column = m_table->currentIndex().column();
+    if (m_mode != GridViewMode::Table || column < 0 || column >= m_shared.columns.size())
+        return QString();
+    return m_shared.columns.at(column).field.name;
 }
 
 void DataGrid::setCurrentRow(int row)

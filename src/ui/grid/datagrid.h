@@ -58,6 +58,12 @@ public:
     GridFieldSet fieldSet() const;               // for GridFilterToSql / GridSortToSql
     // A cell's text as the grid shows it (formatted by kind, masked columns as "*").
     QString cellText(int row, const QString &field) const;
+    // The font a data cell is drawn with (the custom-draw hook's, else the rows').
+    QFont cellFont(int row, const QString &field) const;
+    // The data rows' font (both views); the rows are as high as it needs.
+    void setRowFont(const QFont &font);
+    // The table keeps room for this many rows below its header, however small its window.
+    void setMinimumVisibleRows(int rows);
     void markDesigned();
     void resetLayout();
 
@@ -83,6 +89,8 @@ public:
     QVector<int> selectedRows() const;
     int currentRow() const;
     void setCurrentRow(int row);
+    // The field of the table's current cell (empty without one, or in the card view).
+    QString currentField() const;
     void selectAll();
     void clearSelection();
     // No row is current or selected in either view (a list reopened without the row the user chose).

@@ -36,6 +36,13 @@ GridCellStyle GridShared::cellStyle(int row, int column) const
     return style;
 }
 
+QFont GridShared::cellFont(const GridCellStyle &style, const QFont &base) const
+{
+    if (style.font)
+        return *style.font;
+    return rowFont ? *rowFont : base;
+}
+
 static bool isNumeric(GridFieldKind kind)
 {
     return kind == GridFieldKind::Integer || kind == GridFieldKind::Float || kind == GridFieldKind::Currency;
@@ -75,16 +82,14 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     else if (c.field.kind == GridFieldKind::Boolean)
         option->displayAlignment = Qt::AlignCenter;
-    if (!m_shared->styler)
-        return;
-    const GridCellStyle style = m_shared->cellStyle(sourceRow, column);
+    const GridCellStyle style = m_shared->styler ? m_shared->cellStyle(sourceRow, column) : GridCellStyle();
     if (style.background.isValid())
         option->backgroundBrush = style.background;
     if (style.foreground.isValid())
         option->palette.setColor(QPalette::Text, style.foreground);
-    if (style.font) {
-        option->font = *style.font;
-        option->fontMetrics = QFontMetrics(*style.font);
+    if (style.font || m_shared->rowFont) {
+        option->font = m_shared->cellFont(style, option->font);
+        option->fontMetrics = QFontMetrics(option->font);
     }
 }
 
@@ -99,10 +104,15 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
             auto *e = new QLineEdit(parent);
             e->setEchoMode(QLineEdit::Password);
             e->setFrame(false);
+            if (m_shared->rowFont)
+                e->setFont(*m_shared->rowFont);
             return e;
         }
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor && m_shared->rowFont)
+        editor->setFont(*m_shared->rowFont);
+    return editor;
 }
 
 GridCardDelegate::GridCardDelegate(const GridShared *shared, QObject *parent)
@@ -112,7 +122,7 @@ GridCardDelegate::GridCardDelegate(const GridShared *shared, QObject *parent)
 
 QSize GridCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    const int line = option.fontMetrics.height() + 4;
+    const int line = QFontMetrics(m_shared->cellFont(GridCellStyle(), option.font)).height() + 4;
     return QSize(m_shared->cardWidth, qMax(1, m_shared->cardFields.size()) * line + 12);
 }
 
@@ -121,7 +131,7 @@ void GridCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int row = index.row();
     const QRect card = option.rect.adjusted(3, 3, -3, -3);
     const bool selected = option.state & QStyle::State_Selected;
-    const int line = option.fontMetrics.height() + 4;
+    const int line = QFontMetrics(m_shared->cellFont(GridCellStyle(), option.font)).height() + 4;
 
     QVector<int> columns;
     for (const QString &f : m_shared->cardFields)
@@ -151,7 +161,7 @@ void GridCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         QString text = m_shared->cellText(row, column);
         if (m_shared->cardCaptions)
             text = m_shared->columns.at(column).field.displayCaption() + QStringLiteral(": ") + text;
-        QFont font = style.font ? *style.font : option.font;
+        QFont font = m_shared->cellFont(style, option.font);
         if (i == 0)
             font.setBold(true);
         painter->setFont(font);

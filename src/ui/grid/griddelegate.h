@@ -11,6 +11,7 @@ class GridGroupModel;
 struct GridShared {
     QVector<GridColumn> columns;                 // by model column
     GridCellStyler styler;
+    std::optional<QFont> rowFont;                // the data rows' font; unset: the view's
     QPointer<QAbstractItemModel> source;
     QPointer<GridGroupModel> groups;             // set while the table shows groups
     QStringList cardFields;
@@ -23,6 +24,8 @@ struct GridShared {
     QString cellText(int row, int column) const;
     // The hook's style of a model cell (nothing set without a hook).
     GridCellStyle cellStyle(int row, int column) const;
+    // The font a data cell is drawn with: the hook's, else the rows', else the view's (base).
+    QFont cellFont(const GridCellStyle &style, const QFont &base) const;
 
 private:
     QHash<QString, int> m_byField;               // upper-case field name

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 GridTableView::GridTableView(QWidget *parent) : QTableView(parent)
 {
@@ -67,10 +68,12 @@ void GridTableView::moveToNextCell()
         }
     }
     // Whoever hears this may save, reopen or replace the list (or show a box meanwhile): the position
-    // is read again afterwards, never taken from before.
+    // is read again afterwards, never taken from before. A receiver that moved the cell itself (a new
+    // row to fill in) keeps it there.
     const QPointer<QAbstractItemModel> before = model();
+    const QPersistentModelIndex was(current);
     emit enterAtLastColumn();
-    if (!model() || model() != before)
+    if (!model() || model() != before || currentIndex() != was)
         return;
     const QModelIndex now = currentIndex();
     const int from = now.isValid() ? now.row() : -1;
@@ -104,6 +107,27 @@ void GridTableView::commitOpenEditor()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void GridTableView::setMinimumVisibleRows(int rows)
+{
+    m_minimumRows = qMax(0, rows);
+    // The header grows when its filter or new-item row appears: the floor follows.
+    disconnect(m_headerWatch);
+    m_headerWatch = connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { updateGeometry(); });
+    updateGeometry();
+}
+
+QSize GridTableView::minimumSizeHint() const
+{
+    QSize s = QTableView::minimumSizeHint();
+    if (m_minimumRows == 0)
+        return s;
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int scrollBar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
+    const int rows = m_minimumRows * verticalHeader()->defaultSectionSize();
+    s.setHeight(qMax(s.height(), 2 * frameWidth() + header + rows + scrollBar));
+    return s;
 }
 
 void GridTableView::keyPressEvent(QKeyEvent *event)

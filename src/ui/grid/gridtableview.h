@@ -25,6 +25,10 @@ public:
     // Stores what an open cell editor holds and closes it (a save must not lose the typing).
     void commitOpenEditor();
 
+    // The view never gets smaller than the header and this many rows (0: no such floor).
+    void setMinimumVisibleRows(int rows);
+    QSize minimumSizeHint() const override;
+
 signals:
     void enterAtLastColumn();
     void groupRowToggled(int row);
@@ -44,4 +48,6 @@ private:
 
     QString m_noRowsText;
     bool m_grouped = false;
+    int m_minimumRows = 0;
+    QMetaObject::Connection m_headerWatch;
 };

@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,8 +45,27 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FLogin"));
     setWindowTitle(Translate(QStringLiteral("Sisteme Giriş")));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto *layout = new QVBoxLayout(this);
+    // No title-bar buttons: window managers keep a close button on any frame they draw, so the form
+    // has no frame of theirs and shows its caption itself (dragging it moves the form).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("LoginFrame"));
+    frame->setFrameShape(QFrame::Box);
+    outer->addWidget(frame);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    LblCaption = new QLabel(windowTitle(), frame);
+    LblCaption->setObjectName(QStringLiteral("LblCaption"));
+    LblCaption->setStyleSheet(QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text); "
+                                             "font-weight: bold; padding: 4px; }"));
+    LblCaption->setCursor(Qt::SizeAllCursor);
+    LblCaption->installEventFilter(this);
+    layout->addWidget(LblCaption);
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(9, 6, 9, 9);
+    layout->addLayout(content);
     auto *form = new QFormLayout;
     EUserKodu = new UpperCaseLineEdit(this);
     EUserKodu->setObjectName(QStringLiteral("EUserKodu"));
@@ -57,7 +78,7 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
     form->addRow(Translate(QStringLiteral("Kullanıcı")), EUserKodu);
     form->addRow(Translate(QStringLiteral("Şifre")), ESifre);
     form->addRow(LLang, DBLLang);
-    layout->addLayout(form);
+    content->addLayout(form);
     auto *demo = new QLabel(QStringLiteral("(Demo >> Code=S)"), this);
     demo->hide();
     auto *buttons = new QHBoxLayout;
@@ -69,7 +90,7 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     buttons->addWidget(BtnOk);
     buttons->addWidget(BitBtn2);
-    layout->addLayout(buttons);
+    content->addLayout(buttons);
     connect(BtnOk, &QPushButton::clicked, this, &TFLogin::BtnOkClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFLogin::BitBtn2Click);
     connect(EUserKodu, &QLineEdit::editingFinished, this, &TFLogin::EUserKoduExit);
@@ -80,11 +101,30 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
     });
     for (QWidget *w : {static_cast<QWidget *>(EUserKodu), static_cast<QWidget *>(ESifre), static_cast<QWidget *>(DBLLang)})
         w->installEventFilter(this);
-    resize(340, 170);
+    resize(340, 190);
+}
+
+void TFLogin::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange && LblCaption)
+        LblCaption->setText(windowTitle());
+    QDialog::changeEvent(event);
 }
 
 bool TFLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == LblCaption) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_dragOffset = LblCaption->mapTo(this, mouse->pos());
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+            move(mouse->globalPos() - m_dragOffset);
+            return true;
+        }
+        return false;
+    }
     // The form sees keys first: Enter and Esc act, typed characters (and Backspace, Tab) reach the
     // boxes, every other key (arrows, Delete, Home …) is discarded.
     if (event->type() == QEvent::KeyPress) {

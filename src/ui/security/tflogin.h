@@ -22,6 +22,8 @@ public:
     QComboBox *DBLLang = nullptr;
     QPushButton *BtnOk = nullptr;
     QPushButton *BitBtn2 = nullptr;
+    // The caption, drawn by the form itself: the window manager draws no title bar (and so no buttons).
+    QLabel *LblCaption = nullptr;
 
     bool signedIn() const { return m_signedIn; }
     // Opened by the sign-in when unread messages exist and the user wants to see them.
@@ -37,6 +39,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void EUserKoduExit();
@@ -44,4 +47,5 @@ private:
     LoginService m_login;
     bool m_signedIn = false;
     bool m_ending = false;
+    QPoint m_dragOffset;
 };

@@ -49,10 +49,17 @@ void PrepareStandardForm(TFStdDev &form, int mode, const QString &extraFilter)
         list.Close();
         list.CommandText.clear();
         QString error;
-        if (!list.Open(&error))
-            ShowInfo(error);
+        bool repaired = false;
+        if (!list.Open(&error)) {
+            // The missing-table repair asks its one question; declined or failed, nothing more is said.
+            if (!form.repairListTable(error))
+                return;
+            repaired = true;
+        }
         if (list.IsEmpty()) {
-            ShowWarning(QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
+            // A table made just now has no row: the new record needs no warning.
+            if (!repaired)
+                ShowWarning(QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!"));
             list.Insert();
         } else {
             list.Edit();

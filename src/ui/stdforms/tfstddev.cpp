@@ -91,6 +91,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     buildMenus();
     installMnemonics();
     connectGrid();
+    applyRowStyles();
 
     m_binder = new FieldBinder(tDBG, this);
     connect(m_binder, &FieldBinder::editStarted, this, &TFStdDev::afterStateChange);
@@ -481,10 +482,8 @@ void TFStdDev::formShow()
                 QString again;
                 if (!tDBG->Open(&again))
                     ShowInfo(again);
-            } else if (AskYesNo(OpenRepairQuestion(error, tDBG->name()))) {
-                QString repairError;
-                if (!CreateMissingTable(*tDBG, &repairError) && !repairError.isEmpty())
-                    ShowInfo(repairError);
+            } else {
+                repairListTable(error);
             }
             RecordNoShow();
         }
@@ -536,6 +535,23 @@ void TFStdDev::formShow()
     // 17.
     RunScriptEvent(QStringLiteral("onFormAfterShow"));
     updateActions();
+}
+
+bool TFStdDev::repairListTable(const QString &openError)
+{
+    // An opener may have asked already; the person is not asked twice.
+    if (m_repairAsked)
+        return tDBG->Active();
+    m_repairAsked = true;
+    if (!AskYesNo(OpenRepairQuestion(openError, tDBG->name())))
+        return false;
+    QString repairError;
+    if (!CreateMissingTable(*tDBG, &repairError)) {
+        if (!repairError.isEmpty())
+            ShowInfo(repairError);
+        return false;
+    }
+    return true;
 }
 
 void TFStdDev::pruneHiddenPages()
@@ -797,6 +813,23 @@ void TFStdDev::connectGrid()
         RecordDataSet->eFilterUser = r.sql;
         ReopenDataSet(*RecordDataSet);
     });
+}
+
+void TFStdDev::applyRowStyles()
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return;
+    const GridRowStyles &styles = dm->gridStyles;
+    for (DataGrid *grid : {DBG, RDBD, DBD}) {
+        if (!grid)
+            continue;
+        QFont font = grid->font();
+        font.setBold(styles.bold());
+        if (styles.rowPointSize > 0)
+            font.setPointSize(styles.rowPointSize);
+        grid->setRowFont(font);
+    }
 }
 
 void TFStdDev::columnsFromFields(DataGrid *grid, TDDSet *dataset)

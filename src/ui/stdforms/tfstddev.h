@@ -1,6 +1,7 @@
 #pragma once
 #include "grid/gridfilter.h"
 #include "security/rights.h"
+#include "stdforms/formmenu.h"
 #include "stdforms/formsettings.h"
 #include "translation/tformml.h"
 
@@ -211,6 +212,10 @@ public:
     // form sets captions, kinds, visibility, masks and summaries here; the result counts as designed.
     virtual void ColumnsCreated(DataGrid * /*grid*/) {}
 
+    // The list's table could not be opened: asks once for this form whether to make it, and makes it.
+    // True when the list is open now.
+    bool repairListTable(const QString &openError);
+
     // Runs the creation steps once (openers call it after construction; showing calls it otherwise).
     void ensureCreated();
     bool created() const { return m_created; }
@@ -251,6 +256,9 @@ public:
     QString ExpandDetailTitle();
     // Re-reads the form's menu from TDMENU into StdMenu (items added in code stay).
     void BuildFormMenu();
+    // The form's own items of StdMenu (not those made from TDMENU), with their component names and
+    // own children, as the menu designer shows them.
+    QVector<MenuDesignNode> designedMenuTree() const;
     // The enable rules of the actions, run on every state change and while idle.
     void updateActions();
     // Hands what open editors hold (grid cells, record-page controls) to the datasets.
@@ -308,6 +316,7 @@ private:
     // The "&" letters of the actions' captions work as Alt+letter anywhere in the form.
     void installMnemonics();
     void connectGrid();
+    void applyRowStyles();
     QAction *makeAction(QAction *&action, const char *name, const QString &caption,
                         const std::function<void()> &run = {});
     void pruneHiddenPages();
@@ -328,6 +337,8 @@ private:
     void applyMenuRights(QMenuBar *menu);
     void showRecordWithCursor();
     bool postPending(QString *error);
+    // A new row nobody typed into is dropped, not stored; true when one was.
+    bool dropUntouchedInsert();
     void finishClose();
     bool isBrowsing() const;
     bool runSave();
@@ -350,11 +361,13 @@ private:
     };
     bool m_inPreview = false;
     bool m_listLocked = false;
+    bool m_repairAsked = false;
     QString m_requiredNow;
     FormRights m_menuRights;
     QHash<DataGrid *, QStringList> m_columnsOf;
     QList<QAction *> m_generatedMenuItems;
     QList<QMenu *> m_generatedMenus;
+    QVector<QMetaObject::Connection> m_reusedItemRuns;   // designed items running a TDMENU row's command
     FieldBinder *m_binder = nullptr;
     QFormLayout *m_recordForm = nullptr;
     QVBoxLayout *m_panel3Layout = nullptr;

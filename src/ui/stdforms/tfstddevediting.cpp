@@ -28,8 +28,9 @@ void TFStdDev::RecordShow()
     syncGridToDataSet();
     DBG->setFocus();
     const TDDSet::State s = tDBG->state();
+    // An edit starts on the cell the person chose; a new row on its first column.
     if ((s == TDDSet::State::Edit || s == TDDSet::State::Insert) && DBG->editingAllowed())
-        DBG->editCell(tDBG->RecNo());
+        DBG->editCell(tDBG->RecNo(), s == TDDSet::State::Edit ? DBG->currentField() : QString());
 }
 
 void TFStdDev::AEkleExecute()
@@ -51,6 +52,7 @@ void TFStdDev::AEkleExecute()
     SaveFromNavigation = false;
     if (!tDBG->Active())
         tDBG->Open();
+    dropUntouchedInsert();
     // 3.
     if (tDBG->ReadOnly) {
         ShowInfo(Translate(QStringLiteral("Sadece Okuma Modu Aktif")));
@@ -295,6 +297,7 @@ void TFStdDev::KapatExecute()
 void TFStdDev::moveTo(int how)
 {
     // 1. A record being edited is saved first; a failed save ends the move.
+    dropUntouchedInsert();
     if (tDBG->Active() && !isBrowsing()) {
         SaveFromNavigation = true;
         const bool saved = runSave();

@@ -187,6 +187,9 @@ void TFStdDev::onGridCurrentRowChanged(int row)
 {
     if (m_rowGuard > 0 || !tDBG->Active() || row < 0 || row == tDBG->RecNo())
         return;
+    const int inserted = tDBG->RecNo();
+    if (dropUntouchedInsert() && row > inserted)
+        --row;
     if (!tDBG->MoveTo(row)) {
         // The pending change could not be saved: the grid goes back to the record being edited.
         if (!tDBG->LastError().isEmpty())
@@ -195,6 +198,18 @@ void TFStdDev::onGridCurrentRowChanged(int row)
         return;
     }
     afterScroll();
+}
+
+bool TFStdDev::dropUntouchedInsert()
+{
+    if (tDBG->state() != TDDSet::State::Insert || tDBG->Modified())
+        return false;
+    m_binder->commit();
+    if (tDBG->Modified())
+        return false;
+    RowGuard guard(this);
+    tDBG->Cancel();
+    return true;
 }
 
 void TFStdDev::syncGridToDataSet()
@@ -327,12 +342,16 @@ void TFStdDev::applyMenuRights(QMenuBar *menu)
 void TFStdDev::BuildFormMenu()
 {
     const QVector<FormMenuItem> items = LoadFormMenu(objectName());
-    // Items made earlier from the table go, also when the table holds none any more; designed items stay.
+    // Items made earlier from the table go, also when the table holds none any more; designed items
+    // stay, and lose the commands given to them.
     qDeleteAll(m_generatedMenuItems);
     m_generatedMenuItems.clear();
     // Inner menus were made after their outer ones: the last made goes first.
     while (!m_generatedMenus.isEmpty())
         delete m_generatedMenus.takeLast();
+    for (const QMetaObject::Connection &c : qAsConst(m_reusedItemRuns))
+        disconnect(c);
+    m_reusedItemRuns.clear();
     if (items.isEmpty())
         return;
     const auto subMenu = [this](const QString &title, QWidget *owner) {
@@ -340,42 +359,65 @@ void TFStdDev::BuildFormMenu()
         m_generatedMenus << menu;
         return menu;
     };
-    std::function<void(QMenu *, const QVector<FormMenuItem> &)> addChildren;
-    const auto makeItem = [&](const FormMenuItem &item, QWidget *owner) {
-        auto *a = new QAction(item.caption, owner);
-        a->setProperty("tag", item.id);
-        const int id = item.id;
-        connect(a, &QAction::triggered, this, [this, id] {
+    const auto runsCommand = [this](QAction *a, int id) {
+        a->setProperty("tag", id);
+        return connect(a, &QAction::triggered, this, [this, id] {
             const QString command = MenuCommand(id);
             if (!command.isEmpty() && StdFormHooksInstance().runMenuCommand)
                 StdFormHooksInstance().runMenuCommand(*this, command);
         });
-        m_generatedMenuItems << a;
-        if (!item.children.isEmpty()) {
-            a->setMenu(subMenu(item.caption, owner));
-            addChildren(a->menu(), item.children);
-        }
-        return a;
     };
-    addChildren = [&](QMenu *menu, const QVector<FormMenuItem> &children) {
-        for (const FormMenuItem &child : children)
-            menu->addAction(makeItem(child, menu));
-    };
-    for (const FormMenuItem &item : items) {
-        QAction *existing = nullptr;
-        for (QAction *a : StdMenu->actions())
-            if (a->text() == item.caption)
-                existing = a;
-        if (!existing) {
-            StdMenu->addAction(makeItem(item, StdMenu));
-            continue;
+    // Each row reuses the item of its caption the menu already has (a designed one), at any depth,
+    // or adds one; either way a click runs the row's command.
+    std::function<void(QWidget *, const QVector<FormMenuItem> &)> addItems;
+    addItems = [&](QWidget *menu, const QVector<FormMenuItem> &rows) {
+        for (const FormMenuItem &row : rows) {
+            QAction *existing = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text() == row.caption)
+                    existing = a;
+            if (!existing) {
+                auto *a = new QAction(row.caption, menu);
+                runsCommand(a, row.id);
+                m_generatedMenuItems << a;
+                menu->addAction(a);
+                if (!row.children.isEmpty()) {
+                    a->setMenu(subMenu(row.caption, menu));
+                    addItems(a->menu(), row.children);
+                }
+                continue;
+            }
+            m_reusedItemRuns << runsCommand(existing, row.id);
+            if (!existing->menu() && !row.children.isEmpty())
+                existing->setMenu(subMenu(row.caption, menu));
+            if (existing->menu())
+                addItems(existing->menu(), row.children);
         }
-        // A designed item of the same caption takes the children.
-        if (!existing->menu() && !item.children.isEmpty())
-            existing->setMenu(subMenu(item.caption, StdMenu));
-        if (existing->menu())
-            addChildren(existing->menu(), item.children);
-    }
+    };
+    addItems(StdMenu, items);
+}
+
+QVector<MenuDesignNode> TFStdDev::designedMenuTree() const
+{
+    std::function<QVector<MenuDesignNode>(const QWidget *)> nodesOf;
+    nodesOf = [&](const QWidget *menu) {
+        QVector<MenuDesignNode> out;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || m_generatedMenuItems.contains(a))
+                continue;
+            MenuDesignNode n;
+            n.caption = a->text();
+            n.componentName = a->objectName();
+            if (a->menu() && !m_generatedMenus.contains(a->menu())) {
+                if (n.componentName.isEmpty())
+                    n.componentName = a->menu()->objectName();
+                n.children = nodesOf(a->menu());
+            }
+            out.append(n);
+        }
+        return out;
+    };
+    return nodesOf(StdMenu);
 }
 
 // ---- keyboard -------------------------------------------------------------------------------
@@ -549,8 +591,9 @@ bool TFStdDev::FormCloseQuery()
 
 void TFStdDev::FormClose()
 {
-    // 3. What is still typed in an open editor is saved with the rest.
+    // 3. What is still typed in an open editor is saved with the rest; a new row nobody typed into goes.
     commitEdits();
+    dropUntouchedInsert();
     if (tDBG->Active() && !isBrowsing()) {
         if (!tDBG->Post()) {
             ShowInfo(tDBG->LastError() + Translate(QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı.")));
@@ -737,9 +780,18 @@ QTextDocument *TFStdDev::buildPrintDocument() const
     QTextCharFormat head;
     head.setFontWeight(QFont::Bold);
     for (int c = 0; c < fields.size(); ++c) {
-        table->cellAt(0, c).firstCursorPosition().insertText(grid->column(fields.at(c)).field.displayCaption(), head);
-        for (int r = 0; r < rows; ++r)
-            table->cellAt(r + 1, c).firstCursorPosition().insertText(grid->cellText(r, fields.at(c)));
+        const GridField field = grid->column(fields.at(c)).field;
+        table->cellAt(0, c).firstCursorPosition().insertText(field.displayCaption(), head);
+        for (int r = 0; r < rows; ++r) {
+            QTextCursor cell = table->cellAt(r + 1, c).firstCursorPosition();
+            // A date or a number is read on one line: its column takes the width it needs.
+            if (field.isDateKind() || field.kind == GridFieldKind::Integer || field.isFloatKind()) {
+                QTextBlockFormat oneLine = cell.blockFormat();
+                oneLine.setNonBreakableLines(true);
+                cell.setBlockFormat(oneLine);
+            }
+            cell.insertText(grid->cellText(r, fields.at(c)));
+        }
     }
     return doc;
 }

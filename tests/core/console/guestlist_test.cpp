@@ -49,5 +49,29 @@ TEST(GuestList, InHouseRequestAndSettingsFilters)
     EXPECT_FALSE(GuestList::isInHouse(999999));
     EXPECT_EQ(GuestList::workingSettingsFilter(),
               "(SECTIONSTR LIKE '%KaleKilit%' OR SECTIONSTR LIKE '%KapiKart%' OR  KEYNAME='Manuel Kart Sifresi') AND PROGNAME='HOTEL'");
-    EXPECT_EQ(GuestList::computerSettingsFilter(), "SECTIONSTR LIKE 'PC1-KaleKilit%' AND PROGNAME='HOTEL'");
+    EXPECT_EQ(GuestList::computerSettingsFilter(),
+              "(SECTIONSTR LIKE 'PC1-KaleKilit%' ESCAPE '\\' OR SECTIONSTR LIKE 'PC1-KapiKart%' ESCAPE '\\') AND PROGNAME='HOTEL'");
+}
+
+TEST(GuestList, ComputerSettingsAreThisComputersLockAndEncoderRows)
+{
+    TestHome home;
+    home.exec("DELETE FROM CONFIG");
+    home.exec("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES "
+              "('HOTEL','ON_1%-KaleKilit','a','1'),('HOTEL','ON_1%-KapiKart','Encoder Kutuphanesi','/opt/lib.so'),"
+              "('HOTEL','ONX1%-KapiKart','b','other computer'),('HOTEL','ON_1X-KapiKart','c','other computer'),"
+              "('HOTEL','ON_1%-Printer','d','not the key cards'),('BASKA','ON_1%-KapiKart','e','other program'),"
+              "('HOTEL','KapiKart','f','working setting')");
+    struct Case {
+        const char *computer;
+        const char *keys;
+    } cases[] = {{"ON_1%", "a,Encoder Kutuphanesi"}, {"ONX1%", "b"}, {"PC[1]", ""}};
+    for (const Case &c : cases) {
+        SystemNames::setComputerNameOverride(c.computer);
+        EXPECT_EQ(home.scalar("SELECT IFNULL(GROUP_CONCAT(KEYNAME),'') FROM (SELECT KEYNAME FROM CONFIG WHERE "
+                              + GuestList::computerSettingsFilter() + " ORDER BY KEYNAME)"),
+                  c.keys)
+            << c.computer;
+    }
+    SystemNames::setComputerNameOverride("PC1");
 }

@@ -3,7 +3,9 @@
 #include "console/reservationrequests.h"
 #include "datamodule/runvalues.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -75,6 +77,82 @@ TEST(ReservationRequests, RefusedWhileNobodyIsSignedIn)
     EXPECT_TRUE(said.contains("nobody is signed in")) << said.toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
+}
+
+namespace {
+// Runs kartbasctl show-reservation while this thread serves the station's socket.
+CtlResult showReservation(const QString &home, const QString &number)
+{
+    QProcess ctl;
+    ctl.start(KARTBAS_CTL_PATH, {"--home", home, "show-reservation", number});
+    QElapsedTimer t;
+    t.start();
+    while (ctl.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ctl.waitForFinished(20);
+    }
+    CtlResult r;
+    r.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
+    r.out = QString::fromUtf8(ctl.readAllStandardOutput());
+    r.err = QString::fromUtf8(ctl.readAllStandardError());
+    return r;
+}
+} // namespace
+
+TEST(ReservationRequests, ASecondStationSeesTheFirstAndRequestsStillReachIt)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home;
+    // A lock file left behind by a station that ended badly, whose process number a live process of
+    // the same name has taken again, does not keep the only station from listening.
+    QProcess alive;
+    alive.start("sleep", {"60"});
+    ASSERT_TRUE(alive.waitForStarted());
+    QFile leftOver(QDir::temp().filePath(ReservationRequestServer::socketName(home.path()) + ".lock"));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.write(QByteArray::number(alive.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    leftOver.close();
+    ReservationRequestServer first;
+    QString error;
+    ASSERT_TRUE(first.listen(home.path(), &error)) << error.toStdString();
+    QSignalSpy shown(&first, &ReservationRequestServer::showReservation);
+
+    ReservationRequestServer second;
+    EXPECT_FALSE(second.listen(home.path(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("zaten açık"))) << error.toStdString();
+    EXPECT_TRUE(ReservationRequestServer::stationAnswers(home.path()));
+
+    const CtlResult r = showReservation(home.path(), "1003");
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "OK");
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toLongLong(), 1003);
+    alive.kill();
+    alive.waitForFinished();
+}
+
+TEST(ReservationRequests, ARefusedReservationIsAnsweredWithItsNumberAndStillPassedOn)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home;
+    ReservationRequestServer server;
+    ASSERT_TRUE(server.listen(home.path()));
+    server.checkRequest = [](qint64 n) { return n == 1003 ? QString() : QStringLiteral("reservation %1 was not found").arg(n); };
+    QSignalSpy shown(&server, &ReservationRequestServer::showReservation);
+    struct Case {
+        const char *number;
+        int exitCode;
+        const char *out;
+    } cases[] = {{"1003", 0, "OK"}, {"999999", 1, "reservation 999999 was not found"}};
+    for (const Case &c : cases) {
+        const CtlResult r = showReservation(home.path(), c.number);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.number;
+        EXPECT_EQ(r.out.trimmed(), c.out) << c.number;
+    }
+    ASSERT_EQ(shown.count(), 2) << "the station acts on both";
+    EXPECT_EQ(shown.at(1).at(0).toLongLong(), 999999);
 }
 
 TEST(ReservationRequests, NoStationMeansAClearFailure)

@@ -173,3 +173,23 @@ TEST(Login, SessionStatusText)
     EXPECT_TRUE(text.contains(" All Branches  Branches : ,MRK, TL tr")) << text.toStdString();
     EXPECT_EQ(home.dialogs().lastStatus(1), text);
 }
+
+TEST(Login, TheOneOffUpgradeAddsTheUserColumnsAnOldTableLacks)
+{
+    LoginHome home;
+    // A user table of an older front office: the later columns are missing.
+    home.exec("DROP TABLE [USER]");
+    home.exec("CREATE TABLE [USER] (USERID INTEGER PRIMARY KEY AUTOINCREMENT, KODU NVARCHAR(15), ADI NVARCHAR(50), "
+              "SIFRESI NVARCHAR(15), YETKISI SMALLINT, GRUBU NVARCHAR(15), YGRUBU BIT)");
+    home.exec("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,YGRUBU) VALUES ('ALI','Ali','',7,'',0)");
+    WriteParam("Guncelleme", "User Tablosu 4Guncellendi", "0");
+    home.login.prepare();
+    const QStringList columns =
+        home.scalar("SELECT GROUP_CONCAT(name) FROM pragma_table_info('USER')").split(',');
+    for (const char *column : {"GOREVI", "DEPT", "DIL", "SKODU", "SUBEID", "DEPOID", "ONBURO", "STOK", "SANTRAL", "POS",
+                               "MUHASEBE", "PERSONEL", "RAPORLAR", "SATINALMA"})
+        EXPECT_TRUE(columns.contains(column)) << column;
+    EXPECT_EQ(home.scalar("SELECT ONBURO||'|'||PERSONEL||'|'||MUHASEBE FROM [USER] WHERE KODU='ALI'"), "1|1|1");
+    EXPECT_EQ(ReadParam("Guncelleme", "User Tablosu 4Guncellendi", "0"), "1");
+    EXPECT_TRUE(home.login.signIn("ALI", "", "").ok);
+}

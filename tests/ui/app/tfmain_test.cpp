@@ -10,11 +10,17 @@
 #include "datamodule/runvalues.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
+#include "grid/gridtableview.h"
 #include "security/login.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 
@@ -139,6 +145,35 @@ TEST(Console, ReservationRequestShowsTheStay)
     EXPECT_FALSE(home.console->Cards->cbCin->isChecked());
 }
 
+TEST(Console, ReservationRequestsOfOtherProgramsAreAnsweredByTheStation)
+{
+    ConsoleHome home;
+    home.showConsole();
+    QString error;
+    ASSERT_TRUE(home.console->listenForRequests(&error)) << error.toStdString();
+    const QString inHouse = home.scalar("SELECT r.KNO FROM RES r WHERE r.DURUM='I' ORDER BY r.KNO DESC LIMIT 1");
+    struct Case {
+        QString number;
+        int exitCode;
+        QString out;
+        bool inHouseChecked;
+    } cases[] = {{inHouse, 0, "OK", true}, {"999999", 1, "reservation 999999 was not found", false}};
+    for (const Case &c : cases) {
+        QProcess ctl;
+        ctl.start(KARTBAS_CTL_PATH, {"--home", home.path(), "show-reservation", c.number});
+        QElapsedTimer t;
+        t.start();
+        while (ctl.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            ctl.waitForFinished(20);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ctl.exitCode(), c.exitCode) << c.number.toStdString();
+        EXPECT_EQ(QString::fromUtf8(ctl.readAllStandardOutput()).trimmed(), c.out);
+        EXPECT_EQ(home.console->Cards->cbCin->isChecked(), c.inHouseChecked) << "the station acts on " << c.number.toStdString();
+    }
+}
+
 TEST(Console, CancelledSignInEndsTheProgram)
 {
     ConsoleHome home;
@@ -166,4 +201,37 @@ TEST(Console, CardReadMessageAsTheOperatorSeesIt)
     SetDialogs(&home.dialogs());
     EXPECT_TRUE(text.contains("Kart No:")) << text.toStdString();
     EXPECT_TRUE(text.contains("Lock Code")) << text.toStdString();
+}
+
+TEST(Console, AtItsSmallestTheGuestListKeepsFiveRowsAndTheTraceIsSizedByAHandle)
+{
+    // The console's own smallest size, not the one the station's screen fitting gives it on the small
+    // offscreen screen (another test of this program may have installed that fitting).
+    delete qApp->findChild<QObject *>(QStringLiteral("ScreenFitWatch"), Qt::FindDirectChildrenOnly);
+    ConsoleHome home;
+    home.showConsole();
+    ASSERT_TRUE(home.console->mmoSQL->isVisible()) << "the first user traces statements";
+    home.console->resize(1, 1);
+    QCoreApplication::processEvents();
+    GridTableView *table = home.console->DBG->tableView();
+    const int row = table->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(table->viewport()->height(), 5 * row) << "five guest rows stay in view";
+    SaveScreenshot(home.console.get(), "console-smallest");
+
+    // The trace and the list share the page behind a handle: dragging it up gives the trace room.
+    auto *split = qobject_cast<QSplitter *>(home.console->mmoSQL->parentWidget());
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->indexOf(home.console->DBG), 0);
+    home.console->resize(1100, 1000);
+    QCoreApplication::processEvents();
+    const int before = home.console->mmoSQL->height();
+    QSplitterHandle *handle = split->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent drag(QEvent::MouseMove, grip - QPoint(0, 80), handle->mapToGlobal(grip - QPoint(0, 80)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drag);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, 80));
+    QCoreApplication::processEvents();
+    EXPECT_GE(home.console->mmoSQL->height(), before + 60);
 }

@@ -5,11 +5,14 @@
 #include "config/tfconfig.h"
 #include "console/guestlist.h"
 #include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
+#include "grid/gridtableview.h"
 #include "stdforms/formopeners.h"
 
 #include <QLabel>
+#include <QTest>
 
 TEST(TFConfig, ListsTheStationsSettingsAndEmptiesTheCacheOnClose)
 {
@@ -43,4 +46,85 @@ TEST(TFConfig, ListsTheStationsSettingsAndEmptiesTheCacheOnClose)
     EXPECT_EQ(rows, home.scalar("SELECT COUNT(*) FROM CONFIG WHERE " + GuestList::workingSettingsFilter()).toInt());
     EXPECT_GT(rows, 0);
     EXPECT_EQ(ReadParam("KapiKart", "Kart Baslangic Indexi", "25"), "10") << "the cache was emptied when the form closed";
+}
+
+namespace {
+// The form on the station's working settings, shown as the operator sees it.
+struct ShownConfigForm {
+    ShownConfigForm()
+    {
+        EnsureApplication();
+        User().userCode = QStringLiteral("S");
+        User().rightsLevel = 7;
+        // Changes are audited under the signed-in user.
+        TFSDM::instance()->DB->eUserCode = QStringLiteral("S");
+        ReadParam("KapiKart", "Kart Baslangic Indexi", "25");
+        form.tDBG->eFilter = GuestList::workingSettingsFilter();
+        form.ensureCreated();
+        form.resize(900, 500);
+        form.show();
+        form.activateWindow();
+        QTest::qWaitForWindowActive(&form);
+        QApplication::processEvents();
+    }
+    ~ShownConfigForm() { User() = UserValues(); }
+    GridTableView *table() const { return form.DBG->tableView(); }
+    // The view index of a setting's cell.
+    QModelIndex cell(const QString &key, const QString &field) const
+    {
+        QAbstractItemModel *m = table()->model();
+        const int keyColumn = form.DBG->columnOf("KEYNAME");
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->index(row, keyColumn).data().toString() == key)
+                return m->index(row, form.DBG->columnOf(field));
+        return QModelIndex();
+    }
+    QString editedField() const
+    {
+        return form.tDBG->FieldName(table()->currentIndex().column());
+    }
+    TFConfig form;
+};
+} // namespace
+
+TEST(TFConfig, EditingStartsOnTheCellClickedAndAnEmptyNewRowIsNeverStored)
+{
+    TestHome home;
+    ShownConfigForm shown;
+    GridTableView *table = shown.table();
+    const QModelIndex value = shown.cell("Kart Baslangic Indexi", "VALUESTR");
+    ASSERT_TRUE(value.isValid());
+    const QString rows = home.scalar("SELECT COUNT(*) FROM CONFIG");
+    const auto audited = [&] { return home.scalar("SELECT COUNT(*) FROM [LOG] WHERE [TABLE]='CONFIG'").toInt(); };
+    const int audit = audited();
+
+    // QTest's double click is the second click only.
+    const QPoint at = table->visualRect(value).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(table->isEditing());
+    EXPECT_EQ(shown.editedField(), "VALUESTR") << "the editor opens on the cell clicked, not on the section";
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "12");
+    // Enter on the last column stores the value and starts a new row.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(home.scalar("SELECT VALUESTR FROM CONFIG WHERE KEYNAME='Kart Baslangic Indexi'"), "12");
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM CONFIG"), rows);
+
+    // The new row left untouched: by Enter again, by a click on another row, by closing the form.
+    if (QWidget *w = QApplication::focusWidget())
+        QTest::keyClick(w, Qt::Key_Escape);
+    QTest::keyClick(table, Qt::Key_Return);
+    QApplication::processEvents();
+    const QModelIndex other = shown.cell("Kart Baslangic Indexi", "KEYNAME");
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(other).center());
+    QApplication::processEvents();
+    shown.form.close();
+    QApplication::processEvents();
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM CONFIG"), rows) << "no empty CONFIG row";
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM CONFIG WHERE IFNULL(SECTIONSTR,'')='' AND IFNULL(KEYNAME,'')=''"), "0");
+    EXPECT_EQ(audited(), audit + 1) << "one audit row: the value changed";
 }

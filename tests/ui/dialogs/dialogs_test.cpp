@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 
@@ -160,4 +162,60 @@ TEST(CheckListDialog, SelectAllAndConfirm)
     whenModalShown([](QWidget *w) { w->findChild<QPushButton *>("btnKapat")->click(); });
     EXPECT_FALSE(dialogs.pickFromCheckList("Liste", "h", {"A", "B"}, checked));
     EXPECT_EQ(checked, QVector<bool>({true, false}));
+}
+
+namespace {
+// Whether every line of a label's text, wrapped as the label wraps it, fits inside the label.
+bool wholeTextShown(const QLabel &label)
+{
+    const int width = label.contentsRect().width();
+    for (const QString &paragraph : label.text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (line.naturalTextWidth() > width + 1)
+                return false;
+        }
+        layout.endLayout();
+    }
+    return label.heightForWidth(label.width()) <= label.height();
+}
+} // namespace
+
+TEST(MessageBoxes, LongCardDataIsShownWhole)
+{
+    ensureApplication();
+    const QString card = QStringLiteral("551501007F0001000000000000000002") + QString(94, QLatin1Char('0')) + QStringLiteral("D1");
+    const QString message = QStringLiteral("This is not a card in this hotel\n") + card;
+    struct Case {
+        const char *name;
+        std::function<void(QtUserDialogs &)> show;
+        const char *label;
+    } cases[] = {
+        {"card read failure", [&](QtUserDialogs &d) { d.showCaptioned("Warning", message, false); }, "qt_msgbox_label"},
+        {"information", [&](QtUserDialogs &d) { d.showInfo(message); }, "LblMsg"},
+    };
+    for (const Case &c : cases) {
+        QtUserDialogs dialogs;
+        bool shown = false, inScreen = false;
+        QString text;
+        whenModalShown([&](QWidget *box) {
+            auto *label = box->findChild<QLabel *>(QLatin1String(c.label));
+            if (label) {
+                shown = wholeTextShown(*label);
+                text = label->text();
+            }
+            inScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+            box->close();
+        });
+        c.show(dialogs);
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_TRUE(inScreen) << c.name;
+        text.remove(QChar(0x200B));
+        EXPECT_EQ(text, message) << c.name << ": nothing of the text is lost";
+    }
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -114,4 +115,32 @@ TEST(TFSifreGir, RemembersOnlyConfirmedText)
     cancelled.BtnVazgec->click();
     EXPECT_EQ(cancelled.password(), "");
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+}
+
+TEST(TFLogin, NoTitleBarButtonsAndACaptionThatMovesTheForm)
+{
+    LoginFormHome home;
+    TFLogin form;
+    form.show();
+    QCoreApplication::processEvents();
+    // The window manager is asked for no frame at all: none of them can then add a close or
+    // maximise button; the form shows its own caption at its top.
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowSystemMenuHint));
+    ASSERT_NE(form.LblCaption, nullptr);
+    EXPECT_EQ(form.LblCaption->text(), QStringLiteral("Sisteme Giriş"));
+    EXPECT_TRUE(form.LblCaption->isVisible());
+    EXPECT_LT(form.LblCaption->mapTo(&form, QPoint(0, 0)).y(), form.EUserKodu->mapTo(&form, QPoint(0, 0)).y());
+    SaveScreenshot(&form, "signin-caption");
+
+    const QPoint before = form.pos();
+    const QPoint grip = form.LblCaption->rect().center();
+    QTest::mousePress(form.LblCaption, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent drag(QEvent::MouseMove, grip + QPoint(40, 25), form.LblCaption->mapToGlobal(grip + QPoint(40, 25)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.LblCaption, &drag);
+    QTest::mouseRelease(form.LblCaption, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 25));
+    EXPECT_EQ(form.pos(), before + QPoint(40, 25));
 }

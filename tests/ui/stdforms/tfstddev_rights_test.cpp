@@ -119,4 +119,32 @@ TEST(StdFormRights, MenuComesFromTdmenuAndRunsItsCommands)
     StdFormHooksInstance().runMenuCommand = nullptr;
 }
 
+TEST(StdFormRights, ADesignedItemThatTdmenuReusesRunsItsCommandToo)
+{
+    RightsHome home;
+    home.exec("UPDATE TDMENU SET KOMUT='IslemAc' WHERE MENUID=3");
+    home.exec("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU, KOMUT) VALUES (5, 'FKisi', 'Elle', 1, 'ElleAc')");
+    QStringList commands;
+    StdFormHooksInstance().runMenuCommand = [&commands](TFStdDev &, const QString &c) { commands << c; };
+    PersonForm form;
+    int ownRuns = 0;
+    QAction *islemler = form.StdMenu->addAction("Islemler");
+    islemler->setObjectName("mnuIslemler");
+    QObject::connect(islemler, &QAction::triggered, [&ownRuns] { ++ownRuns; });
+    QMenu *raporlar = form.StdMenu->addMenu("Raporlar");
+    QAction *elle = raporlar->addAction("Elle");
+    ShowForm(form);
+    ASSERT_EQ(form.StdMenu->actions().size(), 3) << "Islemler and Raporlar reused, Ozel added";
+    EXPECT_EQ(raporlar->actions().size(), 2) << "Elle reused below Raporlar, Gunluk added";
+    for (int build = 0; build < 2; ++build) {
+        commands.clear();
+        islemler->trigger();
+        elle->trigger();
+        EXPECT_EQ(commands, QStringList({"IslemAc", "ElleAc"})) << "build " << build;
+        form.BuildFormMenu();
+    }
+    EXPECT_EQ(ownRuns, 2) << "the designed item keeps doing its own work";
+    StdFormHooksInstance().runMenuCommand = nullptr;
+}
+
 } // namespace
