@@ -330,8 +330,39 @@ class Station:
     def click(self, rect):
         self.screen.click(*centre(rect))
 
+    def settled_widget(self, name, window=None, path=None, timeout=10):
+        """The widget once it stands still: a window may still be placed on the screen just after it
+        shows, and a click on its old place would miss."""
+        last = [None]
+
+        def still(snap):
+            found = self.widgets_of(snap, name, window, path)
+            rect = found[0]["rect"] if len(found) == 1 else None
+            steady = rect is not None and rect == last[0]
+            last[0] = rect
+            return found[0] if steady else None
+        return self.wait_for(still, timeout, "widget %r to stand still" % name)
+
+    def x_origin(self, window_id):
+        """Where the X server has a window (the station's own idea may be stale, see click_widget)."""
+        out = self.screen._run(["xdotool", "getwindowgeometry", "--shell", str(window_id)])
+        values = dict(line.split("=", 1) for line in out.decode(errors="replace").split() if "=" in line)
+        try:
+            return int(values["X"]), int(values["Y"])
+        except (KeyError, ValueError):
+            return None
+
     def click_widget(self, name, window=None, path=None):
-        w = self.widget(name, window, path)
+        self.widget(name, window, path)
+        w = self.settled_widget(name, window, path)
+        # A frameless window the window manager placed itself (the sign-in) may still think it stands
+        # at 0,0: the click goes where the X server shows it.
+        owner = next((x for x in (self.last or {}).get("windows", []) if x["title"] == w.get("window")), None)
+        if owner is not None and owner["rect"][:2] == [0, 0]:
+            origin = self.x_origin(owner["id"])
+            if origin is not None and origin != (0, 0):
+                x, y, width, height = w["rect"]
+                w = dict(w, rect=[x + origin[0], y + origin[1], width, height])
         if not w["enabled"]:
             raise DriverError("%r is disabled" % name)
         if w["class"] in ("QCheckBox", "QRadioButton"):

@@ -1,5 +1,8 @@
 #include "tflogin.h"
 
+#include <QScreen>
+#include <QShowEvent>
+
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "dialogs/userdialogs.h"
@@ -167,6 +170,11 @@ void TFLogin::fillLanguages()
 
 void TFLogin::showEvent(QShowEvent *event)
 {
+    // Without a frame the window manager would place the form where it likes: it asks for the middle
+    // of its screen.
+    if (!event->spontaneous())
+        if (QScreen *s = screen())
+            move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     QDialog::showEvent(event);
     m_signedIn = false;
     EUserKodu->setText(m_login.prepare());
