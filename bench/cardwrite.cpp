@@ -45,7 +45,11 @@ void Station(benchmark::State &state)
     const GuestRow &guest = g.request.guest;
     for (auto _ : state) {
         const CardOperations::LockLookup lock = g.cards->lookupLock(guest.ODANO);
-        g.cards->recordKey(g.request, g.cardNumber);
+        // The key is recorded as a card write records it: its rows in one transaction.
+        g.dm->DB->BeginTrans();
+        for (const QString &sql : g.cards->keyStatements(g.request, g.cardNumber))
+            g.dm->DB->Execute(sql);
+        g.dm->DB->CommitTrans();
         const GuestRow row = OpenGuestRow(list, guest.KNO, guest.SIRA);
         benchmark::DoNotOptimize(lock.lockNumber);
         benchmark::DoNotOptimize(row.ANAHTAR);

@@ -3,10 +3,17 @@
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/tkorvanedb.h"
+#include "util/clock.h"
+#include "util/programfolder.h"
 #include "dialogs/userdialogs.h"
 #include "security/passwords.h"
 #include "translation/translate.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
 #include <array>
 
 namespace {
@@ -148,6 +155,7 @@ bool CardOperations::startupCheck()
 {
     if (!RequireSignedIn())
         return false;
+    recordJournalledKeys();
     if (!ReadValidCard())
         return false;
     m_library->Buzzer(DeviceNumber, 20);
@@ -174,8 +182,83 @@ CardOperations::LockLookup CardOperations::lookupLock(const QString &room) const
     return lookup;
 }
 
-void CardOperations::recordKey(const CardWriteRequest &request, const QString &cardNumber) const
+QString CardOperations::unrecordedKeysFile()
 {
+    return ProgramFolder::resolve(QStringLiteral("Actions/KayitsizAnahtarlar.log"));
+}
+
+// One line a key: time, user, guest, room, card number (for a person), then the statements that
+// record it, with the server time of the write fixed in them.
+void CardOperations::journalUnrecordedKey(const CardWriteRequest &request, const QString &cardNumber,
+                                          const QStringList &statements) const
+{
+    if (ProgramFolder::ensureFolder(QStringLiteral("Actions")).isEmpty())
+        return;
+    QStringList fixed;
+    const QString now = SqlDateTime(Clock::now());
+    for (QString sql : statements)
+        fixed << sql.replace(QStringLiteral("GETDATE()"), now);
+    const QString guest = request.page == CardWriteRequest::Page::Oto
+                              ? QString::number(request.guest.KNO) + QLatin1Char('/') + QString::number(request.guest.SIRA)
+                              : QStringLiteral("MANUAL");
+    const QString room = request.page == CardWriteRequest::Page::Oto ? request.guest.ODANO : request.manualRoom;
+    QFile f(unrecordedKeysFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QStringList fields = {Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), User().userCode, guest, room,
+                                cardNumber, QString::fromLatin1(fixed.join(QLatin1Char('\n')).toUtf8().toBase64())};
+    QStringList clean;
+    for (QString field : fields)
+        clean << field.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    f.write(clean.join(QLatin1Char('\t')).toUtf8() + '\n');
+}
+
+bool CardOperations::recordJournalledKeys()
+{
+    QFile f(unrecordedKeysFile());
+    if (!f.exists())
+        return true;
+    TFSDM *dm = TFSDM::instance();
+    if (!dm || !dm->DB || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    QList<QByteArray> left;
+    int recorded = 0;
+    for (const QByteArray &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        const QStringList statements =
+            QString::fromUtf8(QByteArray::fromBase64(fields.value(5))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        bool ok = !statements.isEmpty() && dm->DB->BeginTrans();
+        const bool began = ok;
+        for (const QString &sql : statements)
+            ok = ok && dm->DB->Execute(sql);
+        ok = ok && dm->DB->CommitTrans();
+        if (!ok && began)
+            dm->DB->RollbackTrans();
+        if (ok)
+            ++recorded;
+        else
+            left << line;
+    }
+    if (recorded > 0)
+        ShowStatus(QString::number(recorded) + QStringLiteral(" kayıtsız anahtar kaydedildi"), 0);
+    if (left.isEmpty())
+        return QFile::remove(unrecordedKeysFile());
+    QSaveFile out(unrecordedKeysFile());
+    if (out.open(QIODevice::WriteOnly)) {
+        for (const QByteArray &line : left)
+            out.write(line + '\n');
+        out.commit();
+    }
+    return false;
+}
+
+QStringList CardOperations::keyStatements(const CardWriteRequest &request, const QString &cardNumber) const
+{
+    QStringList statements;
     const QString head = QStringLiteral("INSERT INTO ANAHTARLOG (KNO,ODANO,COUTTARIH,COUTSAAT,ANAHTARNO,KAYDEDEN,KAYITTARIH,VERNO) VALUES(");
     const QString tail = QLatin1Char(',') + SqlQuote(cardNumber) + QLatin1Char(',') + SqlQuote(User().userCode)
                          + QStringLiteral(",GETDATE(),'YENI') ");
@@ -183,20 +266,21 @@ void CardOperations::recordKey(const CardWriteRequest &request, const QString &c
         // A card typed in by hand belongs to no reservation: logged with what was typed, and the
         // guest that happens to be selected keeps its card number and key count.
         const QDateTime end = request.manualEnd;
-        ExecSql(head + QStringLiteral("NULL,") + SqlQuote(request.manualRoom) + QLatin1Char(',')
-                + dateTimeOrNull(QDateTime(end.date(), QTime(0, 0))) + QLatin1Char(',')
-                + dateTimeOrNull(timeOfDay(end.time())) + tail);
-        return;
+        statements << head + QStringLiteral("NULL,") + SqlQuote(request.manualRoom) + QLatin1Char(',')
+                          + dateTimeOrNull(QDateTime(end.date(), QTime(0, 0))) + QLatin1Char(',')
+                          + dateTimeOrNull(timeOfDay(end.time())) + tail;
+        return statements;
     }
     const GuestRow &g = request.guest;
     const QString kno = QString::number(g.KNO);
-    ExecSql(head + kno + QLatin1Char(',') + SqlQuote(g.ODANO) + QLatin1Char(',') + dateTimeOrNull(g.COUTTARIHI)
+    statements << (head + kno + QLatin1Char(',') + SqlQuote(g.ODANO) + QLatin1Char(',') + dateTimeOrNull(g.COUTTARIHI)
             + QLatin1Char(',') + dateTimeOrNull(g.COSAATI) + tail);
-    ExecSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(cardNumber) + QStringLiteral(" WHERE KNO=") + kno
+    statements << (QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(cardNumber) + QStringLiteral(" WHERE KNO=") + kno
             + QStringLiteral(" AND SIRA=") + QString::number(g.SIRA));
-    ExecSql(QStringLiteral("UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
+    statements << (QStringLiteral("UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
                            "A.KNO=RES.KNO) FROM RES WHERE KNO=")
             + kno);
+    return statements;
 }
 
 bool CardOperations::writeGuestCard(const CardWriteRequest &request)
@@ -247,19 +331,53 @@ bool CardOperations::writeGuestCard(const CardWriteRequest &request)
     }
     const int cardNumberArgument = ParamToInt(param("SomKart Card Number", "0"), 0);
 
+    // A key nobody can find is worse than no key: the rows that record it are written first, inside a
+    // transaction, and kept only when the card was written. A database that cannot take them (read
+    // only, full, gone) stops the write before the card is touched.
+    TFSDM *dm = TFSDM::instance();
+    TKorvaneDB *db = dm ? dm->DB : nullptr;
+    const QStringList statements = keyStatements(request, cardNumber);
+    QString recordError;
+    const bool inTransaction = db && db->BeginTrans();
+    if (!inTransaction) {
+        recordError = !db ? QStringLiteral("No connection")
+                          : (db->lastOpenError().isEmpty() ? SqlErrorText(db->database().lastError()) : db->lastOpenError());
+    } else {
+        for (const QString &sql : statements)
+            if (!db->Execute(sql, &recordError))
+                break;
+    }
+    if (!recordError.isEmpty() || !inTransaction) {
+        if (inTransaction)
+            db->RollbackTrans();
+        return stopWith(tr("Anahtar Kaydedilemeyeceği İçin Kart Yazılmadı! ") + recordError);
+    }
+
     std::array<char, EncoderLibrary::CardDataSize + 1> output{};
     const std::int32_t r = m_library->GuestCard(DeviceNumber, m_coId, std::uint8_t(cardNumberArgument & 0xFF),
                                                 request.priority, request.deadBolt ? 1 : 0, request.publicDoor ? 1 : 0,
                                                 start.toLatin1().constData(), end.toLatin1().constData(),
                                                 lockNumber.toLatin1().constData(), output.data());
     m_library->Buzzer(DeviceNumber, 20);
-    if (r != 0)
-        warning(QStringLiteral("Note"), tr("Call Function Failure\n") + QString::number(r));
-    else
-        information(QStringLiteral("Not: "), tr("Kart Kullanıma Hazır!"));
     // Only a card that was written is a key.
-    if (r == 0)
-        recordKey(request, cardNumber);
+    if (r != 0) {
+        db->RollbackTrans();
+        warning(QStringLiteral("Note"), tr("Call Function Failure\n") + QString::number(r));
+    } else if (!db->CommitTrans()) {
+        const QString error = SqlErrorText(db->database().lastError());
+        db->RollbackTrans();
+        // The card opens the door now: it must not pass unnoticed. The key waits in a journal of the
+        // home and is recorded at the next start or the next write.
+        journalUnrecordedKey(request, cardNumber, statements);
+        Dialogs().showCaptioned(QStringLiteral("Note"),
+                                tr("Kart Yazıldı Fakat Anahtar Kaydedilemedi! Anahtar yerel deftere yazıldı "
+                                   "ve veritabanı düzelince kaydedilecek.\n")
+                                    + error,
+                                true);
+    } else {
+        information(QStringLiteral("Not: "), tr("Kart Kullanıma Hazır!"));
+        recordJournalledKeys();
+    }
     if (reopenGuestList)
         reopenGuestList();
     if (param("SomKart Kart Yapildiginda Baglanti Kapat", "0") == QLatin1String("1"))

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -86,11 +87,16 @@ public:
     };
     // The lock room of a room number (capital "S" letters removed before the look-up).
     LockLookup lookupLock(const QString &room) const;
-    // Records the key written on a card: ANAHTARLOG, and for page "OTO" the guest's card number and
-    // the reservation's key count.
-    void recordKey(const CardWriteRequest &request, const QString &cardNumber) const;
+    // The statements that record the key written on a card: ANAHTARLOG, and for page "OTO" the guest's
+    // card number and the reservation's key count.
+    QStringList keyStatements(const CardWriteRequest &request, const QString &cardNumber) const;
+    // The journal of keys written but not recorded (Actions/KayitsizAnahtarlar.log in the home).
+    static QString unrecordedKeysFile();
+    // Records the keys of the journal (at start and after each write); true when none is left.
+    bool recordJournalledKeys();
 
 private:
+    void journalUnrecordedKey(const CardWriteRequest &request, const QString &cardNumber, const QStringList &statements) const;
     std::unique_ptr<EncoderLibrary> m_library;
     QString m_libraryError;
     bool m_ready = false;

@@ -276,3 +276,54 @@ TEST_F(CardsTest, AnOtoWriteWithoutAChosenGuestAsksForOne)
     expectNothingRecorded();
     EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank);
 }
+
+// A database that cannot take the key stops the write before the card is touched.
+TEST_F(CardsTest, NoCardIsWrittenWhenItsKeyCannotBeRecorded)
+{
+    place(card(SimulatedCard::Blank));
+    ASSERT_TRUE(cards->startupCheck());
+    home.exec("PRAGMA query_only=1");
+    home.dialogs().clear();
+    EXPECT_FALSE(cards->writeGuestCard(oto(9001, 1)));
+    home.exec("PRAGMA query_only=0");
+    EXPECT_TRUE(home.dialogs().texts("error").join('|').contains(QStringLiteral("Anahtar Kaydedilemeyeceği İçin Kart Yazılmadı!")))
+        << boxes().join('\n').toStdString();
+    EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank) << "the card was not written";
+    expectNothingRecorded();
+}
+
+// A card written while its record could not be kept says so loudly, keeps the key in the home's
+// journal, and the key is recorded (with the time of the write) once the database takes it.
+TEST_F(CardsTest, AKeyWrittenButNotRecordedIsJournalledAndRecordedLater)
+{
+    place(card(SimulatedCard::Blank));
+    ASSERT_TRUE(cards->startupCheck());
+    // The commit fails: a deferred check the key log's insert breaks.
+    home.exec("PRAGMA foreign_keys=ON");
+    home.exec("CREATE TABLE KILITP (ID INTEGER PRIMARY KEY)");
+    home.exec("CREATE TABLE KILITC (PID INTEGER REFERENCES KILITP(ID) DEFERRABLE INITIALLY DEFERRED)");
+    home.exec("CREATE TRIGGER KILITT AFTER INSERT ON ANAHTARLOG BEGIN INSERT INTO KILITC VALUES (999); END");
+    home.dialogs().clear();
+    cards->writeGuestCard(oto(9001, 1));
+    EXPECT_EQ(cardOnReader()->type, SimulatedCard::Guest) << "the card opens the door";
+    const QString said = boxes().join('\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("Kart Yazıldı Fakat Anahtar Kaydedilemedi!"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Kart Kullanıma Hazır!")));
+    expectNothingRecorded();
+    QFile journal(CardOperations::unrecordedKeysFile());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = journal.readAll().trimmed().split('\n');
+    journal.close();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith("05.03.2026 14:00:00\tS\t9001/1\t105\t0000A001\t")) << lines.first().toStdString();
+
+    // Later, the database takes it again.
+    home.exec("DROP TRIGGER KILITT");
+    Clock::setFixed(TestHome::FixedNow().addSecs(3600));
+    EXPECT_TRUE(cards->recordJournalledKeys());
+    EXPECT_EQ(q("SELECT KNO||'|'||ANAHTARNO||'|'||KAYDEDEN||'|'||KAYITTARIH FROM ANAHTARLOG"),
+              QStringLiteral("9001|0000A001|S|2026-03-05 14:00:00"));
+    EXPECT_EQ(q("SELECT MKARTNO FROM REZKISI WHERE KNO=9001 AND SIRA=1"), QStringLiteral("0000A001"));
+    EXPECT_EQ(q("SELECT ANAHTAR FROM RES WHERE KNO=9001"), QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(CardOperations::unrecordedKeysFile()));
+}
