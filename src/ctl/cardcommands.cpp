@@ -1,6 +1,7 @@
 // kartbasctl encoder … / card …: the simulated encoder's reader, and the card operations of the
 // key-card console without its window. Every card command is a run of its own: it signs in and runs
 // the console's start-up check first, as the console's first showing does.
+#include "secretoptions.h"
 #include "consoledialogs.h"
 #include "ctlcommands.h"
 
@@ -188,6 +189,10 @@ int withCards(CtlContext &ctx, const std::function<bool(CardOperations &)> &oper
     EnsureKeyCardObjects();
     QString error;
     // The sign-in boxes turn what is typed into capitals.
+    // No password given: asked on the terminal without echo (scripts give a file or the variable).
+    if (!ctx.passwordGiven)
+        if (const std::optional<QString> typed = PromptSecret(QStringLiteral("Şifre: ")))
+            ctx.password = *typed;
     if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &error)) {
         ctx.dialogs->showError(error);
         return 1;
@@ -239,8 +244,12 @@ int writeCard(CtlContext &ctx)
     return withCards(ctx, [&](CardOperations &cards) {
         // The console's "MANUAL" page opens only with the manual card password (when one is set).
         if (request.page == CardWriteRequest::Page::Manual) {
-            if (hasFlag(ctx.args, QStringLiteral("--manual-password")))
-                ctx.dialogs->queueAnswer(optionValue(ctx.args, QStringLiteral("--manual-password"), QStringLiteral("")));
+            QString secretError;
+            if (const std::optional<QString> p =
+                    SecretOption(ctx.args, QStringLiteral("manual-password"), "KARTBAS_MANUAL_PASSWORD", &secretError))
+                ctx.dialogs->queueAnswer(*p);
+            else if (!secretError.isEmpty())
+                return refuse(secretError, 2) == 0;
             if (!AskPassword(QStringLiteral("Manuel Kart Sifresi")))
                 return false;
         }
@@ -304,7 +313,12 @@ CtlRegistration authoriseCommand(
     QStringLiteral("card authorise [--system-password TEXT]   store the CoID of the authorisation card on the encoder"),
     [](CtlContext &ctx) {
         return withCards(ctx, [&](CardOperations &c) {
-            ctx.dialogs->queueAnswer(optionValue(ctx.args, QStringLiteral("--system-password"), QStringLiteral("")));
+            QString secretError;
+            const std::optional<QString> p =
+                SecretOption(ctx.args, QStringLiteral("system-password"), "KARTBAS_SYSTEM_PASSWORD", &secretError);
+            if (!secretError.isEmpty())
+                return refuse(secretError, 2) == 0;
+            ctx.dialogs->queueAnswer(p.value_or(QString()));
             return c.readAuthorisationCard();
         });
     });

@@ -9,7 +9,8 @@ class ConsoleDialogs;
 struct CtlContext {
     QStringList args;        // the command's own arguments
     QString user;            // --user
-    QString password;        // --password
+    QString password;        // --password-file, $KARTBAS_PASSWORD (or the old --password)
+    bool passwordGiven = false;
     bool yes = false;        // --yes: confirmations answered with yes
     ConsoleDialogs *dialogs = nullptr;
 };

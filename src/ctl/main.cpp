@@ -1,4 +1,5 @@
 // kartbasctl: the station's headless commands.
+#include "secretoptions.h"
 #include "consoledialogs.h"
 #include "ctlcommands.h"
 
@@ -93,18 +94,27 @@ int main(int argc, char **argv)
     ctx.dialogs = &dialogs;
     // Global options may stand anywhere before the command words.
     QStringList rest;
+    QStringList secretArgs;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == QLatin1String("--home") && i + 1 < args.size())
             ProgramFolder::setPath(args.at(++i));
         else if (a == QLatin1String("--user") && i + 1 < args.size())
             ctx.user = args.at(++i);
-        else if (a == QLatin1String("--password") && i + 1 < args.size())
-            ctx.password = args.at(++i);
+        else if ((a == QLatin1String("--password") || a == QLatin1String("--password-file")) && i + 1 < args.size())
+            secretArgs << a << args.at(++i);
         else if (a == QLatin1String("--yes"))
             ctx.yes = true;
         else
             rest << a;
+    }
+    QString secretError;
+    if (const std::optional<QString> password = SecretOption(secretArgs, QStringLiteral("password"), "KARTBAS_PASSWORD", &secretError)) {
+        ctx.password = *password;
+        ctx.passwordGiven = true;
+    } else if (!secretError.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(secretError));
+        return 2;
     }
     dialogs.setDefaultAnswer(ctx.yes);
     SetDialogs(&dialogs);

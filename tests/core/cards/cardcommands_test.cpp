@@ -1,5 +1,6 @@
 #include "testhome.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -141,4 +142,48 @@ TEST(CardCommands, AuthorisationCardAndErase)
     EXPECT_TRUE(erased.out.contains(QStringLiteral("Kart Silindi!")));
     EXPECT_TRUE(shell.run({"encoder", "show"}).out.contains(QStringLiteral("Kind: blank")));
     EXPECT_EQ(shell.scalar("SELECT IFNULL(KNO,'null')||'/'||ODANO FROM ANAHTARLOG"), QStringLiteral("null/S101"));
+}
+
+// Passwords reach kartbasctl from a file or the environment (the command line is readable by every
+// user); the old options still work, with a warning.
+TEST(CardCommands, PasswordsFromAFileOrTheEnvironment)
+{
+    Shell shell;
+    ASSERT_EQ(shell.run({"init"}).exitCode, 0);
+    const QString kno = shell.scalar("SELECT KNO FROM REZKISI ORDER BY KNO LIMIT 1");
+    // A command that succeeds once signed in: forgetting a card number the guest does not have.
+    const QStringList command = {"card", "clear-number", "--kno", kno, "--sira", "1"};
+    ASSERT_EQ(shell.run(QStringList{"--user", "S"} + command).exitCode, 0) << "the first sign-in makes user S";
+    shell.scalar("UPDATE [USER] SET SIFRESI='GIZLI' WHERE KODU='S'");
+    QTemporaryDir dir;
+    QFile file(dir.filePath("pw"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("gizli\n");
+    file.close();
+    struct Case {
+        const char *name;
+        QStringList args;
+        const char *environment;
+        bool signsIn;
+        bool warns;
+    } cases[] = {
+        {"file", {"--user", "S", "--password-file", dir.filePath("pw")}, nullptr, true, false},
+        {"environment", {"--user", "S"}, "gizli", true, false},
+        {"old option", {"--user", "S", "--password", "gizli"}, nullptr, true, true},
+        {"the file before the environment", {"--user", "S", "--password-file", dir.filePath("pw")}, "yanlis", true, false},
+        {"wrong password", {"--user", "S"}, "yanlis", false, false},
+        {"missing file", {"--user", "S", "--password-file", dir.filePath("none")}, nullptr, false, false},
+        {"nothing given", {"--user", "S"}, nullptr, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.environment)
+            qputenv("KARTBAS_PASSWORD", c.environment);
+        else
+            qunsetenv("KARTBAS_PASSWORD");
+        const CtlResult r = shell.run(c.args + command);
+        EXPECT_EQ(r.exitCode == 0, c.signsIn) << (r.out + r.err).toStdString();
+        EXPECT_EQ(r.err.contains("readable by every user"), c.warns) << r.err.toStdString();
+    }
+    qunsetenv("KARTBAS_PASSWORD");
 }
