@@ -1,33 +1,63 @@
 #include "vendorencoder.h"
 
 #include <QFile>
+#include <climits>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// A library file this process may load: a regular file of this user or root that no one else can
-// change. Anyone who can write CONFIG could otherwise make every station run their code.
-bool trustedFile(const QString &path, QString *why)
+// Who may change a file or folder the library is loaded from: only this user or root.
+bool trustedOwnerAndMode(const struct stat &st)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    return (st.st_uid == 0 || st.st_uid == ::getuid()) && !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+// Opens a library file this process may load: a regular file of this user or root that no one else
+// can change, in folders no one else can change, found through links once and then held open, so
+// that what was checked is what is loaded (a link switched between the check and the load cannot
+// bring in another file). Anyone who can write CONFIG could otherwise make every station run their
+// code. Returns the open descriptor, or -1 with the reason.
+int openTrustedFile(const QString &path, QString *why)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), resolved)) {
         *why = QStringLiteral("dosya bulunamadı");
-        return false;
+        return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
+    // Every folder above it, from the root down.
+    QByteArray folder(resolved);
+    while (true) {
+        const int slash = folder.lastIndexOf('/');
+        folder = slash <= 0 ? QByteArray("/") : folder.left(slash);
+        struct stat st {};
+        // A shared folder with the sticky bit (/tmp) lets nobody replace the entries of others.
+        if (::stat(folder.constData(), &st) != 0 || !(trustedOwnerAndMode(st) || ((st.st_uid == 0) && (st.st_mode & S_ISVTX)))) {
+            *why = QStringLiteral("bulunduğu klasörü başkaları da değiştirebiliyor: ") + QString::fromLocal8Bit(folder);
+            return -1;
+        }
+        if (folder == "/")
+            break;
+    }
+    const int fd = ::open(resolved, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QStringLiteral("dosya açılamadı");
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         *why = QStringLiteral("bir dosya değil");
-        return false;
-    }
-    if (st.st_uid != 0 && st.st_uid != ::getuid()) {
+    } else if (st.st_uid != 0 && st.st_uid != ::getuid()) {
         *why = QStringLiteral("dosya başka bir kullanıcıya ait");
-        return false;
-    }
-    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    } else if (st.st_mode & (S_IWGRP | S_IWOTH)) {
         *why = QStringLiteral("dosyaya başkaları da yazabiliyor");
-        return false;
+    } else {
+        return fd;
     }
-    return true;
+    ::close(fd);
+    return -1;
 }
 } // namespace
 
@@ -45,11 +75,14 @@ std::unique_ptr<VendorEncoderLibrary> VendorEncoderLibrary::load(const QString &
         return std::unique_ptr<VendorEncoderLibrary>();
     };
     QString why;
-    if (!trustedFile(path, &why))
+    const int fd = openTrustedFile(path, &why);
+    if (fd < 0)
         return fail(QStringLiteral("Encoder kütüphanesi yüklenemedi: ") + path + QStringLiteral(" (") + why
                     + QLatin1Char(')'));
+    // The checked file itself, by its descriptor.
     ::dlerror();
-    void *handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    void *handle = ::dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), RTLD_NOW | RTLD_LOCAL);
+    ::close(fd);
     if (!handle) {
         const char *detail = ::dlerror();
         return fail(QStringLiteral("Encoder kütüphanesi yüklenemedi: ") + path + QStringLiteral(" (")

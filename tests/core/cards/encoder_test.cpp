@@ -6,6 +6,7 @@
 #include "datamodule/paramstore.h"
 
 #include <QFile>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstring>
@@ -230,6 +231,25 @@ TEST(VendorEncoder, UnusableLibrariesAreNamed)
         EXPECT_FALSE(cards.readCardDetails());
         EXPECT_EQ(home.dialogs().texts(QStringLiteral("error")), QStringList{c.message});
     }
+}
+
+// The library is loaded from the file that was checked: through a link it is the link's target, and
+// a folder on the way that others may change (where a link could be switched) refuses it.
+TEST(VendorEncoder, OnlyAFileInFoldersOthersCannotChangeIsLoaded)
+{
+    TestHome home;
+    QTemporaryDir dir;
+    const QString own = dir.path() + QStringLiteral("/own");
+    const QString open = dir.path() + QStringLiteral("/open");
+    ASSERT_TRUE(QDir().mkpath(own) && QDir().mkpath(open));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KARTBAS_TEST_ENCODER), own + QStringLiteral("/libenc.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KARTBAS_TEST_ENCODER), open + QStringLiteral("/libenc.so")));
+    ASSERT_TRUE(QFile::link(own + QStringLiteral("/libenc.so"), own + QStringLiteral("/current.so")));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    QString error;
+    EXPECT_TRUE(VendorEncoderLibrary::load(own + QStringLiteral("/current.so"), &error)) << error.toStdString();
+    EXPECT_FALSE(VendorEncoderLibrary::load(open + QStringLiteral("/libenc.so"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("bulunduğu klasörü başkaları da değiştirebiliyor"))) << error.toStdString();
 }
 
 // A pipe, a device or a huge file in the card's place is no card, and reading it returns at once.
