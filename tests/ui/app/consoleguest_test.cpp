@@ -1,5 +1,6 @@
 // The guest a key is written for is always the one the operator sees selected: in the table and the
 // rack view, after every reopen, and never after the list lost that guest.
+#include "consolehome.h"
 #include "testhome.h"
 #include "uitest.h"
 
@@ -25,26 +26,13 @@
 
 namespace {
 
-struct Console : TestHome {
+struct Console : ConsoleHome {
     Console()
     {
-        RegisterStationForms();
-        console.reset(new TFMain);
-        console->signIn = []() {
-            LoginService login;
-            login.prepare();
-            return login.signIn("S", "", "").ok;
-        };
-        console->endProgram = [this]() { ++ended; };
         console->ensureCreated();
         console->resize(1100, 720);
         console->show();
         settle();
-    }
-    ~Console()
-    {
-        console.reset();
-        User() = UserValues();
     }
     static void settle()
     {
@@ -91,8 +79,6 @@ struct Console : TestHome {
                 out << s.kind + QLatin1Char(':') + s.text;
         return out;
     }
-    std::unique_ptr<TFMain> console;
-    int ended = 0;
 };
 
 } // namespace

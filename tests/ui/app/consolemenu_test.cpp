@@ -1,5 +1,6 @@
 // The console's menu as an administrator meets it: the menu designer shows the console's own
 // "Ayarlar" menu and the items made from TDMENU, and what it removes leaves the menu bar at once.
+#include "consolehome.h"
 #include "testhome.h"
 #include "uitest.h"
 
@@ -20,28 +21,11 @@
 
 namespace {
 
-struct MenuConsoleHome : TestHome {
-    explicit MenuConsoleHome(const QString &user = QStringLiteral("S"))
-    {
-        RegisterStationForms();
-        console.reset(new TFMain);
-        console->signIn = [user]() {
-            LoginService login;
-            login.prepare();
-            return login.signIn(user, "", "").ok;
-        };
-        console->endProgram = [] {};
-    }
-    ~MenuConsoleHome()
-    {
-        console.reset();
-        User() = UserValues();
-    }
+struct MenuConsoleHome : ConsoleHome {
+    explicit MenuConsoleHome(const QString &user = QStringLiteral("S")) : ConsoleHome(user) {}
     void showConsole()
     {
-        console->ensureCreated();
-        console->show();
-        QCoreApplication::processEvents();
+        ConsoleHome::showConsole();
         dialogs().clear();
     }
     QStringList menuBar() const
@@ -51,7 +35,6 @@ struct MenuConsoleHome : TestHome {
             out << a->text();
         return out;
     }
-    std::unique_ptr<TFMain> console;
 };
 
 // A tree item as "caption|component name" with its children in brackets.

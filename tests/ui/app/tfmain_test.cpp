@@ -1,3 +1,4 @@
+#include "consolehome.h"
 #include "testhome.h"
 #include "uitest.h"
 
@@ -24,35 +25,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
-struct ConsoleHome : TestHome {
-    ConsoleHome()
-    {
-        RegisterStationForms();
-        console.reset(new TFMain);
-        console->signIn = []() {
-            LoginService login;
-            login.prepare();
-            return login.signIn("S", "", "").ok;
-        };
-        console->endProgram = [this]() { ended = true; };
-    }
-    ~ConsoleHome()
-    {
-        console.reset();
-        User() = UserValues();
-    }
-    void showConsole()
-    {
-        console->ensureCreated();
-        console->show();
-        QCoreApplication::processEvents();
-    }
-    int rows() const { return console->DBG->model() ? console->DBG->model()->rowCount() : 0; }
-    std::unique_ptr<TFMain> console;
-    bool ended = false;
-};
-} // namespace
 
 TEST(Console, FirstShowingSignsInListsGuestsAndChecksTheEncoder)
 {

@@ -1,0 +1,42 @@
+#pragma once
+// A home with the station's forms and the console, signed in at its first showing as the given user
+// (the first user "S" on a new database).
+#include "testhome.h"
+
+#include "app/stationforms.h"
+#include "app/tfmain.h"
+#include "datamodule/runvalues.h"
+#include "grid/datagrid.h"
+#include "security/login.h"
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <memory>
+
+struct ConsoleHome : TestHome {
+    explicit ConsoleHome(const QString &user = QStringLiteral("S"))
+    {
+        RegisterStationForms();
+        console.reset(new TFMain);
+        console->signIn = [user]() {
+            LoginService login;
+            login.prepare();
+            return login.signIn(user, "", "").ok;
+        };
+        console->endProgram = [this]() { ended = true; };
+    }
+    ~ConsoleHome()
+    {
+        console.reset();
+        User() = UserValues();
+    }
+    void showConsole()
+    {
+        console->ensureCreated();
+        console->show();
+        QCoreApplication::processEvents();
+    }
+    int rows() const { return console->DBG->model() ? console->DBG->model()->rowCount() : 0; }
+    std::unique_ptr<TFMain> console;
+    bool ended = false;
+};
