@@ -540,6 +540,20 @@ void TDDSet::notify(const std::function<void(TDDSetObserver *)> &call)
         call(o);
 }
 
+int TDDSet::FindRow(const QVector<int> &fields, const QVariantList &values, int limit)
+{
+    if (fields.isEmpty() || fields.size() != values.size())
+        return -1;
+    for (int row = 0; row < limit && fetchTo(row); ++row) {
+        bool same = true;
+        for (int i = 0; i < fields.size() && same; ++i)
+            same = ValueAt(row, fields.at(i)) == values.at(i);
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
 bool ReopenDataSet(TDDSet &dataset)
 {
     dataset.Close();

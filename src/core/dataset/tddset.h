@@ -119,6 +119,9 @@ public:
     bool AllFetched() const { return m_exhausted; }
     // Reads rows until "row" is available; false when the result has fewer rows.
     bool FetchTo(int row) { return fetchTo(row); }
+    // The first row whose fields hold these values (reading on as needed, at most "limit" rows: a
+    // record further down counts as not found rather than reading a huge list); -1 when none.
+    int FindRow(const QVector<int> &fields, const QVariantList &values, int limit = 20000);
 
     // Fields. Persistent fields declared before opening stay across close and open; without them
     // the fields are made from the result's columns at each open.

@@ -245,18 +245,11 @@ void TFMain::restoreChosenGuest()
         return;
     const int kno = tDBG->FieldIndex(QStringLiteral("KNO"));
     const int sira = tDBG->FieldIndex(QStringLiteral("SIRA"));
-    int found = -1;
-    if (m_chosen.valid && kno >= 0 && sira >= 0) {
-        // The rows already read, and more of a list of hotel size; a guest beyond that is treated
-        // as gone (nothing selected) rather than guessed.
-        constexpr int SearchLimit = 20000;
-        for (int row = 0; row < SearchLimit && tDBG->FetchTo(row); ++row) {
-            if (tDBG->ValueAt(row, kno).toLongLong() == m_chosen.kno && tDBG->ValueAt(row, sira).toLongLong() == m_chosen.sira) {
-                found = row;
-                break;
-            }
-        }
-    }
+    // A guest beyond the rows a list of hotel size reads is treated as gone (nothing selected)
+    // rather than guessed.
+    const int found = m_chosen.valid && kno >= 0 && sira >= 0
+                          ? tDBG->FindRow({kno, sira}, {QVariant(m_chosen.kno), QVariant(m_chosen.sira)})
+                          : -1;
     if (found < 0) {
         m_chosen = GuestKey();
         DBG->clearCurrentRow();

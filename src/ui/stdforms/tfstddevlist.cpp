@@ -164,21 +164,15 @@ void TFStdDev::AListeyiYenileExecute()
     RefreshList();
     if (key.isEmpty() || !tDBG->Active())
         return;
-    // The same record again, wherever the new reading put it (within the rows a list shows).
-    constexpr int SearchLimit = 20000;
-    for (int r = 0; r < SearchLimit && tDBG->FetchTo(r); ++r) {
-        bool same = true;
-        for (int i = 0; i < keyFields.size() && same; ++i)
-            same = tDBG->ValueAt(r, keyFields.at(i)) == key.at(i);
-        if (same) {
-            if (tDBG->RecNo() != r) {
-                RowGuard guard(this);
-                tDBG->MoveTo(r);
-            }
-            syncGridToDataSet();
-            return;
-        }
+    // The same record again, wherever the new reading put it.
+    const int r = tDBG->FindRow(keyFields, key);
+    if (r < 0)
+        return;
+    if (tDBG->RecNo() != r) {
+        RowGuard guard(this);
+        tDBG->MoveTo(r);
     }
+    syncGridToDataSet();
 }
 
 // ---- current record, counter, states --------------------------------------------------------
