@@ -9,6 +9,12 @@
 #include <QLockFile>
 #include <QTimer>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 ReservationRequestServer::ReservationRequestServer(QObject *parent) : QObject(parent)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -27,24 +33,93 @@ QString ReservationRequestServer::socketName(const QString &home)
     return QStringLiteral("kartbas-") + QString::fromLatin1(hash.left(16));
 }
 
-static bool answersOn(const QString &name)
+// A folder is ours alone when it is a real folder (not a link), owned by this user and closed to
+// everybody else; a wider one of ours is tightened.
+static bool privateFolder(const QString &path)
 {
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+// Longest socket path the system takes (sun_path less its closing zero).
+static constexpr int MaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 1;
+
+QString ReservationRequestServer::requestFolder(const QString &home)
+{
+    const QString name = socketName(home);
+    const auto fits = [&name](const QString &folder) {
+        return QFile::encodeName(folder + QLatin1Char('/') + name).size() <= MaxSocketPath;
+    };
+    // The session's runtime folder is the user's alone by definition, but only when it really is.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        struct stat st {};
+        const QByteArray r = QFile::encodeName(runtime);
+        const QString folder = runtime + QStringLiteral("/kartbas");
+        if (::lstat(r.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0
+            && fits(folder) && privateFolder(folder))
+            return folder;
+    }
+    const QString inHome = QDir(home).absoluteFilePath(QStringLiteral("Run"));
+    if (fits(inHome) && privateFolder(inHome))
+        return inHome;
+    // A home too deep for a socket path: a per-user folder in the temporary folder, used only when
+    // nobody else made it first.
+    const QString inTemp = QDir::tempPath() + QStringLiteral("/kartbas-") + QString::number(::geteuid());
+    if (fits(inTemp) && privateFolder(inTemp))
+        return inTemp;
+    return QString();
+}
+
+QString ReservationRequestServer::socketPath(const QString &home)
+{
+    const QString folder = requestFolder(home);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + socketName(home);
+}
+
+// The user id of the process at the other end of a local socket, or -1.
+static long peerUser(qintptr descriptor)
+{
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return long(cred.uid);
+}
+
+static bool peerIsThisUser(const QLocalSocket &socket)
+{
+    return peerUser(socket.socketDescriptor()) == long(::geteuid());
+}
+
+static bool answersOn(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
     QLocalSocket probe;
-    probe.connectToServer(name);
+    probe.connectToServer(path);
     if (!probe.waitForConnected(1000))
         return false;
+    const bool ours = peerIsThisUser(probe);
     probe.abort();
-    return true;
+    return ours;
 }
 
 bool ReservationRequestServer::stationAnswers(const QString &home)
 {
-    return answersOn(socketName(home));
+    return answersOn(socketPath(home));
 }
 
 bool ReservationRequestServer::listen(const QString &home, QString *error)
 {
-    const QString name = socketName(home);
+    const QString name = socketPath(home);
     const auto fail = [error](const QString &message) {
         if (error)
             *error = message;
@@ -52,12 +127,15 @@ bool ReservationRequestServer::listen(const QString &home, QString *error)
     };
     const QString running = Translate(QStringLiteral(
         "Korvane Kapı Kart Bas bu kullanıcı için zaten açık. Diğer programların rezervasyon istekleri önce açılan pencereye gider."));
+    if (name.isEmpty())
+        return fail(Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: yalnız bu "
+                                             "kullanıcının girebildiği bir klasör bulunamadı.")));
     // A running station answers: it is asked first, so that nothing of it is touched.
     if (answersOn(name))
         return fail(running);
     // Two stations starting at the same moment: the lock lets one of them listen. It is held only
     // while a station starts, so one held for long is left over from a station that ended badly.
-    QLockFile lock(QDir::temp().filePath(name + QStringLiteral(".lock")));
+    QLockFile lock(name + QStringLiteral(".lock"));
     if (!lock.tryLock(3000) && !(lock.removeStaleLockFile() && lock.tryLock(0)))
         return fail(Translate(QStringLiteral("Korvane Kapı Kart Bas başka bir pencerede açılıyor; diğer programların "
                                              "rezervasyon istekleri bu pencereye gelmeyecek.")));
@@ -89,9 +167,19 @@ bool ParseReservationRequest(const QByteArray &line, qint64 *number)
 void ReservationRequestServer::onNewConnection()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        if (m_open >= MaxConnections) {
+        // Only this user's programs are served (the folder already keeps others out; root is not).
+        if (!peerIsThisUser(*socket)) {
+            socket->write("ERR this station belongs to another user\n");
+            socket->flush();
             socket->abort();
             socket->deleteLater();
+            continue;
+        }
+        if (m_open >= MaxConnections) {
+            socket->write("ERR the station is busy with other requests; try again\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             continue;
         }
         ++m_open;
@@ -136,10 +224,19 @@ void ReservationRequestServer::onNewConnection()
 bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(ReservationRequestServer::socketName(home));
-    if (!socket.waitForConnected(timeoutMs)) {
+    const QString path = ReservationRequestServer::socketPath(home);
+    if (!path.isEmpty())
+        socket.connectToServer(path);
+    if (path.isEmpty() || !socket.waitForConnected(timeoutMs)) {
         if (reply)
             *reply = QStringLiteral("no station is running for this home");
+        return false;
+    }
+    // Whoever listens there must be this user's station, not a program waiting to be told reservations.
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        if (reply)
+            *reply = QStringLiteral("the program listening for this home belongs to another user; nothing was sent");
         return false;
     }
     socket.write("SHOW " + reservationNumber.toUtf8().left(ReservationRequestServer::MaxLineLength) + "\n");

@@ -4,9 +4,10 @@
 #include <functional>
 
 // Another program asks the running station to show a reservation. The console listens on a local
-// socket named after its home; a request is one line "SHOW <reservation number>\n", answered with
-// "OK\n" or "ERR <reason>\n" (a malformed line, or a reservation the check refuses). Only the same
-// operating-system user can connect.
+// socket named after its home, in a folder only this user can enter ($XDG_RUNTIME_DIR/kartbas, else
+// Run/ in the home); a request is one line "SHOW <reservation number>\n", answered with "OK\n" or
+// "ERR <reason>\n" (a malformed line, a reservation the check refuses, all slots busy). Both ends
+// check that the other is the same operating-system user.
 class ReservationRequestServer : public QObject
 {
     Q_OBJECT
@@ -14,8 +15,11 @@ public:
     explicit ReservationRequestServer(QObject *parent = nullptr);
     ~ReservationRequestServer() override;
 
-    // The socket name of a home.
+    // The socket name of a home, and the folder and full path it lives at (empty when no private
+    // folder could be made).
     static QString socketName(const QString &home);
+    static QString requestFolder(const QString &home);
+    static QString socketPath(const QString &home);
 
     // Listens for the home; false when another station of this home already listens (or on error),
     // with a message a clerk can read.

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(ReservationRequests, ParsesOnlyShowWithDigits)
 {
@@ -109,7 +111,7 @@ TEST(ReservationRequests, ASecondStationSeesTheFirstAndRequestsStillReachIt)
     QProcess alive;
     alive.start("sleep", {"60"});
     ASSERT_TRUE(alive.waitForStarted());
-    QFile leftOver(QDir::temp().filePath(ReservationRequestServer::socketName(home.path()) + ".lock"));
+    QFile leftOver(ReservationRequestServer::socketPath(home.path()) + ".lock");
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
     leftOver.write(QByteArray::number(alive.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     leftOver.close();
@@ -174,7 +176,7 @@ TEST(ReservationRequests, AFloodIsAnsweredInOrderAndGarbageDropped)
     QVector<qint64> received;
     QObject::connect(&server, &ReservationRequestServer::showReservation, [&](qint64 n) { received.append(n); });
     std::atomic<int> ok{0}, refused{0};
-    const QString name = ReservationRequestServer::socketName(home.path());
+    const QString name = ReservationRequestServer::socketPath(home.path());
     QThread *flood = QThread::create([&]() {
         for (int i = 0; i < 200; ++i) {
             QLocalSocket s;
@@ -207,4 +209,155 @@ TEST(ReservationRequests, AFloodIsAnsweredInOrderAndGarbageDropped)
     ASSERT_EQ(received.size(), 100);
     for (int i = 1; i < received.size(); ++i)
         EXPECT_LT(received.at(i - 1), received.at(i)) << "answered in order";
+}
+
+namespace {
+// Sets an environment variable for one test and puts the old value back.
+struct ScopedEnv {
+    QByteArray name, old;
+    bool had;
+    ScopedEnv(const char *n, const QByteArray &value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(n, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+} // namespace
+
+TEST(ReservationRequests, TheSocketLivesInAFolderOnlyThisUserCanEnter)
+{
+    EnsureCoreApplication();
+    QTemporaryDir home, runtime, shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+    struct Case {
+        QByteArray runtimeDir;
+        QString expectedFolder;
+    } cases[] = {
+        {QFile::encodeName(runtime.path()), runtime.path() + "/kartbas"},
+        // A runtime folder others may write to is not used: the home's own folder is.
+        {QFile::encodeName(shared.path()), QDir(home.path()).absoluteFilePath("Run")},
+        {QByteArray(), QDir(home.path()).absoluteFilePath("Run")},
+    };
+    for (const Case &c : cases) {
+        ScopedEnv env("XDG_RUNTIME_DIR", c.runtimeDir);
+        const QString folder = ReservationRequestServer::requestFolder(home.path());
+        EXPECT_EQ(folder, c.expectedFolder);
+        EXPECT_EQ(modeOf(folder), mode_t(0700)) << folder.toStdString();
+        EXPECT_TRUE(ReservationRequestServer::socketPath(home.path()).startsWith(folder + "/kartbas-"));
+    }
+    // A folder of ours made wider by someone is closed again.
+    ScopedEnv env("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path() + "/kartbas").constData(), 0777), 0);
+    EXPECT_EQ(ReservationRequestServer::requestFolder(home.path()), runtime.path() + "/kartbas");
+    EXPECT_EQ(modeOf(runtime.path() + "/kartbas"), mode_t(0700));
+}
+
+TEST(ReservationRequests, AStaleLockOfAnEndedStationIsTakenOver)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home;
+    QProcess gone;
+    gone.start("true", QStringList());
+    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 deadPid = gone.processId() ? gone.processId() : 999999;
+    QFile leftOver(ReservationRequestServer::socketPath(home.path()) + ".lock");
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.write(QByteArray::number(deadPid) + "\nkartbas\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    leftOver.close();
+    ReservationRequestServer server;
+    QString error;
+    EXPECT_TRUE(server.listen(home.path(), &error)) << error.toStdString();
+    EXPECT_EQ(showReservation(home.path(), "7").out.trimmed(), "OK");
+}
+
+TEST(ReservationRequests, AProgramOfAnotherUserOnTheSocketIsNeitherToldNorKeptInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a program as another user";
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home, open;
+    ASSERT_EQ(::chmod(QFile::encodeName(open.path()).constData(), 0777), 0);
+    // Another user's program listens, and its socket is found where the station's belongs (as if
+    // planted before the folder was closed).
+    const QString planted = open.path() + "/impostor";
+    QProcess impostor;
+    impostor.start("/usr/bin/python3",
+                   {"-c", "import os,socket,sys\n"
+                          "os.setgid(65534); os.setuid(65534)\n"
+                          "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(4)\n"
+                          "print('ready', flush=True)\n"
+                          "while True:\n"
+                          "  c,_=s.accept(); c.recv(100); c.send(b'OK\\n'); c.close()\n",
+                    planted});
+    ASSERT_TRUE(impostor.waitForReadyRead(10000));
+    const QString path = ReservationRequestServer::socketPath(home.path());
+    ASSERT_EQ(::rename(QFile::encodeName(planted).constData(), QFile::encodeName(path).constData()), 0);
+
+    const CtlResult told = showReservation(home.path(), "1003");
+    EXPECT_NE(told.exitCode, 0);
+    EXPECT_TRUE(told.out.contains("another user")) << told.out.toStdString();
+
+    // The station does not take the impostor for a running station: it listens in its place.
+    ReservationRequestServer server;
+    QString error;
+    EXPECT_TRUE(server.listen(home.path(), &error)) << error.toStdString();
+    QSignalSpy shown(&server, &ReservationRequestServer::showReservation);
+    EXPECT_EQ(showReservation(home.path(), "1003").out.trimmed(), "OK");
+    EXPECT_EQ(shown.count(), 1);
+    impostor.kill();
+    impostor.waitForFinished();
+}
+
+TEST(ReservationRequests, WhenEverySlotIsTakenTheRefusalSaysSo)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home;
+    ReservationRequestServer server;
+    ASSERT_TRUE(server.listen(home.path()));
+    const QString path = ReservationRequestServer::socketPath(home.path());
+    QByteArray answer;
+    std::atomic<bool> done{false};
+    QThread *clients = QThread::create([&]() {
+        // Silent clients hold every slot until the station drops them.
+        std::vector<std::unique_ptr<QLocalSocket>> silent;
+        for (int i = 0; i < ReservationRequestServer::MaxConnections; ++i) {
+            silent.push_back(std::make_unique<QLocalSocket>());
+            silent.back()->connectToServer(path);
+            silent.back()->waitForConnected(2000);
+        }
+        QThread::msleep(300);
+        QLocalSocket late;
+        late.connectToServer(path);
+        if (late.waitForConnected(2000)) {
+            late.write("SHOW 5\n");
+            late.flush();
+            while (!answer.contains('\n') && late.waitForReadyRead(1500))
+                answer += late.readAll();
+        }
+        done = true;
+    });
+    clients->start();
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(clients->wait(5000));
+    delete clients;
+    EXPECT_TRUE(answer.startsWith("ERR the station is busy")) << answer.toStdString();
 }
