@@ -4,6 +4,7 @@
 #include "datamodule/connectionsettings.h"
 #include "datamodule/tfsdm.h"
 #include "dialogs/scripteddialogs.h"
+#include "services/services.h"
 #include "util/programfolder.h"
 
 #include <QCoreApplication>
@@ -17,11 +18,10 @@
 class BenchHome
 {
 public:
-    BenchHome()
+    BenchHome() : m_dialogsProvided(m_dialogs)
     {
         ProgramFolder::setPath(m_dir.path());
         SetCommandLineParameters({});
-        SetDialogs(&m_dialogs);
         m_dm.reset(new TFSDM());
         QString error;
         if (!m_dm->Load(&error)) {
@@ -33,7 +33,6 @@ public:
     ~BenchHome()
     {
         m_dm.reset();
-        SetDialogs(nullptr);
     }
     TFSDM *dm() const { return m_dm.get(); }
     QString path() const { return ProgramFolder::path(); }
@@ -41,6 +40,7 @@ public:
 private:
     QTemporaryDir m_dir;
     ScriptedDialogs m_dialogs;
+    ScopedService<UserDialogs> m_dialogsProvided;
     std::unique_ptr<TFSDM> m_dm;
 };
 

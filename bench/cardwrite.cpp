@@ -1,6 +1,7 @@
 // The database side of one card write — the lock room look-ups, the three statements that record the
 // key and reopening the guest row — through the station's routines, against the same statements run
 // by plain QSqlQuery on the same connection in the same run. Prints the ratio (goal: at most 2.0).
+#include "services/services.h"
 #include "cards/cardoperations.h"
 #include "cards/keycardobjects.h"
 #include "cards/simulatedencoder.h"
@@ -97,7 +98,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     ProgramFolder::setPath(home.path());
-    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(14, 0)));
+    FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(14, 0)));
+    ScopedService<TimeSource> fixedTime(clock);
     SystemNames::setComputerNameOverride(QStringLiteral("PC1"));
     TFSDM dm;
     QString error;

@@ -1,6 +1,7 @@
 // Start-up of the station until the console's guest list is painted, on a demo hotel with 50 000
 // reservations against one with 100, in one run. The list reads its rows as it scrolls, so the size
 // of the hotel should barely matter.
+#include "services/services.h"
 #include "benchhome.h"
 
 #include "app/stationforms.h"
@@ -74,7 +75,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetDialogs(&g_dialogs);
+    ScopedService<UserDialogs> dialogs(g_dialogs);
     RegisterStationForms();
     g_small.reset(new Hotel(100));
     g_large.reset(new Hotel(50000));
@@ -84,6 +85,5 @@ int main(int argc, char **argv)
     });
     g_small.reset();
     g_large.reset();
-    SetDialogs(nullptr);
     return rc;
 }

@@ -11,16 +11,37 @@
 #include "datamodule/runvalues.h"
 #include "datamodule/tfsdm.h"
 #include "security/login.h"
+#include "services/services.h"
 #include "util/programfolder.h"
 
 #include <sys/stat.h>
 #include <memory>
+
+namespace {
+// The start that needs the database selection dialog ends after it.
+struct SelectionDialog : DatabaseSelectionDialog {
+    void run() override
+    {
+        TFDYSec dialog;
+        dialog.exec();
+    }
+};
+struct ExitProgram : ProgramEnd {
+    void endProgram() override { QCoreApplication::exit(1); }
+};
+// After a database change: the status line.
+struct StatusAfterChange : SessionStatusLine {
+    void refresh() override { LoginService::ShowSessionStatus(); }
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
     // The home holds passwords: nothing this program writes is readable by others.
     ::umask(077);
     StationApplication app(argc, argv);
+    // The capabilities the core asks of the front end live as long as the application.
+    Services services;
     QApplication::setApplicationName(QStringLiteral("kartbas"));
     QApplication::setApplicationDisplayName(Run().applicationTitle);
     UiProbe::installFromEnvironment();
@@ -38,15 +59,10 @@ int main(int argc, char **argv)
     SetCommandLineParameters(stationArgs);
 
     QtUserDialogs dialogs;
-    SetDialogs(&dialogs);
-    // The start that needs the database selection dialog ends after it.
-    SetDatabaseSelectionDialog([] {
-        TFDYSec dialog;
-        dialog.exec();
-    });
-    SetEndProgramHandler([] { QCoreApplication::exit(1); });
-    // After a database change: the status line.
-    SetDatabaseChangeHandlers([] { LoginService::ShowSessionStatus(); });
+    services.provideUnowned<UserDialogs>(dialogs);
+    services.provide<DatabaseSelectionDialog>(std::make_shared<SelectionDialog>());
+    services.provide<ProgramEnd>(std::make_shared<ExitProgram>());
+    services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;
@@ -55,7 +71,6 @@ int main(int argc, char **argv)
         if (!error.isEmpty())
             dialogs.showError(error);
         dataModule.reset();
-        SetDialogs(nullptr);
         return 1;
     }
     dataModule->DataModuleCreate();
@@ -74,6 +89,6 @@ int main(int argc, char **argv)
             rc = app.exec();
     }
     dataModule.reset();
-    SetDialogs(nullptr);
+    services.withdraw<UserDialogs>();
     return rc;
 }

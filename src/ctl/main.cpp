@@ -1,4 +1,5 @@
 // kartbasctl: the station's headless commands.
+#include "services/services.h"
 #include "secretoptions.h"
 #include "consoledialogs.h"
 #include "ctlcommands.h"
@@ -117,7 +118,8 @@ int main(int argc, char **argv)
         return 2;
     }
     dialogs.setDefaultAnswer(ctx.yes);
-    SetDialogs(&dialogs);
+    Services services;
+    services.provideUnowned<UserDialogs>(dialogs);
 
     // The longest registered command that the words begin with.
     QString found;
@@ -134,6 +136,5 @@ int main(int argc, char **argv)
     if (rc == 0 && dialogs.errorShown())
         rc = 1;
     g_module.reset();
-    SetDialogs(nullptr);
     return rc;
 }

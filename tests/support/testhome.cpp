@@ -27,16 +27,22 @@ void EnsureCoreApplication()
     }
 }
 
+void SetTestNow(const QDateTime &at)
+{
+    auto *fixed = dynamic_cast<FixedClock *>(service<TimeSource>());
+    ASSERT_NE(fixed, nullptr) << "no fixed clock is provided";
+    fixed->set(at);
+}
+
 TestHome::TestHome(bool withDataModule)
+    : m_clock(FixedNow()), m_dialogsProvided(m_dialogs), m_clockProvided(m_clock)
 {
     EnsureCoreApplication();
-    Clock::setFixed(FixedNow());
     SystemNames::setComputerNameOverride(QStringLiteral("PC1"));
     SystemNames::setUserNameOverride(QStringLiteral("ali"));
     Translation::setCurrentLanguage(QStringLiteral("tr"));
     ProgramFolder::setPath(m_dir.path());
     SetCommandLineParameters({});
-    SetDialogs(&m_dialogs);
     if (withDataModule)
         start();
 }
@@ -44,11 +50,9 @@ TestHome::TestHome(bool withDataModule)
 TestHome::~TestHome()
 {
     stop();
-    SetDialogs(nullptr);
     ProgramFolder::setPath(QString());
     SystemNames::setComputerNameOverride(QString());
     SystemNames::setUserNameOverride(QString());
-    Clock::setFixed(QDateTime());
 }
 
 QString TestHome::path() const

@@ -1,6 +1,8 @@
 #pragma once
 #include "datamodule/tfsdm.h"
 #include "dialogs/scripteddialogs.h"
+#include "services/services.h"
+#include "util/clock.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -11,8 +13,8 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // A fresh station home in a temporary folder with the embedded database (demo hotel included), the
-// central data module loaded and created, and scripted dialogs installed. The clock is fixed to
-// FixedNow unless a test changes it.
+// central data module loaded and created, and scripted dialogs provided. The clock is fixed to
+// FixedNow unless a test moves it (SetTestNow). Both services are withdrawn with the home.
 class TestHome
 {
 public:
@@ -26,6 +28,7 @@ public:
     QString file(const QString &relative) const;
     TFSDM *dm() const { return m_dm.get(); }
     ScriptedDialogs &dialogs() { return m_dialogs; }
+    FixedClock &clock() { return m_clock; }
 
     // Loads the data module (when not done yet) and runs DataModuleCreate; false with a test failure.
     bool start();
@@ -41,8 +44,15 @@ public:
 private:
     QTemporaryDir m_dir;
     ScriptedDialogs m_dialogs;
+    FixedClock m_clock;
+    ScopedService<UserDialogs> m_dialogsProvided;
+    ScopedService<TimeSource> m_clockProvided;
     std::unique_ptr<TFSDM> m_dm;
 };
+
+// Moves the fixed clock of the test (a TestHome's, or one a test provided); fails the test when the
+// time is not fixed.
+void SetTestNow(const QDateTime &at);
 
 // Runs kartbasctl with arguments; returns the exit code and the standard output (and error).
 struct CtlResult {

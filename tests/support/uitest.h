@@ -2,6 +2,7 @@
 // Helpers for tests of widgets (only for test programs under tests/ui, which link the UI library).
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -27,7 +28,9 @@ public:
 static ::testing::Environment *const kUiApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new UiApplicationEnvironment);
 
-// Calls "act" with the next modal widget once it is shown (for dialogs opened with exec()).
+// Calls "act" with the next modal widget once it is shown (for dialogs opened with exec()). When the
+// callback fails an assertion (an ASSERT returns from it early), or leaves the widget open for ten
+// seconds, the widget is closed, so the exec() returns and the test ends instead of hanging.
 inline void WhenModalShown(std::function<void(QWidget *)> act, int triesLeft = 200)
 {
     QTimer::singleShot(10, [act, triesLeft]() {
@@ -37,7 +40,20 @@ inline void WhenModalShown(std::function<void(QWidget *)> act, int triesLeft = 2
                 WhenModalShown(act, triesLeft - 1);
             return;
         }
+        QPointer<QWidget> shown(w);
         act(w);
+        if (!shown || !shown->isVisible())
+            return;
+        if (::testing::Test::HasFailure()) {
+            shown->close();
+            return;
+        }
+        QTimer::singleShot(10000, shown, [shown]() {
+            if (shown && shown->isVisible() && QApplication::activeModalWidget() == shown) {
+                ADD_FAILURE() << "a modal window was left open: " << shown->objectName().toStdString();
+                shown->close();
+            }
+        });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "connectionsettings.h"
+#include "services/services.h"
 #include "embeddeddatabase.h"
 #include "paramstore.h"
 #include "runvalues.h"
@@ -22,8 +23,6 @@
 
 static ConnectionSettingsValues g_settings;
 static QStringList g_commandLine;
-static std::function<void()> g_dialog;
-static std::function<void()> g_endProgram;
 static QStringList g_odbcinstFiles;
 static QStringList g_freetdsFiles;
 // Guards against the dialog opening inside itself and against the default database's creation
@@ -35,8 +34,6 @@ ConnectionSettingsValues &CurrentConnectionSettings() { return g_settings; }
 QString EmbeddedDatabaseFile() { return QStringLiteral("DB/KORVANE.sqlite"); }
 void SetCommandLineParameters(const QStringList &parameters) { g_commandLine = parameters; }
 QStringList CommandLineParameters() { return g_commandLine; }
-void SetDatabaseSelectionDialog(std::function<void()> dialog) { g_dialog = std::move(dialog); }
-void SetEndProgramHandler(std::function<void()> handler) { g_endProgram = std::move(handler); }
 
 void SetSqlClientConfigFiles(const QStringList &odbcinstFiles, const QStringList &freetdsFiles)
 {
@@ -73,9 +70,10 @@ void restrictIniPermissions()
 
 SettingsResult showSelectionDialog(QString *message, const QString &why)
 {
-    if (g_dialog && !g_dialogShowing) {
+    DatabaseSelectionDialog *dialog = service<DatabaseSelectionDialog>();
+    if (dialog && !g_dialogShowing) {
         g_dialogShowing = true;
-        g_dialog();
+        dialog->run();
         g_dialogShowing = false;
         if (message)
             message->clear();
@@ -234,8 +232,8 @@ void DBBeforeConnect(TKorvaneDB &connection)
         // Nothing to open: the open fails with "No Database Selected".
         connection.Close();
         connection.ConnectionString.clear();
-        if (g_endProgram)
-            g_endProgram();
+        if (ProgramEnd *end = service<ProgramEnd>())
+            end->endProgram();
         return;
     }
     BuildConnectionString(connection, g_settings.database);

@@ -94,10 +94,20 @@ QString CurrentServerText();
 // When the setup database does not exist, create it and load its contents (setupdatabase.h).
 void EnsureSetupDatabase();
 
-// The database selection dialog, installed by the front end; the start always ends after it.
-void SetDatabaseSelectionDialog(std::function<void()> dialog);
-// What ends the program when a connection's settings read asks for it while the program runs.
-void SetEndProgramHandler(std::function<void()> handler);
+// The database selection dialog (a service the front end provides); the start always ends after it.
+class DatabaseSelectionDialog
+{
+public:
+    virtual ~DatabaseSelectionDialog() = default;
+    virtual void run() = 0;
+};
+// What ends the program when a connection's settings read asks for it while the program runs (a service).
+class ProgramEnd
+{
+public:
+    virtual ~ProgramEnd() = default;
+    virtual void endProgram() = 0;
+};
 
 // A first start on a home without Database.Ini: write the file kind and the embedded file, and make
 // the database with the demo hotel when the file is missing. One attempt; false with the message.

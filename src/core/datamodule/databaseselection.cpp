@@ -9,6 +9,7 @@
 #include "dataset/tddset.h"
 #include "dataset/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
+#include "services/services.h"
 #include "translation/translate.h"
 #include "util/programfolder.h"
 
@@ -16,13 +17,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
-
-static std::function<void()> g_refreshStatusLine;
-
-void SetDatabaseChangeHandlers(std::function<void()> refreshStatusLine)
-{
-    g_refreshStatusLine = std::move(refreshStatusLine);
-}
 
 DatabaseSelection::DatabaseSelection() : m_connection(new TKorvaneDB(QStringLiteral("ADOConnection1")))
 {
@@ -265,6 +259,6 @@ void DatabaseSelection::afterChange()
         dm->settings.securityActive =
             ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0"))
             == QLatin1String("1");
-    if (g_refreshStatusLine)
-        g_refreshStatusLine();
+    if (SessionStatusLine *status = service<SessionStatusLine>())
+        status->refresh();
 }

@@ -70,6 +70,11 @@ private:
     bool m_listShown = false;
 };
 
-// What the front end does after a database change: refresh the status line. (No one signs in to the
-// new database in this run: the start ends after the dialog.)
-void SetDatabaseChangeHandlers(std::function<void()> refreshStatusLine);
+// What the front end does after a database change (a service): refresh the status line. (No one
+// signs in to the new database in this run: the start ends after the dialog.)
+class SessionStatusLine
+{
+public:
+    virtual ~SessionStatusLine() = default;
+    virtual void refresh() = 0;
+};

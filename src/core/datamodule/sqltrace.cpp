@@ -5,6 +5,7 @@
 #include "tfsdm.h"
 #include "dataset/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
+#include "services/services.h"
 #include "translation/translate.h"
 #include "util/clock.h"
 
@@ -12,8 +13,6 @@
 #include <QVector>
 
 namespace {
-
-SqlTraceSink g_sink;
 
 // The statement that started last and when (one slot for the whole run).
 struct TimingSlot {
@@ -177,11 +176,6 @@ QString MaskPasswordLiterals(const QString &sql)
     return out;
 }
 
-void SetSqlTraceSink(SqlTraceSink sink)
-{
-    g_sink = std::move(sink);
-}
-
 void InstallStatementHooks(TKorvaneDB &connection)
 {
     connection.OnWillExecute = SqlWillExecute;
@@ -198,7 +192,8 @@ void SqlWillExecute(TKorvaneDB &, const QString &sql)
     if (User().rightsLevel > 5) {
         const QString time = TimeText(Clock::now().time());
         const QString line = MaskPasswordLiterals(sql);
-        if (!(g_sink && g_sink(time, line)))
+        SqlTraceView *view = service<SqlTraceView>();
+        if (!(view && view->showStatement(time, line)))
             ShowStatus(time + QStringLiteral(" : ") + line, 0);
     }
 }

@@ -7,11 +7,15 @@ class TKorvaneDB;
 // The statement hooks of the connections: the SQL trace for users above rights level 5 and the
 // long-statement log.
 
-// Where the trace goes. The front end installs a sink that writes into the main form's memo
-// "mmoSQL" and answers true; when no sink takes a line (none installed, or it answers false) the
-// line goes to the status bar, panel 0, as "time : statement".
-using SqlTraceSink = std::function<bool(const QString &timeText, const QString &statement)>;
-void SetSqlTraceSink(SqlTraceSink sink);
+// Where the trace goes (a service). The front end provides one that writes into the main form's memo
+// "mmoSQL" and answers true; when none takes a line (none provided, or it answers false) the line
+// goes to the status bar, panel 0, as "time : statement".
+class SqlTraceView
+{
+public:
+    virtual ~SqlTraceView() = default;
+    virtual bool showStatement(const QString &timeText, const QString &statement) = 0;
+};
 
 // Installs the will-execute and execute-complete handlers on a connection (DB, DBSetup).
 void InstallStatementHooks(TKorvaneDB &connection);

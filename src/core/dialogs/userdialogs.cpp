@@ -1,5 +1,7 @@
 #include "userdialogs.h"
 
+#include "services/services.h"
+
 namespace {
 // Answers every question with "no" and shows nothing: what runs before any front end is installed.
 class SilentDialogs : public UserDialogs
@@ -20,15 +22,10 @@ public:
     void setCursor(Cursor) override {}
 };
 SilentDialogs g_silent;
-UserDialogs *g_dialogs = nullptr;
 } // namespace
 
 UserDialogs &Dialogs()
 {
-    return g_dialogs ? *g_dialogs : g_silent;
-}
-
-void SetDialogs(UserDialogs *dialogs)
-{
-    g_dialogs = dialogs;
+    UserDialogs *provided = service<UserDialogs>();
+    return provided ? *provided : g_silent;
 }

@@ -42,10 +42,8 @@ public:
     virtual void setCursor(Cursor cursor) = 0;
 };
 
-// The installed implementation; never null (a silent one stands in until something is installed).
+// The provided implementation (a service); never null: a silent one stands in while none is provided.
 UserDialogs &Dialogs();
-// Installs an implementation (not owned); null restores the silent one.
-void SetDialogs(UserDialogs *dialogs);
 
 // Shows a cursor for the lifetime of the object and the arrow again afterwards.
 class CursorGuard

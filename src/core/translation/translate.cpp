@@ -1,7 +1,8 @@
 #include "translate.h"
 
+#include "services/services.h"
+
 static QString g_language = QStringLiteral("tr");
-static std::function<QString(const QString &)> g_translator;
 
 QString Translation::currentLanguage()
 {
@@ -18,14 +19,8 @@ bool Translation::active()
     return currentLanguage() != QLatin1String("tr");
 }
 
-void Translation::setTranslator(std::function<QString(const QString &)> translator)
-{
-    g_translator = std::move(translator);
-}
-
 QString Translate(const QString &text)
 {
-    if (!Translation::active() || !g_translator)
-        return text;
-    return g_translator(text);
+    Translator *translator = Translation::active() ? service<Translator>() : nullptr;
+    return translator ? translator->translate(text) : text;
 }

@@ -2,13 +2,20 @@
 #include <QString>
 #include <functional>
 
-// The current language and the translation hook. Until a translator is installed (translation
-// tables), Translate returns the Turkish text unchanged.
+// The translation tables behind Translate (a service). While none is provided, Translate returns the
+// Turkish text unchanged.
+class Translator
+{
+public:
+    virtual ~Translator() = default;
+    virtual QString translate(const QString &turkish) = 0;
+};
+
+// The current language.
 namespace Translation {
 QString currentLanguage();                 // "tr" when empty
 void setCurrentLanguage(const QString &code);
 bool active();                             // true when the language is not "tr"
-void setTranslator(std::function<QString(const QString &)> translator);
 } // namespace Translation
 
 // A Turkish text in the current language.

@@ -1,13 +1,9 @@
 #include "clock.h"
 
-static QDateTime g_fixed;
+#include "services/services.h"
 
 QDateTime Clock::now()
 {
-    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
-}
-
-void Clock::setFixed(const QDateTime &fixed)
-{
-    g_fixed = fixed;
+    const TimeSource *source = service<TimeSource>();
+    return source ? source->now() : QDateTime::currentDateTime();
 }

@@ -2,14 +2,31 @@
 
 #include "config/tfconfig.h"
 #include "datamodule/sqlroutines.h"
+#include "services/services.h"
 #include "stdforms/formopeners.h"
 #include "stdforms/formregistry.h"
-#include "stdforms/stdformhooks.h"
+#include "stdforms/formservices.h"
 #include "stdforms/tfmenudesigner.h"
 #include "stdforms/tfstddev.h"
 
 #include "stdforms/tfformlist.h"
 #include "stdforms/tflog.h"
+
+namespace {
+struct FormListAtRow : FormListOpener {
+    void openFormRow(TFStdDev &form, const QString &formName) override
+    {
+        OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(formName), &form);
+    }
+};
+struct MenuDesignerDialog : MenuDesigner {
+    bool designMenu(TFStdDev &form) override
+    {
+        TFMenuDesigner designer(form.objectName(), form.StdMenu, &form);
+        return designer.exec() == QDialog::Accepted;
+    }
+};
+} // namespace
 
 void RegisterStationForms()
 {
@@ -18,12 +35,7 @@ void RegisterStationForms()
     r.add(QStringLiteral("TFLog"), [](QWidget *parent) { return new TFLog(parent); });
     r.add(QStringLiteral("TFFormList"), [](QWidget *parent) { return new TFFormList(parent); });
 
-    StdFormHooks &hooks = StdFormHooksInstance();
-    hooks.openFormListRow = [](TFStdDev &form, const QString &formName) {
-        OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(formName), &form);
-    };
-    hooks.runMenuDesigner = [](TFStdDev &form) {
-        TFMenuDesigner designer(form.objectName(), form.StdMenu, &form);
-        return designer.exec() == QDialog::Accepted;
-    };
+    Services &services = Services::current();
+    services.provide<FormListOpener>(std::make_shared<FormListAtRow>());
+    services.provide<MenuDesigner>(std::make_shared<MenuDesignerDialog>());
 }

@@ -82,12 +82,12 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     split->setSizes({600, 120});
-    InstallSqlTraceMemo(this);
+    m_traceMemo = std::make_unique<ScopedService<SqlTraceView>>(std::make_shared<SqlTraceMemo>(this));
 
     PCForms = new FormTabHost(this);
     if (auto *formLayout = qobject_cast<QVBoxLayout *>(layout()))
         formLayout->addWidget(PCForms);
-    SetFormTabHost(PCForms);
+    m_tabHost = std::make_unique<ScopedService<FormTabHost>>(*PCForms);
 
     signIn = [this]() {
         TFLogin login(this);
@@ -104,10 +104,7 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     resize(1100, 720);
 }
 
-TFMain::~TFMain()
-{
-    SetFormTabHost(nullptr);
-}
+TFMain::~TFMain() = default;
 
 void TFMain::setCardOperations(std::unique_ptr<CardOperations> operations)
 {

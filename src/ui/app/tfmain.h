@@ -3,6 +3,10 @@
 
 #include "cards/cardoperations.h"
 #include "console/reservationrequests.h"
+#include "services/services.h"
+
+class FormTabHost;
+class SqlTraceView;
 
 #include <functional>
 #include <memory>
@@ -92,6 +96,9 @@ private:
     // Re-reads the list (reopened first when asked) and selects the chosen guest again.
     void requery(bool reopen);
     std::unique_ptr<CardOperations> m_cards;
+    // The console provides the trace memo and the form tabs while it lives.
+    std::unique_ptr<ScopedService<SqlTraceView>> m_traceMemo;
+    std::unique_ptr<ScopedService<FormTabHost>> m_tabHost;
     ReservationRequestServer m_requests;
     GuestKey m_chosen;
     bool m_restoring = false;

@@ -9,6 +9,7 @@
 #include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
 #include "security/rights.h"
+#include "services/services.h"
 #include "stdforms/formrows.h"
 #include "stdforms/selectedkey.h"
 #include "translation/translate.h"
@@ -16,15 +17,12 @@
 #include <QMessageBox>
 #include <QPointer>
 
-static QPointer<FormTabHost> g_host;
-
-void SetFormTabHost(FormTabHost *host) { g_host = host; }
-FormTabHost *CurrentFormTabHost() { return g_host; }
+FormTabHost *CurrentFormTabHost() { return service<FormTabHost>(); }
 
 static bool tabsInUse()
 {
     TFSDM *dm = TFSDM::instance();
-    return g_host && dm && dm->settings.mdiActive;
+    return CurrentFormTabHost() && dm && dm->settings.mdiActive;
 }
 
 static QString andFilter(const QString &filter, const QString &extra)
@@ -83,11 +81,12 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
                   const std::function<void(QWidget *)> &beforeShow)
 {
     const QString name = FormClassRegistry::componentName(className);
+    FormTabHost *host = CurrentFormTabHost();
     const bool tabs = !modal && tabsInUse();
-    if (tabs && g_host->bringBack(name))
+    if (tabs && host->bringBack(name))
         return 0;
-    if (!tabs && g_host)
-        if (QWidget *old = g_host->form(name))
+    if (!tabs && host)
+        if (QWidget *old = host->form(name))
             old->deleteLater();
     QWidget *w = FormClassRegistry::instance().create(className, tabs ? nullptr : parent);
     if (!w) {
@@ -135,14 +134,15 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
-    g_host->addForm(w);
+    host->addForm(w);
     return 0;
 }
 
 void OpenFormByName(const QString &formName, int mode, QWidget *parent)
 {
     const QString name = formName.section(QLatin1Char(' '), 0, 0);
-    if (g_host && g_host->bringBack(name))
+    FormTabHost *host = CurrentFormTabHost();
+    if (host && host->bringBack(name))
         return;
     if (RightsSystemActive()) {
         const QString code = User().groupCode;
@@ -169,7 +169,7 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
         return;
     }
     RequestedFormName() = name;
-    TFStdDev *form = TFStdDev::ForTable(source.tableName, source.filter, QString(), g_host ? nullptr : parent, name);
+    TFStdDev *form = TFStdDev::ForTable(source.tableName, source.filter, QString(), host ? nullptr : parent, name);
     RequestedFormName().clear();
     form->tDBG->eColumns = source.columns;
     form->tDBG->eOrder = source.order;
@@ -179,7 +179,7 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
     if (mode == -1)
         PrepareStandardForm(*form, -1, QString());
     RecordFormName(form->windowTitle());
-    if (!g_host) {
+    if (!host) {
         form->ShownModally = true;
         form->exec();
         delete form;
@@ -187,7 +187,7 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
     }
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
-    g_host->addForm(form);
+    host->addForm(form);
 }
 
 void FCSR(const QString &formName, int mode, QWidget *parent)

@@ -9,8 +9,7 @@ class TFStdDev;
 // The form openers: by class, by registry name, for picking a record, and a pick from any table.
 // Mode: 0 list; 1 one record (edited, or a new one when none matches); 2 detail page; -1 a new record.
 
-// The tab host of the main window (null: every form opens modally).
-void SetFormTabHost(FormTabHost *host);
+// The tab host of the main window, a service (none: every form opens modally).
 FormTabHost *CurrentFormTabHost();
 
 // Opens a form of a registered class; the modal result when shown modally (0 when refused).

@@ -1,5 +1,5 @@
 #include "tflog.h"
-#include "stdformhooks.h"
+#include "formservices.h"
 
 #include "datamodule/auditlog.h"
 #include "dataset/tddset.h"

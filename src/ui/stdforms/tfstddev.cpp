@@ -3,7 +3,7 @@
 #include "tfstddev.h"
 #include "stdforms/tabstrip.h"
 #include "fieldbinder.h"
-#include "stdformhooks.h"
+#include "formservices.h"
 
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"

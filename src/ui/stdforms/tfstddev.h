@@ -310,6 +310,8 @@ protected:
 
 private:
     void buildActions();
+    // Actions that hand over to another subsystem are shown only while its service is provided.
+    void updateServiceActions();
     void buildBars();
     void buildPages();
     void buildMenus();

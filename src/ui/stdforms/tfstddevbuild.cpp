@@ -1,7 +1,7 @@
 // The standard list form's structure: its actions, pages, bars and menus, made once in the
 // constructor.
 #include "fieldbinder.h"
-#include "stdformhooks.h"
+#include "formservices.h"
 #include "tfstddev.h"
 
 #include "datamodule/paramstore.h"
@@ -12,6 +12,7 @@
 #include "dialogs/userdialogs.h"
 #include "grid/datagrid.h"
 #include "security/passwords.h"
+#include "services/services.h"
 #include "translation/translate.h"
 
 #include <QAction>
@@ -62,6 +63,22 @@ QAction *TFStdDev::makeAction(QAction *&action, const char *name, const QString 
     return action;
 }
 
+void TFStdDev::updateServiceActions()
+{
+    const auto showWith = [](bool provided, std::initializer_list<QAction *> actions) {
+        for (QAction *a : actions)
+            if (a)
+                a->setVisible(provided);
+    };
+    showWith(service<ReportChooser>(), {AYazdir, ADYazdir});
+    showWith(service<ListExporter>(), {AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel, ACopyClip, ADexcel});
+    showWith(service<RightsForm>(), {AYetkiler, AYetkiler2});
+    showWith(service<FormListOpener>(), {AFormTasAc});
+    showWith(service<MenuDesigner>(), {AMenuTasarim});
+    showWith(service<RuntimeDesigner>(), {AFormDizayn});
+    showWith(service<FormTranslation>(), {ADilTablo, AEnglish, ATurkish, AGerman, ARussian});
+}
+
 void TFStdDev::buildActions()
 {
     makeAction(AEkle, "AEkle", QStringLiteral("&Ekle "), [this] { AEkleExecute(); });
@@ -72,8 +89,8 @@ void TFStdDev::buildActions()
     makeAction(AGor, "AGor", QStringLiteral("Gör"), [this] { AGorExecute(); });
     makeAction(ADetay, "ADetay", QStringLiteral("&Detay"), [this] { ADetayExecute(); });
     makeAction(AYazdir, "AYazdir", QStringLiteral("Ya&zdır"), [this] {
-        if (StdFormHooksInstance().openReportChooser)
-            StdFormHooksInstance().openReportChooser(*this);
+        if (ReportChooser *chooser = service<ReportChooser>())
+            chooser->chooseReport(*this);
     });
     makeAction(AListele, "AListele", QStringLiteral("&Listele"), [this] { AListeleExecute(); });
     makeAction(AFilitre, "AFilitre", QStringLiteral("&Filitrele"), [this] { AFilitreExecute(); });
@@ -87,14 +104,14 @@ void TFStdDev::buildActions()
     makeAction(ADYenile, "ADYenile", QStringLiteral("Yenile"), [this] { ADYenileExecute(); });
     makeAction(ADYazdir, "ADYazdir", QStringLiteral("Yazdyr"), [this] { AYazdir->trigger(); });
     makeAction(ADexcel, "ADexcel", QStringLiteral("Excel"), [this] {
-        if (StdFormHooksInstance().exportList)
-            StdFormHooksInstance().exportList(*this, DBD, QStringLiteral("detail-excel"));
+        if (ListExporter *exporter = service<ListExporter>())
+            exporter->exportList(*this, DBD, QStringLiteral("detail-excel"));
     });
     makeAction(ARecSatirSil, "ARecSatirSil", QStringLiteral("Satyr Sil"), [this] { ARecSatirSilExecute(); });
     const auto exporter = [this](const char *kind) {
         return [this, kind] {
-            if (StdFormHooksInstance().exportList)
-                StdFormHooksInstance().exportList(*this, DBG, QLatin1String(kind));
+            if (ListExporter *exporter = service<ListExporter>())
+                exporter->exportList(*this, DBG, QLatin1String(kind));
         };
     };
     makeAction(AExceleGonder, "AExceleGonder", QStringLiteral("Listeyi Excel e Gonder"), exporter("excel"));
@@ -149,8 +166,8 @@ void TFStdDev::buildActions()
     makeAction(AFormTasAc, "AFormTasAc", QStringLiteral("Form Tasarım Kaydını Göster"), [this] {
         if (!AskSystemPassword())
             return;
-        if (StdFormHooksInstance().openFormListRow)
-            StdFormHooksInstance().openFormListRow(*this, objectName());
+        if (FormListOpener *opener = service<FormListOpener>())
+            opener->openFormRow(*this, objectName());
     });
     makeAction(AFormSil, "AFormSil", QStringLiteral("Form Tasarımını Orjinale Çevir"), [this] { ResetFormDesign(objectName()); });
     makeAction(AZorunlu, "AZorunlu", QStringLiteral("Zorunlu Alanları Seç"), [this] {
@@ -185,13 +202,13 @@ void TFStdDev::buildActions()
     makeAction(AOtoEdit, "AOtoEdit", QStringLiteral("Listeden Oto Edit"), [this] { setDsDBGAutoEdit(true); });
     const auto language = [this](const char *code) {
         return [this, code] {
-            if (StdFormHooksInstance().changeFormLanguage)
-                StdFormHooksInstance().changeFormLanguage(*this, QLatin1String(code));
+            if (FormTranslation *translation = service<FormTranslation>())
+                translation->changeLanguage(*this, QLatin1String(code));
         };
     };
     makeAction(ADilTablo, "ADilTablo", QStringLiteral("Language Conversion Table"), [this] {
-        if (StdFormHooksInstance().openTranslationTable)
-            StdFormHooksInstance().openTranslationTable(*this);
+        if (FormTranslation *translation = service<FormTranslation>())
+            translation->openTable(*this);
     });
     ADilTablo->setShortcut(QKeySequence(Qt::CTRL + Qt::ALT + Qt::Key_L));
     makeAction(AEnglish, "AEnglish", QStringLiteral("English"), language("EN"));
@@ -208,6 +225,8 @@ void TFStdDev::buildActions()
     AListeyiYenile->setShortcut(QKeySequence(Qt::Key_F5));
     addAction(AListeyiYenile);
     makeAction(Action1, "Action1", QStringLiteral("&Gör"));
+    updateServiceActions();
+    connect(&Services::current(), &Services::changed, this, &TFStdDev::updateServiceActions);
 
     makeAction(btnKaydetYeni, "btnKaydetYeni", QStringLiteral("Kaydet Yeni"), [this] { btnKaydetYeniClick(); });
     btnKaydetYeni->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_K));

@@ -2,11 +2,12 @@
 // menu, keyboard, closing, printing and the other list-page actions.
 #include "fieldbinder.h"
 #include "menutooltips.h"
-#include "stdformhooks.h"
+#include "formservices.h"
 #include "tflog.h"
 #include "tfstddev.h"
 
 #include "datamodule/paramstore.h"
+#include "services/services.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/schemaupkeep.h"
 #include "datamodule/sqlroutines.h"
@@ -357,8 +358,9 @@ void TFStdDev::BuildFormMenu()
         a->setProperty("tag", id);
         return connect(a, &QAction::triggered, this, [this, id] {
             const QString command = MenuCommand(id);
-            if (!command.isEmpty() && StdFormHooksInstance().runMenuCommand)
-                StdFormHooksInstance().runMenuCommand(*this, command);
+            MenuCommandRunner *runner = service<MenuCommandRunner>();
+            if (!command.isEmpty() && runner)
+                runner->runCommand(*this, command);
         });
     };
     // Each row reuses the item of its caption the menu already has (a designed one), at any depth,
@@ -668,8 +670,8 @@ void TFStdDev::AYetkilerExecute()
 {
     if (!AskSystemPassword())
         return;
-    if (StdFormHooksInstance().openRightsForm)
-        StdFormHooksInstance().openRightsForm(*this, RightsFormFilter(windowTitle()));
+    if (RightsForm *rights = service<RightsForm>())
+        rights->openRights(*this, RightsFormFilter(windowTitle()));
 }
 
 void TFStdDev::ARaporlamaExecute()
@@ -692,8 +694,8 @@ void TFStdDev::AFormDizaynExecute()
         ShowInfo(Translate(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !")));
         return;
     }
-    if (StdFormHooksInstance().startDesigner)
-        StdFormHooksInstance().startDesigner(*this);
+    if (RuntimeDesigner *designer = service<RuntimeDesigner>())
+        designer->startDesign(*this);
 }
 
 void TFStdDev::AMenuTasarimExecute()
@@ -702,7 +704,8 @@ void TFStdDev::AMenuTasarimExecute()
     if (!AskSystemPassword() || !MenuDesignAllowed(User().groupCode))
         return;
     BuildFormMenu();
-    if (StdFormHooksInstance().runMenuDesigner && StdFormHooksInstance().runMenuDesigner(*this)) {
+    MenuDesigner *designer = service<MenuDesigner>();
+    if (designer && designer->designMenu(*this)) {
         BuildFormMenu();
         applyMenuRights(StdMenu);
     }

@@ -128,7 +128,7 @@ TEST_F(CardsTest, RoomWithLetterSIsLookedUpWithoutIt)
 
 TEST_F(CardsTest, ListOpenedJustAfterMidnightStartsTheDayBefore)
 {
-    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(0, 20)));
+    SetTestNow(QDateTime(QDate(2026, 3, 5), QTime(0, 20)));
     place(card(SimulatedCard::Blank));
     ASSERT_TRUE(cards->startupCheck());
     ASSERT_TRUE(cards->writeGuestCard(oto(9001, 1)));
@@ -319,7 +319,7 @@ TEST_F(CardsTest, AKeyWrittenButNotRecordedIsJournalledAndRecordedLater)
 
     // Later, the database takes it again.
     home.exec("DROP TRIGGER KILITT");
-    Clock::setFixed(TestHome::FixedNow().addSecs(3600));
+    SetTestNow(TestHome::FixedNow().addSecs(3600));
     EXPECT_TRUE(cards->recordJournalledKeys());
     EXPECT_EQ(q("SELECT KNO||'|'||ANAHTARNO||'|'||KAYDEDEN||'|'||KAYITTARIH FROM ANAHTARLOG"),
               QStringLiteral("9001|0000A001|S|2026-03-05 14:00:00"));

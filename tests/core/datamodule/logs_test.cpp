@@ -16,7 +16,7 @@ TEST(Logs, ErrorLogHasASectionPerDayAndKeepsMessagesOfOneSecond)
     User().userCode = "S";
     WriteErrorLog("first");
     WriteErrorLog("second; with 'quotes'");
-    Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(9, 30, 0)));
+    SetTestNow(QDateTime(QDate(2026, 3, 6), QTime(9, 30, 0)));
     WriteErrorLog(QStringLiteral("ertesi gün"));
     User().userCode.clear();
     IniFile log(home.file("Errors/ErrorLog.Txt"));

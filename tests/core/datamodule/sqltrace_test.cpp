@@ -46,7 +46,6 @@ protected:
     void TearDown() override
     {
         User().rightsLevel = 0;
-        SetSqlTraceSink(nullptr);
     }
 
     // Runs a statement on DB that seems to take "seconds" (the clock moves on while it runs).
@@ -55,12 +54,12 @@ protected:
         const auto hook = db.OnWillExecute;
         db.OnWillExecute = [&](TKorvaneDB &c, const QString &s) {
             hook(c, s);
-            Clock::setFixed(Clock::now().addMSecs(qint64(seconds * 1000)));
+            SetTestNow(Clock::now().addMSecs(qint64(seconds * 1000)));
         };
         QString error;
         EXPECT_TRUE(db.Execute(sql, &error)) << error.toStdString();
         db.OnWillExecute = hook;
-        Clock::setFixed(TestHome::FixedNow());
+        SetTestNow(TestHome::FixedNow());
     }
 
     QStringList longRows()
@@ -92,11 +91,16 @@ TEST_F(Trace, HighRightsLevelTracesEveryStatement)
     EXPECT_EQ(home.dialogs().lastStatus(0).toStdString(), "14:00:00 : UPDATE [USER] SET SIFRESI='***' WHERE KODU='X'");
 
     // A memo on the main form takes the lines instead of the status bar.
-    QStringList memo;
-    SetSqlTraceSink([&](const QString &time, const QString &sql) {
-        memo << QStringLiteral("/* ") + time + QStringLiteral(" */ ") + sql;
-        return true;
-    });
+    struct Memo : SqlTraceView {
+        QStringList lines;
+        bool showStatement(const QString &time, const QString &sql) override
+        {
+            lines << QStringLiteral("/* ") + time + QStringLiteral(" */ ") + sql;
+            return true;
+        }
+    } view;
+    ScopedService<SqlTraceView> provided(view);
+    const QStringList &memo = view.lines;
     home.dialogs().clear();
     home.dm()->DBSetup->Execute(QStringLiteral("SELECT COUNT(*) FROM LANGCODE"));
     EXPECT_EQ(memo, QStringList{QStringLiteral("/* 14:00:00 */ SELECT COUNT(*) FROM LANGCODE")});

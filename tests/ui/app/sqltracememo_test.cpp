@@ -1,3 +1,4 @@
+#include "services/services.h"
 #include "app/sqltracememo.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqltrace.h"
@@ -23,14 +24,15 @@ static void ensureApplication()
 TEST(SqlTraceMemo, NewestStatementOnTopOfTheMainFormsMemo)
 {
     ensureApplication();
-    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(14, 0)));
+    FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(14, 0)));
+    ScopedService<TimeSource> fixedTime(clock);
     ScriptedDialogs dialogs;
-    SetDialogs(&dialogs);
+    ScopedService<UserDialogs> provided(dialogs);
     User().rightsLevel = 9;
     TKorvaneDB db(QStringLiteral("Trace"));
 
     QMainWindow form;
-    InstallSqlTraceMemo(&form);
+    ScopedService<SqlTraceView> trace(std::make_shared<SqlTraceMemo>(&form));
     // No memo yet: the status bar.
     SqlWillExecute(db, QStringLiteral("SELECT 1"));
     EXPECT_EQ(dialogs.lastStatus(0).toStdString(), "14:00:00 : SELECT 1");
@@ -58,8 +60,5 @@ TEST(SqlTraceMemo, NewestStatementOnTopOfTheMainFormsMemo)
     EXPECT_EQ(memo->toPlainText(), before);
     EXPECT_TRUE(dialogs.texts("status").isEmpty());
 
-    SetSqlTraceSink(nullptr);
     User().rightsLevel = 0;
-    SetDialogs(nullptr);
-    Clock::setFixed(QDateTime());
 }

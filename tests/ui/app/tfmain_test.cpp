@@ -1,3 +1,4 @@
+#include "services/services.h"
 #include "consolehome.h"
 #include "testhome.h"
 #include "uitest.h"
@@ -162,7 +163,7 @@ TEST(Console, CardReadMessageAsTheOperatorSeesIt)
     QCoreApplication::processEvents();
     home.console->Cards->SpeedButton1->click();   // a card for the first guest (scripted answers)
     QtUserDialogs qt;
-    SetDialogs(&qt);
+    auto realBoxes = std::make_unique<ScopedService<UserDialogs>>(qt);
     QString text;
     WhenModalShown([&](QWidget *box) {
         text = box->findChild<QLabel *>("qt_msgbox_label") ? box->findChild<QLabel *>("qt_msgbox_label")->text() : QString();
@@ -170,7 +171,7 @@ TEST(Console, CardReadMessageAsTheOperatorSeesIt)
         box->close();
     });
     home.console->Cards->SpeedButton2->click();
-    SetDialogs(&home.dialogs());
+    realBoxes.reset();
     EXPECT_TRUE(text.contains("Kart No:")) << text.toStdString();
     EXPECT_TRUE(text.contains("Lock Code")) << text.toStdString();
 }

@@ -1,3 +1,4 @@
+#include "services/services.h"
 #include "testhome.h"
 
 #include "connection/tfdysec.h"
@@ -240,7 +241,12 @@ TEST(TFDYSec, StartEndsAfterTheDialog)
 
     int shown = 0;
     bool pickOther = false;
-    SetDatabaseSelectionDialog([&] {
+    struct Selection : DatabaseSelectionDialog {
+        std::function<void()> show;
+        void run() override { show(); }
+    } selection;
+    ScopedService<DatabaseSelectionDialog> provided(selection);
+    selection.show = [&] {
         TFDYSec dialog;
         QTimer::singleShot(0, &dialog, [&] {
             ++shown;
@@ -254,7 +260,7 @@ TEST(TFDYSec, StartEndsAfterTheDialog)
             }
         });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-    });
+    };
 
     for (bool pick : {false, true}) {
         pickOther = pick;
@@ -263,7 +269,6 @@ TEST(TFDYSec, StartEndsAfterTheDialog)
         EXPECT_FALSE(dm.Load(&error));
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    SetDatabaseSelectionDialog(nullptr);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB/OTHER.sqlite"));
     ASSERT_TRUE(h.home.start());

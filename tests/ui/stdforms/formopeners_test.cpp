@@ -1,3 +1,4 @@
+#include "services/services.h"
 #include "testhome.h"
 #include "uitest.h"
 
@@ -67,7 +68,7 @@ TEST(FormOpeners, HostedFormOpensOnceAndRightsRefuse)
     TestHome home;
     RegisterStationForms();
     FormTabHost host;
-    SetFormTabHost(&host);
+    ScopedService<FormTabHost> hosted(host);
     ASSERT_TRUE(home.dm()->settings.mdiActive);
     OpenFormClass("TFConfig", 0, false);
     ASSERT_EQ(host.count(), 1);
@@ -92,6 +93,5 @@ TEST(FormOpeners, HostedFormOpensOnceAndRightsRefuse)
     home.dialogs().clear();
     OpenFormByName("FOdalar", 0);
     EXPECT_EQ(home.dialogs().texts("info"), QStringList({QStringLiteral("FOdalar Adlı Formu Açma Yetkiniz Yok")}));
-    SetFormTabHost(nullptr);
     User() = UserValues();
 }

@@ -1,5 +1,6 @@
 // "Zorunlu Alanları Seç" in the real check-list dialog: the fields already required are checked when
 // it opens, and the stored list is exactly what the person leaves checked.
+#include "services/services.h"
 #include "stdformtest.h"
 
 #include "dialogs/qtuserdialogs.h"
@@ -14,8 +15,7 @@ namespace {
 // The station's own dialogs for the length of a test.
 struct RealDialogs {
     QtUserDialogs dialogs;
-    RealDialogs() { SetDialogs(&dialogs); }
-    ~RealDialogs() { SetDialogs(nullptr); }
+    ScopedService<UserDialogs> provided{dialogs};
 };
 
 TEST(RequiredFields, TheDialogStartsFromTheStoredListAndStoresWhatIsLeftChecked)

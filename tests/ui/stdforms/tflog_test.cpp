@@ -8,7 +8,8 @@
 #include "dataset/tddset.h"
 #include "dataset/tkorvanedb.h"
 #include "grid/datagrid.h"
-#include "stdforms/stdformhooks.h"
+#include "stdforms/formservices.h"
+#include "services/services.h"
 #include "stdforms/tflog.h"
 #include "util/clock.h"
 
@@ -39,7 +40,7 @@ struct LogHome : StdFormHome {
         form.tDBG->SetValue("AD", "Degisti");
         form.AKaydet->trigger();
         // A minute later, so the log's order is plain.
-        Clock::setFixed(FixedNow().addSecs(60));
+        SetTestNow(FixedNow().addSecs(60));
         form.DBG->setCurrentRow(2);
         dialogs().queueAnswer(true);
         form.ASil->trigger();
@@ -119,8 +120,12 @@ TEST(LogViewer, StoredStatementGoesToTheReportDesignerAfterThePassword)
     home.exec("INSERT INTO [LOG] (TARIH, SAAT, [USER], ISLEM, [TABLE], KAYITNO, DEGISIKLIK, ICERIK1) "
               "VALUES ('2026-03-05 00:00:00', '11:00:00', 'ali', 'SQL', 'SQL', '', 'UPDDEL', "
               "'SELECT * FROM ODALAR WHERE ODATIPI=\"DBL\"')");
-    QStringList handed;
-    StdFormHooksInstance().openReportDesigner = [&handed](const QString &sql) { handed << sql; };
+    struct HandedSql : ReportDesigner {
+        QStringList sql;
+        void designWithSql(const QString &s) override { sql << s; }
+    } designer;
+    auto provided = std::make_unique<ScopedService<ReportDesigner>>(designer);
+    const QStringList &handed = designer.sql;
     TFLog log;
     ShowForm(log);
     ASSERT_EQ(log.tDBG->AsString("ISLEM"), "SQL");
@@ -139,7 +144,7 @@ TEST(LogViewer, StoredStatementGoesToTheReportDesignerAfterThePassword)
     EXPECT_TRUE(home.dialogs().boxes().isEmpty());
 
     // Without a designer the statement is shown.
-    StdFormHooksInstance().openReportDesigner = nullptr;
+    provided.reset();
     WriteParam("Sistem", QString::fromUtf8("Rapor Tasarıma Giriş Şifresi"), "");
     log.AIlkKayit->trigger();
     EXPECT_EQ(log.SqlRaporClick(), "SELECT * FROM ODALAR WHERE ODATIPI='DBL'");

@@ -1,6 +1,7 @@
 // Editing in the list grid of a form without a record page (the lock-room table): a row is stored
 // once, with all its values, after the required-field check; a refused row keeps what was typed and
 // never lets the typing land on another row.
+#include "services/services.h"
 #include "stdformtest.h"
 
 #include "dataset/tddset.h"
@@ -100,7 +101,7 @@ TEST(StdFormGridRow, TabOutOfAnEmptyRequiredCellComesBackToIt)
     LockRooms home;
     home.open("LOCKNO,");
     QtUserDialogs qt;
-    SetDialogs(&qt);
+    auto realBoxes = std::make_unique<ScopedService<UserDialogs>>(qt);
     QString shown;
     home.form->AEkle->trigger();
     Settle();
@@ -113,7 +114,7 @@ TEST(StdFormGridRow, TabOutOfAnEmptyRequiredCellComesBackToIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // the lock number left empty
     for (int i = 0; i < 20 && (shown.isEmpty() || !home.form->DBG->tableView()->isEditing()); ++i)
         QTest::qWait(25);
-    SetDialogs(&home.dialogs());
+    realBoxes.reset();
     EXPECT_TRUE(shown.contains("LOCKNO")) << shown.toStdString();
     EXPECT_EQ(home.form->tDBG->state(), TDDSet::State::Insert);
     GridTableView *table = home.form->DBG->tableView();

@@ -4,7 +4,8 @@
 #include "datamodule/paramstore.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
-#include "stdforms/stdformhooks.h"
+#include "stdforms/formservices.h"
+#include "services/services.h"
 
 #include <QAction>
 #include <QMenu>
@@ -12,7 +13,15 @@
 
 namespace {
 
+// A report chooser that only counts: Yazdır is there only while one is provided.
+struct CountingReports : ReportChooser {
+    int chosen = 0;
+    void chooseReport(TFStdDev &) override { ++chosen; }
+};
+
 struct RightsHome : StdFormHome {
+    CountingReports reports;
+    ScopedService<ReportChooser> reportsProvided{reports};
     RightsHome()
     {
         makePeople(3);
@@ -50,6 +59,32 @@ TEST(StdFormRights, RightsOffKeepsEverythingEnabledAtAnyLevel)
     EXPECT_EQ(enabledActions(form), "AEkle AYenile ASil ASec ACogalt AYazdir AListele ADetay");
     EXPECT_EQ(enabledMenus(form), "Raporlar+ Islemler+ Ozel+");
     EXPECT_FALSE(home.dialogs().lastStatus().startsWith("User : "));
+}
+
+TEST(StdFormRights, ActionsOfAnAbsentServiceAreHiddenAndComeWithIt)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    PersonForm form;
+    ShowForm(form);
+    const auto shown = [&form] {
+        QStringList on;
+        for (QAction *a : {form.AYazdir, form.AExceleGonder, form.ACopyClip, form.AYetkiler, form.ADilTablo, form.AEnglish})
+            if (a->isVisible())
+                on << a->objectName();
+        return on.join(' ');
+    };
+    EXPECT_EQ(shown(), "") << "nothing provides reports, exports, rights or translation";
+    EXPECT_FALSE(form.AYazdir->isEnabled());
+    {
+        CountingReports reports;
+        ScopedService<ReportChooser> provided(reports);
+        EXPECT_EQ(shown(), "AYazdir");
+        form.AYazdir->trigger();
+        EXPECT_EQ(reports.chosen, 1);
+    }
+    EXPECT_EQ(shown(), "") << "withdrawn with its scope";
+    form.AYazdir->trigger();
 }
 
 TEST(StdFormRights, WithoutARowTheLevelDecides)
@@ -96,11 +131,18 @@ TEST(StdFormRights, TheGroupsRowsDecideActionsAndMenuItems)
     EXPECT_EQ(enabledMenus(form), "Raporlar+ Islemler- Ozel+");
 }
 
+// Records the commands of the generated menu items.
+struct MenuCommands : MenuCommandRunner {
+    QStringList commands;
+    void runCommand(TFStdDev &, const QString &command) override { commands << command; }
+};
+
 TEST(StdFormRights, MenuComesFromTdmenuAndRunsItsCommands)
 {
     RightsHome home;
-    QStringList commands;
-    StdFormHooksInstance().runMenuCommand = [&commands](TFStdDev &, const QString &c) { commands << c; };
+    MenuCommands recorded;
+    ScopedService<MenuCommandRunner> provided(recorded);
+    QStringList &commands = recorded.commands;
     PersonForm form;
     // A designed menu item of the same caption is reused; its children come below it.
     QMenu *own = form.StdMenu->addMenu("Raporlar");
@@ -116,7 +158,6 @@ TEST(StdFormRights, MenuComesFromTdmenuAndRunsItsCommands)
     form.BuildFormMenu();
     EXPECT_EQ(form.StdMenu->actions().size(), 3);
     EXPECT_EQ(own->actions().size(), 2);
-    StdFormHooksInstance().runMenuCommand = nullptr;
 }
 
 TEST(StdFormRights, ADesignedItemThatTdmenuReusesRunsItsCommandToo)
@@ -124,8 +165,9 @@ TEST(StdFormRights, ADesignedItemThatTdmenuReusesRunsItsCommandToo)
     RightsHome home;
     home.exec("UPDATE TDMENU SET KOMUT='IslemAc' WHERE MENUID=3");
     home.exec("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU, KOMUT) VALUES (5, 'FKisi', 'Elle', 1, 'ElleAc')");
-    QStringList commands;
-    StdFormHooksInstance().runMenuCommand = [&commands](TFStdDev &, const QString &c) { commands << c; };
+    MenuCommands recorded;
+    ScopedService<MenuCommandRunner> provided(recorded);
+    QStringList &commands = recorded.commands;
     PersonForm form;
     int ownRuns = 0;
     QAction *islemler = form.StdMenu->addAction("Islemler");
@@ -144,7 +186,6 @@ TEST(StdFormRights, ADesignedItemThatTdmenuReusesRunsItsCommandToo)
         form.BuildFormMenu();
     }
     EXPECT_EQ(ownRuns, 2) << "the designed item keeps doing its own work";
-    StdFormHooksInstance().runMenuCommand = nullptr;
 }
 
 } // namespace

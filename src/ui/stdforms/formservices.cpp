@@ -1,0 +1,14 @@
+#include "formservices.h"
+
+#include "dialogs/userdialogs.h"
+#include "services/services.h"
+
+void SendSqlToReportDesigner(const QString &sql)
+{
+    if (ReportDesigner *designer = service<ReportDesigner>()) {
+        designer->designWithSql(sql);
+        return;
+    }
+    // No designer in this build: the statement it would receive is shown.
+    Dialogs().showMessage(sql);
+}
