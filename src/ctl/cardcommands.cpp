@@ -260,9 +260,11 @@ int writeCard(CtlContext &ctx)
                 refuse(QStringLiteral("no guest %1/%2 in the guest list (VWFO_REZKISI)").arg(kno).arg(sira));
                 return false;
             }
-            cards.reopenGuestList = [&] { showGuest(OpenGuestRow(list, kno, sira)); };
         }
-        return cards.writeGuestCard(request);
+        const CardOutcome outcome = cards.writeGuestCard(request);
+        if (request.page == CardWriteRequest::Page::Oto && outcome.list == GuestListAfter::Reopen)
+            showGuest(OpenGuestRow(list, kno, sira));
+        return outcome.ok;
     });
 }
 
@@ -282,8 +284,10 @@ int clearNumber(CtlContext &ctx)
             say(QStringLiteral("No card number is recorded for this guest"));
             return true;
         }
-        cards.reopenGuestList = [&] { showGuest(OpenGuestRow(list, kno, sira)); };
-        return cards.clearCardNumber(guest);
+        const CardOutcome outcome = cards.clearCardNumber(guest);
+        if (outcome.list == GuestListAfter::Reopen)
+            showGuest(OpenGuestRow(list, kno, sira));
+        return outcome.ok;
     });
 }
 
@@ -304,7 +308,7 @@ CtlRegistration writeCommand(
     writeCard);
 CtlRegistration readCommand(QStringLiteral("card read"),
                             QStringLiteral("card read                    show the card's number, room, lock code and expiry"),
-                            [](CtlContext &ctx) { return withCards(ctx, [](CardOperations &c) { return c.readCardDetails(); }); });
+                            [](CtlContext &ctx) { return withCards(ctx, [](CardOperations &c) { return c.readCardDetails().ok; }); });
 CtlRegistration eraseCommand(QStringLiteral("card erase"),
                              QStringLiteral("card erase --yes             erase the card on the encoder"),
                              [](CtlContext &ctx) { return withCards(ctx, [](CardOperations &c) { return c.eraseCard(); }); });

@@ -283,7 +283,7 @@ QStringList CardOperations::keyStatements(const CardWriteRequest &request, const
     return statements;
 }
 
-bool CardOperations::writeGuestCard(const CardWriteRequest &request)
+CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
 {
     if (!RequireSignedIn())
         return false;
@@ -378,14 +378,12 @@ bool CardOperations::writeGuestCard(const CardWriteRequest &request)
         information(QStringLiteral("Not: "), tr("Kart Kullanıma Hazır!"));
         recordJournalledKeys();
     }
-    if (reopenGuestList)
-        reopenGuestList();
     if (param("SomKart Kart Yapildiginda Baglanti Kapat", "0") == QLatin1String("1"))
         m_ready = false;
-    return r == 0;
+    return CardOutcome(r == 0, GuestListAfter::Reopen);
 }
 
-bool CardOperations::readCardDetails()
+CardOutcome CardOperations::readCardDetails()
 {
     if (!RequireSignedIn())
         return false;
@@ -430,9 +428,7 @@ bool CardOperations::readCardDetails()
         }
         warning(QStringLiteral("Warning"), text + data);
     }
-    if (refreshGuestList)
-        refreshGuestList();
-    return read;
+    return CardOutcome(read, GuestListAfter::Refresh);
 }
 
 bool CardOperations::eraseCard()
@@ -472,7 +468,7 @@ bool CardOperations::readAuthorisationCard()
     return true;
 }
 
-bool CardOperations::clearCardNumber(const GuestRow &guest)
+CardOutcome CardOperations::clearCardNumber(const GuestRow &guest)
 {
     if (!RequireSignedIn())
         return false;
@@ -482,7 +478,5 @@ bool CardOperations::clearCardNumber(const GuestRow &guest)
         return false;
     ExecSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(QString()) + QStringLiteral(" WHERE KNO=")
             + QString::number(guest.KNO) + QStringLiteral(" AND SIRA=") + QString::number(guest.SIRA));
-    if (reopenGuestList)
-        reopenGuestList();
-    return true;
+    return CardOutcome(true, GuestListAfter::Reopen);
 }

@@ -28,6 +28,18 @@ QString CardTimeText(const QDateTime &value);
 // A typed YYMMDDHHMM (years 2000-2099); invalid when it is not one.
 QDateTime ParseCardTime(const QString &text);
 
+// What an operation tells the list of guests showing it: nothing, read the shown rows again (a card
+// read), or read the list again (a card written, a card number cleared).
+enum class GuestListAfter { Keep, Refresh, Reopen };
+
+// The result of a card operation: whether it did its work, and what the guest list must do now.
+struct CardOutcome {
+    CardOutcome(bool done = false, GuestListAfter after = GuestListAfter::Keep) : ok(done), list(after) {}
+    bool ok;
+    GuestListAfter list;
+    explicit operator bool() const { return ok; }
+};
+
 // The card operations of the key-card console, on the encoder library. The console binds its buttons
 // and menu items to them; kartbasctl and the tests call them directly. Messages go through the dialog
 // interface; SQL through the data module's routines.
@@ -54,10 +66,6 @@ public:
     // The card data text of the last read.
     QByteArray cardData() const { return m_cardData; }
 
-    // Run after a card write and a card number clear (reopen), and after a card read (refresh).
-    std::function<void()> reopenGuestList;
-    std::function<void()> refreshGuestList;
-
     void InitializeEncoder();
     // True when a valid card lies on the encoder; its data is then in cardData().
     bool ReadValidCard();
@@ -69,16 +77,16 @@ public:
     // the encoder or its CoID could not be read.
     bool startupCheck();
     // "Kart Yaz". True when the card was written (and the key recorded).
-    bool writeGuestCard(const CardWriteRequest &request);
+    CardOutcome writeGuestCard(const CardWriteRequest &request);
     // "Kart Oku". True when both decoders read the card.
-    bool readCardDetails();
+    CardOutcome readCardDetails();
     // "Kart Sil". True when the card was erased.
     bool eraseCard();
     // "Yetkilendirme Kartını Oku": stores the card's CoID as "SomKart CoID" (the CoID in use changes
     // at the next initialisation).
     bool readAuthorisationCard();
     // "Kart No Sil": empties the guest's card number. True when it was cleared or there was none.
-    bool clearCardNumber(const GuestRow &guest);
+    CardOutcome clearCardNumber(const GuestRow &guest);
 
     // The database side of a card write.
     struct LockLookup {

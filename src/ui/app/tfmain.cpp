@@ -96,8 +96,6 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     // Queued: the sign-in runs in the first showing, before the event loop, where a plain exit
     // would be lost.
     endProgram = []() { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
-    m_cards->reopenGuestList = [this]() { reopenGuestList(); };
-    m_cards->refreshGuestList = [this]() { RecordNoShow(); };
     // A request for a reservation the hotel does not have is refused (and shown as the console shows it).
     m_requests.checkRequest = [](qint64 reservationNumber) { return GuestList::requestRefusal(reservationNumber); };
     connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::showReservation);
@@ -109,8 +107,6 @@ TFMain::~TFMain() = default;
 void TFMain::setCardOperations(std::unique_ptr<CardOperations> operations)
 {
     m_cards = std::move(operations);
-    m_cards->reopenGuestList = [this]() { reopenGuestList(); };
-    m_cards->refreshGuestList = [this]() { RecordNoShow(); };
 }
 
 void TFMain::FormCreate()
@@ -268,7 +264,21 @@ void TFMain::SpeedButton1Click()
     showCurrentGuest();
     CardWriteRequest request = Cards->request();
     request.guest = currentGuest();
-    m_cards->writeGuestCard(request);
+    followCardOperation(m_cards->writeGuestCard(request));
+}
+
+void TFMain::followCardOperation(const CardOutcome &outcome)
+{
+    switch (outcome.list) {
+    case GuestListAfter::Keep:
+        break;
+    case GuestListAfter::Refresh:
+        RecordNoShow();
+        break;
+    case GuestListAfter::Reopen:
+        reopenGuestList();
+        break;
+    }
 }
 
 void TFMain::KapatExecute()
@@ -287,7 +297,7 @@ bool TFMain::FormCloseQuery()
 
 void TFMain::SpeedButton2Click()
 {
-    m_cards->readCardDetails();
+    followCardOperation(m_cards->readCardDetails());
 }
 
 void TFMain::SpeedButton3Click()
@@ -297,7 +307,7 @@ void TFMain::SpeedButton3Click()
 
 void TFMain::cxButton1Click()
 {
-    m_cards->clearCardNumber(currentGuest());
+    followCardOperation(m_cards->clearCardNumber(currentGuest()));
 }
 
 void TFMain::YetkilendirmeKartnOku1Click()

@@ -95,6 +95,8 @@ private:
     void restoreChosenGuest();
     // Re-reads the list (reopened first when asked) and selects the chosen guest again.
     void requery(bool reopen);
+    // What a card operation's outcome asks of the list.
+    void followCardOperation(const CardOutcome &outcome);
     std::unique_ptr<CardOperations> m_cards;
     // The console provides the trace memo and the form tabs while it lives.
     std::unique_ptr<ScopedService<SqlTraceView>> m_traceMemo;

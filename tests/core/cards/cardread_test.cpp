@@ -114,12 +114,13 @@ TEST_F(CardsTest, CardReadMessages)
          QStringLiteral("captioned|Warning|Unknown Result\n0\n") + QString::fromLatin1(noLock.data())},
     };
     int refreshed = 0;
-    cards->refreshGuestList = [&] { ++refreshed; };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         place(c.data);
         home.dialogs().clear();
-        EXPECT_EQ(cards->readCardDetails(), c.read);
+        const CardOutcome outcome = cards->readCardDetails();
+        EXPECT_EQ(outcome.ok, c.read);
+        refreshed += outcome.list == GuestListAfter::Refresh;
         EXPECT_EQ(boxes(), QStringList{c.box});
     }
     EXPECT_EQ(refreshed, int(cases.size()));
@@ -187,7 +188,6 @@ TEST_F(CardsTest, ClearCardNumber)
     ASSERT_TRUE(cards->startupCheck());
     ASSERT_TRUE(cards->writeGuestCard(oto(9001, 1)));
     int reopened = 0;
-    cards->reopenGuestList = [&] { ++reopened; };
 
     // No card number: nothing is asked.
     home.dialogs().clear();
@@ -201,7 +201,9 @@ TEST_F(CardsTest, ClearCardNumber)
 
     home.dialogs().clear();
     home.dialogs().queueAnswer(true);
-    EXPECT_TRUE(cards->clearCardNumber(guest(9001, 1)));
+    const CardOutcome cleared = cards->clearCardNumber(guest(9001, 1));
+    EXPECT_TRUE(cleared);
+    reopened += cleared.list == GuestListAfter::Reopen;
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("confirm||") + question});
     EXPECT_EQ(q("SELECT IFNULL(MKARTNO,'null') FROM REZKISI WHERE KNO=9001 AND SIRA=1"), QString());
     EXPECT_EQ(q("SELECT COUNT(*) FROM ANAHTARLOG"), QStringLiteral("1"));

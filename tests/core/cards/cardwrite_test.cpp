@@ -13,14 +13,13 @@ TEST_F(CardsTest, GuestCardWrittenAndKeyRecorded)
     place(card(SimulatedCard::Blank));
     ASSERT_TRUE(cards->startupCheck());
     setting("SomKart Card Number", "300");   // only the low 8 bits go to the encoder: 44
-    int reopened = 0;
-    cards->reopenGuestList = [&] { ++reopened; };
     CardWriteRequest r = oto(9001, 1);
     r.priority = 7;
     r.deadBolt = true;
     home.dialogs().clear();
     const int cursorsBefore = home.dialogs().cursors().size();
-    ASSERT_TRUE(cards->writeGuestCard(r));
+    const CardOutcome written = cards->writeGuestCard(r);
+    ASSERT_TRUE(written);
 
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("captioned-info|Not: |Kart Kullanıma Hazır!")});
     EXPECT_EQ(home.dialogs().cursors().mid(cursorsBefore, 2),
@@ -43,7 +42,7 @@ TEST_F(CardsTest, GuestCardWrittenAndKeyRecorded)
     EXPECT_EQ(q("SELECT MKARTNO FROM REZKISI WHERE KNO=9001 AND SIRA=1"), QStringLiteral("0000A001"));
     EXPECT_EQ(q("SELECT IFNULL(MKARTNO,'null') FROM REZKISI WHERE KNO=9001 AND SIRA=2"), QStringLiteral("null"));
     EXPECT_EQ(q("SELECT ANAHTAR FROM RES WHERE KNO=9001"), QStringLiteral("1"));
-    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(written.list, GuestListAfter::Reopen) << "the list is read again";
     EXPECT_TRUE(cards->ready());
 
     IniFile log(home.file("Actions/KartOku.log"));
@@ -198,7 +197,8 @@ TEST_F(CardsTest, ManualCardIsLoggedWithTheTypedRoomAndLeavesTheGuestAlone)
     r.manualRoom = QStringLiteral("S120");
     r.manualStart = QDateTime(QDate(2026, 3, 5), QTime(9, 15));
     r.manualEnd = QDateTime(QDate(2026, 3, 6), QTime(10, 45));
-    ASSERT_TRUE(cards->writeGuestCard(r));
+    const CardOutcome written = cards->writeGuestCard(r);
+    ASSERT_TRUE(written);
     EXPECT_EQ(cardOnReader()->start, QByteArray("2603050915"));
     EXPECT_EQ(cardOnReader()->end, QByteArray("2603061045"));
     EXPECT_EQ(cardOnReader()->lockNumber, QByteArray("120"));
@@ -245,11 +245,11 @@ TEST_F(CardsTest, NothingRunsWhileNobodyIsSignedIn)
     const QByteArray before = reader->cardData();
     User() = UserValues();
     const std::vector<std::pair<const char *, std::function<bool()>>> operations = {
-        {"write", [&] { return cards->writeGuestCard(request); }},
-        {"read", [&] { return cards->readCardDetails(); }},
+        {"write", [&] { return cards->writeGuestCard(request).ok; }},
+        {"read", [&] { return cards->readCardDetails().ok; }},
         {"erase", [&] { home.dialogs().queueAnswer(true); return cards->eraseCard(); }},
         {"authorisation card", [&] { return cards->readAuthorisationCard(); }},
-        {"clear card number", [&] { return cards->clearCardNumber(request.guest); }},
+        {"clear card number", [&] { return cards->clearCardNumber(request.guest).ok; }},
         {"start-up check", [&] { return cards->startupCheck(); }},
     };
     for (const auto &op : operations) {
