@@ -1,6 +1,7 @@
 // The database side of one card write — the lock room look-ups, the three statements that record the
 // key and reopening the guest row — through the station's routines, against the same statements run
 // by plain QSqlQuery on the same connection in the same run. Prints the ratio (goal: at most 2.0).
+#include "ratioreporter.h"
 #include "services/services.h"
 #include "cards/cardoperations.h"
 #include "cards/keycardobjects.h"
@@ -77,17 +78,6 @@ void PlainQuery(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 BENCHMARK(Station)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
@@ -146,13 +136,7 @@ int main(int argc, char **argv)
                      + kno)};
     g.guestSelect = db.driverSql(list.CommandText);   // as the open guest row composed it
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double station = reporter.times["Station/iterations:2000"];
-    const double plain = reporter.times["PlainQuery/iterations:2000"];
-    if (plain > 0)
-        std::printf("card write, database side: station %.1f us, plain QSqlQuery %.1f us, ratio %.2f (goal <= 2.0)\n",
-                    station, plain, station / plain);
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("card write, database side / QSqlQuery", "Station/iterations:2000", "PlainQuery/iterations:2000", 2.0);
+    });
 }

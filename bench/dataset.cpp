@@ -3,10 +3,11 @@
 //     against QSqlQueryModel on the same SELECT (goal: ratio at most 1.5);
 //  2. posting 10 000 edits with auditing on, against the same UPDATE and INSERT INTO LOG statements
 //     run by QSqlQuery (goal: ratio at most 2.0).
+#include "ratioreporter.h"
 #include "datamodule/embeddeddatabase.h"
 #include "datamodule/tfsdm.h"
 #include "dataset/ddsetmodel.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "util/clock.h"
 #include "util/programfolder.h"
 
@@ -138,34 +139,6 @@ BENCHMARK(BM_OpenList_QSqlQueryModel)->Unit(benchmark::kMicrosecond)->MinTime(1.
 BENCHMARK(BM_PostEdits_TDDSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PostEdits_QSqlQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter &r, const char *what, const std::string &ours, const std::string &base, double goal)
-{
-    // Names carry their settings ("…/min_time:1.000"): the first that begins with the name.
-    const auto find = [&r](const std::string &name) {
-        for (const auto &t : r.times)
-            if (t.first.rfind(name, 0) == 0)
-                return t.second;
-        return 0.0;
-    };
-    const double a = find(ours), b = find(base);
-    if (a <= 0 || b <= 0)
-        return;
-    const double ratio = a / b;
-    std::printf("%-52s ratio %.2f (goal <= %.1f) %s\n", what, ratio, goal, ratio <= goal ? "ok" : "OVER");
-}
 
 } // namespace
 
@@ -194,13 +167,10 @@ int main(int argc, char **argv)
         q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "Open 100 000-row list, read first 100 rows:", "BM_OpenList_TDDSet", "BM_OpenList_QSqlQueryModel",
-               1.5);
-    printRatio(reporter, "Post 10 000 edits with auditing on:", "BM_PostEdits_TDDSet", "BM_PostEdits_QSqlQuery", 2.0);
-    benchmark::Shutdown();
+    const int rc = RunBenchmarks(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("open 100 000-row list, first 100 rows", "BM_OpenList_TDDSet", "BM_OpenList_QSqlQueryModel", 1.5);
+        r.printRatio("post 10 000 edits, auditing on", "BM_PostEdits_TDDSet", "BM_PostEdits_QSqlQuery", 2.0);
+    });
     g_dm.reset();
-    return 0;
+    return rc;
 }

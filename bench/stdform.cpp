@@ -7,7 +7,7 @@
 #include "datamodule/paramstore.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "grid/datagrid.h"
 #include "grid/gridtableview.h"
 #include "stdforms/tfstddev.h"

@@ -10,11 +10,4 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 fi
-# Qt's moc code generation can miss headers added since the last build (file globs); start it afresh
-# whenever the set of headers changed.
-headers=$(cd "$top" && find src tests -name '*.h' | sort | md5sum | cut -d' ' -f1)
-if [ "$(cat "$build/.headers" 2>/dev/null)" != "$headers" ]; then
-  rm -rf "$build"/src/*_autogen "$build"/tests/*_autogen "$build"/src/CMakeFiles/*_autogen.dir/ParseCache.txt
-  echo "$headers" > "$build/.headers"
-fi
 cmake --build "$build" -j"$(nproc)" "$@"

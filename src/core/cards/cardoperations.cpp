@@ -4,7 +4,7 @@
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "util/clock.h"
 #include "util/programfolder.h"
 #include "dialogs/userdialogs.h"

@@ -1,5 +1,5 @@
 #include "guestrow.h"
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
 

@@ -1,7 +1,7 @@
 #include "keycardobjects.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/schemaupkeep.h"
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
 

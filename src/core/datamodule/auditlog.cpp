@@ -4,7 +4,7 @@
 #include "sqlroutines.h"
 #include "tfsdm.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "translation/translate.h"
 #include "util/clock.h"

@@ -1,4 +1,6 @@
 #pragma once
+#include "dataset/datasetaudit.h"
+
 #include <QString>
 
 class TDDSet;
@@ -8,8 +10,7 @@ class TKorvaneDB;
 // statement run from the report designer). Every value is quoted.
 void WriteLog(const QString &table, const QString &recordKey, const QString &operation, const QString &change);
 
-// The audit rows a dataset writes before it inserts, changes or deletes a record.
-enum class AuditKind { Insert, Edit, Delete };
+// The audit rows a dataset writes after it stored an insert, a change or a delete.
 
 struct AuditRow {
     QString operation;   // "EKLE", "YENILE", "SIL"
@@ -27,6 +28,13 @@ AuditRow ComposeAuditRow(TDDSet &dataset, AuditKind kind);
 QString AuditInsertStatement(const AuditRow &row, const TKorvaneDB &connection, const QString &user);
 // Writes the audit row on the dataset's connection; a failure is shown and does not stop the change.
 void WriteAuditRow(TDDSet &dataset, AuditKind kind);
+
+// The audit log as the data module installs it on its connections.
+class AuditLogWriter : public DataSetAudit
+{
+public:
+    void recordChange(TDDSet &dataset, AuditKind kind) override { WriteAuditRow(dataset, kind); }
+};
 
 // Field values keep their line breaks inside the one-line-per-field content: a line feed is kept as
 // U+2028 and a carriage return as U+2029, and turned back when a record is restored.

@@ -7,7 +7,7 @@
 #include "sqlroutines.h"
 #include "tfsdm.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "services/services.h"
 #include "translation/translate.h"

@@ -1,7 +1,7 @@
 #include "embeddeddatabase.h"
 #include "runvalues.h"
 #include "sqlroutines.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "util/clock.h"
 
 #include <QDir>

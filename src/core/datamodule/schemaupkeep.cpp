@@ -1,10 +1,10 @@
 #include "schemaupkeep.h"
 #include "paramstore.h"
-#include "sqldialect.h"
+#include "database/sqldialect.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "translation/translate.h"
 

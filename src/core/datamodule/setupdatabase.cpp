@@ -1,9 +1,9 @@
 #include "setupdatabase.h"
 #include "connectionsettings.h"
-#include "sqldialect.h"
+#include "database/sqldialect.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "util/programfolder.h"
 

@@ -3,7 +3,7 @@
 #include "secretsettings.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "services/services.h"
 #include "translation/translate.h"

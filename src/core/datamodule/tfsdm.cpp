@@ -1,4 +1,5 @@
 #include "tfsdm.h"
+#include "auditlog.h"
 #include "connectionsettings.h"
 #include "paramstore.h"
 #include "runvalues.h"
@@ -22,12 +23,18 @@ TFSDM::TFSDM()
 {
     g_instance = this;
     createComponents();
+    m_main = std::make_shared<MainConnection>();
+    m_main->db = DB;
+    m_mainProvided = std::make_unique<ScopedService<DefaultConnection>>(m_main);
 }
 
 TFSDM::~TFSDM()
 {
     DataModuleDestroy();
     m_datasets.clear();
+    // A module made after this one may still hand out this provider when it ends: it answers none.
+    m_main->db = nullptr;
+    m_mainProvided.reset();
     m_connections.clear();
     if (g_instance == this)
         g_instance = nullptr;
@@ -35,8 +42,10 @@ TFSDM::~TFSDM()
 
 void TFSDM::createComponents()
 {
-    const auto connection = [this](const char *name) {
+    const auto audit = std::make_shared<AuditLogWriter>();
+    const auto connection = [this, &audit](const char *name) {
         m_connections.emplace_back(new TKorvaneDB(QString::fromLatin1(name)));
+        m_connections.back()->audit = audit;
         return m_connections.back().get();
     };
     DB = connection("DB");

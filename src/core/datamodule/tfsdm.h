@@ -1,6 +1,7 @@
 #pragma once
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
+#include "services/services.h"
 
 #include <QHash>
 #include <QString>
@@ -109,6 +110,13 @@ private:
 
     std::vector<std::unique_ptr<TKorvaneDB>> m_connections;
     std::vector<std::unique_ptr<TDDSet>> m_datasets;
+    // DB is the connection of datasets given none, while this module lives.
+    struct MainConnection : DefaultConnection {
+        TKorvaneDB *db = nullptr;
+        TKorvaneDB *defaultConnection() override { return db; }
+    };
+    std::shared_ptr<MainConnection> m_main;
+    std::unique_ptr<ScopedService<DefaultConnection>> m_mainProvided;
 };
 
 // The parameter cache's key of a setting: where it is kept (the CONFIG rows, or an INI file),

@@ -1,6 +1,6 @@
 #include "tddset.h"
-#include "tkorvanedb.h"
-#include "datamodule/tfsdm.h"
+#include "database/tkorvanedb.h"
+#include "services/services.h"
 #include "dialogs/userdialogs.h"
 
 #include <QCoreApplication>
@@ -25,20 +25,20 @@ TKorvaneDB *TDDSet::resolvedConnection() const
 {
     if (m_connection)
         return m_connection;
-    TFSDM *dm = TFSDM::instance();
-    return dm ? dm->DB : nullptr;
+    DefaultConnection *provider = service<DefaultConnection>();
+    return provider ? provider->defaultConnection() : nullptr;
 }
 
 bool TDDSet::attachConnection()
 {
     if (m_connection)
         return true;
-    TFSDM *dm = TFSDM::instance();
-    if (!dm || !dm->DB) {
+    TKorvaneDB *db = resolvedConnection();
+    if (!db) {
         Dialogs().showMessage(QStringLiteral("FSDM.DB bulunamadı"));
         return false;
     }
-    m_connection = dm->DB;
+    m_connection = db;
     return true;
 }
 

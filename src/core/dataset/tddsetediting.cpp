@@ -1,9 +1,8 @@
 // Editing of the query-building dataset: edit, insert, post, cancel and delete by key, the counter
 // for new records, and the steps the framework runs around them.
 #include "tddset.h"
-#include "tkorvanedb.h"
-#include "datamodule/auditlog.h"
-#include "datamodule/tfsdm.h"
+#include "database/tkorvanedb.h"
+#include "datasetaudit.h"
 #include "dialogs/userdialogs.h"
 
 #include <QSqlError>
@@ -39,8 +38,8 @@ void TDDSet::writeAudit(AuditKind kind)
 {
     // Only a change the database stored is written to the audit log.
     attachConnection();
-    if (m_connection && !m_connection->eUserCode.isEmpty())
-        WriteAuditRow(*this, kind);
+    if (m_connection && m_connection->audit && !m_connection->eUserCode.isEmpty())
+        m_connection->audit->recordChange(*this, kind);
 }
 
 bool TDDSet::Edit()

@@ -1,6 +1,6 @@
 #include "tfield.h"
 #include "tddset.h"
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "gridfield.h"
 
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 
 #include <QDateTime>
 #include <QLocale>

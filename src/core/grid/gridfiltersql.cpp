@@ -1,10 +1,10 @@
 #include "gridfiltersql.h"
 
 #include "datamodule/connectionsettings.h"
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
 #include "listrefresh.h"
 
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
 

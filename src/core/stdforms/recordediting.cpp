@@ -1,6 +1,6 @@
 #include "recordediting.h"
 
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "translation/translate.h"
 
 #include <QMap>

@@ -17,7 +17,7 @@
 #include "translation/translate.h"
 #include "util/programfolder.h"
 
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "dataset/ddsetmodel.h"
 
 #include <QApplication>

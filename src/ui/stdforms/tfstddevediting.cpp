@@ -6,7 +6,7 @@
 #include "datamodule/sqlroutines.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "grid/datagrid.h"
 #include "stdforms/recordediting.h"

@@ -12,7 +12,7 @@
 #include "datamodule/schemaupkeep.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
-#include "dataset/connectionstring.h"
+#include "database/connectionstring.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
 #include "dialogs/userdialogs.h"

@@ -4,7 +4,7 @@
 #include "cards/keycardobjects.h"
 #include "cards/simulatedencoder.h"
 #include "datamodule/paramstore.h"
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "security/signin.h"
 
 #include <QSqlQuery>

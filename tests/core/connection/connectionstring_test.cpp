@@ -1,8 +1,8 @@
 #include "testhome.h"
 
 #include "datamodule/connectionsettings.h"
-#include "dataset/connectionstring.h"
-#include "dataset/tkorvanedb.h"
+#include "database/connectionstring.h"
+#include "database/tkorvanedb.h"
 #include "util/programfolder.h"
 
 // The strings of the connections, exactly as the front office's tools show them.

@@ -1,7 +1,7 @@
 #include "testhome.h"
 
 #include "datamodule/connectionsettings.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "util/programfolder.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 
 #include <QSqlQuery>
 

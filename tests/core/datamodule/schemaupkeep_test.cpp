@@ -2,9 +2,9 @@
 
 #include "datamodule/paramstore.h"
 #include "datamodule/schemaupkeep.h"
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "testhome.h"
 
 #include "datamodule/setupdatabase.h"
-#include "datamodule/sqldialect.h"
-#include "dataset/tkorvanedb.h"
+#include "database/sqldialect.h"
+#include "database/tkorvanedb.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "datamodule/runvalues.h"
 #include "datamodule/sqltrace.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "util/clock.h"
 
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "datamodule/embeddeddatabase.h"
 #include "dataset/ddsetmodel.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

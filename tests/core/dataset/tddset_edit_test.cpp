@@ -1,7 +1,7 @@
 #include "testhome.h"
 
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "datamodule/sqldialect.h"
-#include "dataset/tkorvanedb.h"
+#include "database/sqldialect.h"
+#include "database/tkorvanedb.h"
 #include "grid/gridfiltersql.h"
 
 #include <QSqlError>

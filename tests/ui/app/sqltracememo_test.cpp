@@ -2,7 +2,7 @@
 #include "app/sqltracememo.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqltrace.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "dialogs/scripteddialogs.h"
 #include "util/clock.h"
 

@@ -1,6 +1,6 @@
 #include "gridtestsupport.h"
 
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "grid/gridbars.h"
 #include "grid/gridfiltersql.h"
 #include "grid/gridheader.h"

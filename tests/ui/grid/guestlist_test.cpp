@@ -3,7 +3,7 @@
 #include "gridtestsupport.h"
 #include "testhome.h"
 
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "grid/gridbars.h"
 #include "grid/gridfiltersql.h"
 #include "grid/gridheader.h"

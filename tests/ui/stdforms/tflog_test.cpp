@@ -6,7 +6,7 @@
 #include "datamodule/auditlog.h"
 #include "datamodule/paramstore.h"
 #include "dataset/tddset.h"
-#include "dataset/tkorvanedb.h"
+#include "database/tkorvanedb.h"
 #include "grid/datagrid.h"
 #include "stdforms/formservices.h"
 #include "services/services.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
 class QSqlError;
@@ -15,6 +16,8 @@ class QSqlError;
 // branch for the datasets attached to it; builds its connection from an OLE DB style connection string
 // (set by its before-connect handler); every statement passes its will-execute and execute-complete
 // handlers (the SQL trace and the long-statement log hang there).
+class DataSetAudit;
+
 class TKorvaneDB
 {
 public:
@@ -39,6 +42,8 @@ public:
     std::function<void(TKorvaneDB &)> BeforeConnect;
     std::function<void(TKorvaneDB &, const QString &sql)> OnWillExecute;
     std::function<void(TKorvaneDB &, const QString &sql)> OnExecuteComplete;
+    // Where datasets on this connection record the changes they stored (the data module's audit log).
+    std::shared_ptr<DataSetAudit> audit;
 
     // The kind follows the connection string (SQLOLEDB: SQL Server; anything else: SQLite file).
     DatabaseKind kind() const;
@@ -104,3 +109,12 @@ private:
 // QSQLITE marks every failed step as a connection error, so the error type is trusted only where
 // the caller says it is (opening a connection, the ODBC driver).
 QString SqlErrorText(const QSqlError &error, bool trustErrorType = false);
+
+// The connection datasets use when they are given none (the data module's main connection): a
+// service the data module provides while it lives.
+class DefaultConnection
+{
+public:
+    virtual ~DefaultConnection() = default;
+    virtual TKorvaneDB *defaultConnection() = 0;
+};
