@@ -28,12 +28,6 @@ QMap<QString, Entry> &registry()
 
 std::unique_ptr<TFSDM> g_module;
 
-void printOut(const QString &text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-}
-
 void printErr(const QString &text)
 {
     const QByteArray b = (text + QLatin1Char('\n')).toUtf8();

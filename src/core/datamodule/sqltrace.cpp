@@ -170,8 +170,8 @@ QString MaskPasswordLiterals(const QString &sql)
     static const QRegularExpression spPassword(QStringLiteral("\\bsp_password\\b"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch sp = spPassword.match(out);
     if (sp.hasMatch()) {
-        static const QRegularExpression literal(QStringLiteral("N?'(?:[^']|'')*'"));
-        out = out.left(sp.capturedEnd()) + out.mid(sp.capturedEnd()).replace(literal, QStringLiteral("'***'"));
+        static const QRegularExpression anyLiteral(QStringLiteral("N?'(?:[^']|'')*'"));
+        out = out.left(sp.capturedEnd()) + out.mid(sp.capturedEnd()).replace(anyLiteral, QStringLiteral("'***'"));
     }
     return out;
 }

@@ -110,8 +110,8 @@ void TFStdDev::buildActions()
     makeAction(ARecSatirSil, "ARecSatirSil", QStringLiteral("Satyr Sil"), [this] { ARecSatirSilExecute(); });
     const auto exporter = [this](const char *kind) {
         return [this, kind] {
-            if (ListExporter *exporter = service<ListExporter>())
-                exporter->exportList(*this, DBG, QLatin1String(kind));
+            if (ListExporter *lists = service<ListExporter>())
+                lists->exportList(*this, DBG, QLatin1String(kind));
         };
     };
     makeAction(AExceleGonder, "AExceleGonder", QStringLiteral("Listeyi Excel e Gonder"), exporter("excel"));
@@ -501,9 +501,9 @@ void TFStdDev::buildBars()
     };
     SDTP1 = dateBox("SDTP1");
     PStdT->addWidget(SDTP1);
-    auto *last = new QLabel(QStringLiteral("Son Tarih : "), PStdT);
-    last->setObjectName(QStringLiteral("lblSonTarih"));
-    PStdT->addWidget(last);
+    auto *lastLabel = new QLabel(QStringLiteral("Son Tarih : "), PStdT);
+    lastLabel->setObjectName(QStringLiteral("lblSonTarih"));
+    PStdT->addWidget(lastLabel);
     SDTP2 = dateBox("SDTP2");
     PStdT->addWidget(SDTP2);
     PStdT->addAction(AFilitre);

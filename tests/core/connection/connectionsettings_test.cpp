@@ -190,8 +190,9 @@ TEST(DatabaseIniSettings, BadInput)
         EXPECT_EQ(ReadConnectionSettings(&message), c.result) << c.what;
         EXPECT_EQ(CurrentConnectionSettings().sqlServer, c.sqlServer) << c.what;
         EXPECT_EQ(CurrentConnectionSettings().database, QString::fromUtf8(c.database)) << c.what;
-        if (c.result == SettingsResult::EndProgram)
+        if (c.result == SettingsResult::EndProgram) {
             EXPECT_TRUE(message.contains(QLatin1String("YOK.MDB"))) << c.what;
+        }
     }
     // The garbage lines survive the defaults written around them.
     writeFile(home.file(QStringLiteral("Database.Ini")), QStringLiteral("%%% garbage\r\n[Database]\r\nSQL Server 2000=0\r\n"));

@@ -27,8 +27,9 @@ TEST(ReservationRequests, ParsesOnlyShowWithDigits)
     for (const Case &c : cases) {
         qint64 n = 0;
         EXPECT_EQ(ParseReservationRequest(c.line, &n), c.ok) << c.line;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(n, c.number);
+        }
     }
 }
 

@@ -164,10 +164,11 @@ TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
         home.console->AMenuTasarim->trigger();
         *watching = false;
         EXPECT_EQ(*designerShown, c.mayDesign) << c.user;
-        if (!c.mayDesign)
+        if (!c.mayDesign) {
             EXPECT_EQ(home.dialogs().texts("info"),
                       QStringList{QString::fromLatin1(c.user) + QString::fromUtf8(" Kodlu Grup veya Kullanıcının Form Listesi Formunu Açma Yetkisi Yok")})
                 << c.user;
+        }
         EXPECT_EQ(home.dialogs().texts("password"), QStringList{QString::fromUtf8("Sistem Şifrenizi Giriniz.")}) << c.user;
     }
 }

@@ -64,7 +64,7 @@ struct ShownConfigForm {
         form.resize(900, 500);
         form.show();
         form.activateWindow();
-        QTest::qWaitForWindowActive(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         QApplication::processEvents();
     }
     ~ShownConfigForm() { User() = UserValues(); }

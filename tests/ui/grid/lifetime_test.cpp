@@ -133,7 +133,7 @@ const LifetimeCase kLifetimeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridModelGone, ::testing::ValuesIn(kLifetimeCases),
-                         [](const ::testing::TestParamInfo<LifetimeCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LifetimeCase> &param) { return std::string(param.param.name); });
 
 // A form that owns both, the model made first: its children go in that order while it is torn down.
 TEST(GridModelGoneWithOwner, ModelOlderThanTheGrid)

@@ -507,8 +507,9 @@ TEST(StdFormList, ListPagePicture)
     form.DBG->setCurrentRow(2);
     Settle();
     const QString path = SaveScreenshot(&form, "stdform_list");
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         EXPECT_TRUE(QFile::exists(path));
+    }
 }
 
 } // namespace
