@@ -2,8 +2,8 @@
 #include "datamodule/sqltrace.h"
 
 #include <QPointer>
+#include <QWidget>
 
-class QWidget;
 
 // Sends the SQL trace of users above rights level 5 into the memo named "mmoSQL" on the main form:
 // the newest statement on top, the memo emptied once it holds more than 200 lines, nothing written
