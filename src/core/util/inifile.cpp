@@ -36,7 +36,8 @@ bool IniFile::load()
         return false;
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString text = decodeText(f.read(MaxFileSize));
+    // What the file holds, not a buffer of the largest size on every read of a small file.
+    const QString text = decodeText(f.read(qMin(info.size(), MaxFileSize)));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString raw = lines.at(i);
