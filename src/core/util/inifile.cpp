@@ -17,7 +17,9 @@ static QString decodeText(const QByteArray &bytes)
         if (QTextCodec *ansi = QTextCodec::codecForName("windows-1254"))
             return ansi->toUnicode(bytes);
     }
-    if (text.startsWith(QChar(0xFEFF)))
+    // Editors that add a byte-order mark on every save leave several; none of them is text (the
+    // first line would not be read as a section, and a save would drop one of them and change that).
+    while (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
 }

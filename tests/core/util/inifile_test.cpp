@@ -186,3 +186,27 @@ TEST(IniFile, RefusesPipesDevicesAndHugeFiles)
         EXPECT_LT(clock.elapsed(), 2000);
     }
 }
+
+// One byte-order mark, or several from an editor that added one on every save: none of them is text,
+// the first section is read, and a save keeps what was read.
+TEST(IniFile, ByteOrderMarksBeforeTheFirstSection)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Database.Ini");
+    for (int marks : {0, 1, 4}) {
+        SCOPED_TRACE(marks);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("\xEF\xBB\xBF").repeated(marks) + "[Otel]\r\nk=1\r\n");
+        f.close();
+        IniFile ini(path);
+        ASSERT_TRUE(ini.load());
+        EXPECT_EQ(ini.sections(), QStringList{"Otel"});
+        EXPECT_EQ(ini.value("Otel", "k"), "1");
+        ASSERT_TRUE(ini.save());
+        IniFile again(path);
+        ASSERT_TRUE(again.load());
+        EXPECT_EQ(again.sections(), QStringList{"Otel"});
+        EXPECT_EQ(again.value("Otel", "k"), "1");
+    }
+}
