@@ -117,6 +117,15 @@ int opaqueEnd(const QString &sql, int i)
     return -1;
 }
 
+// Whether two characters that come to stand side by side read as one token: a doubled quote or
+// bracket (an escape), or the start of a comment.
+bool joins(QChar left, QChar right)
+{
+    return (left == right
+            && (left == QLatin1Char('\'') || left == QLatin1Char('"') || left == QLatin1Char(']') || left == QLatin1Char('-')))
+           || (left == QLatin1Char('/') && right == QLatin1Char('*'));
+}
+
 // Applies a rewrite to the parts of a statement outside quoted strings, names and comments; "next"
 // is the character that follows the part (its quote), or none at the end.
 template<typename F>
@@ -131,9 +140,11 @@ QString outsideLiterals(const QString &sql, F &&rewriteCode)
         const int end = opaqueEnd(sql, i);
         if (end >= 0) {
             QString part = rewriteCode(code, sql.at(i));
-            // Whatever the rewrite drops, two quoted parts must not meet: 'a'N'b' would read as one value.
-            if (part.isEmpty() && !code.isEmpty() && out.endsWith(sql.at(i)))
-                part = QStringLiteral(" ");
+            // Whatever the rewrite drops, what stood on either side must not become one token:
+            // 'a'N'b' would read as one value.
+            const QChar last = !part.isEmpty() ? part.back() : !out.isEmpty() ? out.back() : QChar();
+            if (joins(last, sql.at(i)))
+                part += QLatin1Char(' ');
             out += part;
             code.clear();
             out += sql.midRef(i, end - i);
@@ -253,8 +264,8 @@ static QString dropBracketedDbo(const QString &sql)
     for (int i = 0; i < sql.size();) {
         if (sql.midRef(i, 6).compare(QLatin1String("[dbo]."), Qt::CaseInsensitive) == 0) {
             i += 6;
-            // Two quoted parts around it must not meet ('a'[dbo].'b' is not one value).
-            if (i < sql.size() && (sql.at(i) == QLatin1Char('\'') || sql.at(i) == QLatin1Char('"')) && out.endsWith(sql.at(i)))
+            // What stood on either side must not become one token ('a'[dbo].'b' is not one value).
+            if (i < sql.size() && !out.isEmpty() && joins(out.back(), sql.at(i)))
                 out += QLatin1Char(' ');
             continue;
         }

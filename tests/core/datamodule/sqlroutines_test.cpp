@@ -428,8 +428,9 @@ TEST(SqlDialect, SqliteRunsSqlServerForms)
         {"SELECT [it]]'s], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it]]'s], IFNULL(A,'dbo.x') FROM T"},
         {"SELECT (SELECT TOP 1 [a'b] FROM T WHERE C=')') FROM U", "SELECT (SELECT [a'b] FROM T WHERE C=')' LIMIT 1) FROM U"},
         {"UPDATE T SET A=1 -- it's\nFROM T WHERE B='x FROM T'", "UPDATE T SET A=1 -- it's\n WHERE B='x FROM T'"},
-        // What the rewrite drops between two values does not join them into one.
+        // What the rewrite drops does not join what stood on either side into one value, name or comment.
         {"SELECT 'a'N'b', 'c'[dbo].'d' FROM dbo.T", "SELECT 'a' 'b', 'c' 'd' FROM T"},
+        {"SELECT [T][dbo].]='O''Brien', 1-[dbo].-1 FROM T", "SELECT [T] ]='O''Brien', 1- -1 FROM T"},
         // LIMIT before a closing comment, not inside it.
         {"SELECT TOP 5 A FROM T -- the first five\r\n", "SELECT A FROM T LIMIT 5 -- the first five\r\n"},
     };
