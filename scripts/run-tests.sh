@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One command for a newcomer and for CI: install packages, build, run every test.
+# One command for a newcomer and for CI: install packages, build, run every test, then each fuzz
+# program for KARTBAS_FUZZ_SECONDS (default 30; 0 leaves them out).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -17,4 +18,10 @@ if [ "${KARTBAS_SKIP_SANITIZERS:-0}" != 1 ]; then
     "$top/scripts/build.sh" --target "${targets[@]}"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$asan" --output-on-failure -j"$(nproc)" --timeout 900 -R '^test_core_'
+fi
+
+# Every fuzz program for a while on its seeds (KARTBAS_FUZZ_SECONDS=0 leaves them out).
+seconds="${KARTBAS_FUZZ_SECONDS:-30}"
+if [ "$seconds" -gt 0 ]; then
+  "$top/scripts/fuzz.sh" "$seconds"
 fi

@@ -140,7 +140,8 @@ bool CardOperations::ReadValidCard()
 
 std::optional<std::int32_t> CardOperations::CardCompanyId(QString *error) const
 {
-    if (dataPart(m_cardData, 25, 8) == QLatin1String("FFFFFFFF"))
+    // The number is hexadecimal: "ffffffff" is the same card without a number.
+    if (dataPart(m_cardData, 25, 8).compare(QLatin1String("FFFFFFFF"), Qt::CaseInsensitive) == 0)
         return 0;
     const std::optional<std::int32_t> low = hexField(dataPart(m_cardData, 11, 4), error);
     if (!low)

@@ -88,6 +88,10 @@ std::optional<SimulatedCard> SimulatedCard::parse(const QByteArray &data)
     if (lockLength > MaxLockNumber)
         return std::nullopt;
     c.lockNumber = QByteArray::fromHex(data.mid(54, 2 * lockLength));
+    // The lock number is handed over as a NUL-terminated text: a zero byte in it would give the
+    // station a shorter number than the card's, so no card of this system has one.
+    if (c.lockNumber.contains('\0'))
+        return std::nullopt;
     return c;
 }
 

@@ -23,7 +23,8 @@
 //    87-126  "0" ...
 //   127-128  check        hex, sum of the bytes of positions 1-126 modulo 256
 //
-// Data that is not 128 hex digits with a matching check is unreadable to the simulated library.
+// Data that is not 128 hex digits with a matching check, or whose lock number holds a zero byte, is
+// unreadable to the simulated library.
 struct SimulatedCard {
     enum Type : std::uint8_t { Blank = 0x00, Guest = 0x10, Authorisation = 0xA0 };
 

@@ -74,7 +74,60 @@ public:
     }
 };
 
-// Applies a rewrite to the parts of a statement outside quoted strings and bracketed names.
+// The end (one past) of the quoted value, quoted name, bracketed name or comment that starts at
+// position i, or -1 when none starts there. SQL Server's rules: a doubled closing quote (or "]]")
+// stands for itself, "--" runs to the end of the line, "/* */" may nest. Apostrophes in comments and
+// names ("-- the guest's list", [it's]) do not open a value. An unclosed one runs to the end.
+int opaqueEnd(const QString &sql, int i)
+{
+    const int n = sql.size();
+    const QChar c = sql.at(i);
+    const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        for (int j = i + 1; j < n; ++j) {
+            if (sql.at(j) != close)
+                continue;
+            if (j + 1 < n && sql.at(j + 1) == close) {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+        return n;
+    }
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        const int eol = sql.indexOf(QLatin1Char('\n'), i);
+        return eol < 0 ? n : eol;
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        int depth = 0;
+        for (int j = i; j + 1 < n; ++j) {
+            if (sql.at(j) == QLatin1Char('/') && sql.at(j + 1) == QLatin1Char('*')) {
+                ++depth;
+                ++j;
+            } else if (sql.at(j) == QLatin1Char('*') && sql.at(j + 1) == QLatin1Char('/')) {
+                ++j;
+                if (--depth == 0)
+                    return j + 1;
+            }
+        }
+        return n;
+    }
+    return -1;
+}
+
+// Whether two characters that come to stand side by side read as one token: a doubled quote or
+// bracket (an escape), or the start of a comment.
+bool joins(QChar left, QChar right)
+{
+    return (left == right
+            && (left == QLatin1Char('\'') || left == QLatin1Char('"') || left == QLatin1Char(']') || left == QLatin1Char('-')))
+           || (left == QLatin1Char('/') && right == QLatin1Char('*'));
+}
+
+// Applies a rewrite to the parts of a statement outside quoted strings, names and comments; "next"
+// is the character that follows the part (its quote), or none at the end.
 template<typename F>
 QString outsideLiterals(const QString &sql, F &&rewriteCode)
 {
@@ -84,27 +137,21 @@ QString outsideLiterals(const QString &sql, F &&rewriteCode)
     int i = 0;
     const int n = sql.size();
     while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == close) {
-                    if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += rewriteCode(code, c);
+        const int end = opaqueEnd(sql, i);
+        if (end >= 0) {
+            QString part = rewriteCode(code, sql.at(i));
+            // Whatever the rewrite drops, what stood on either side must not become one token:
+            // 'a'N'b' would read as one value.
+            const QChar last = !part.isEmpty() ? part.back() : !out.isEmpty() ? out.back() : QChar();
+            if (joins(last, sql.at(i)))
+                part += QLatin1Char(' ');
+            out += part;
             code.clear();
-            out += sql.midRef(i, qMin(j + 1, n) - i);
-            i = j + 1;
+            out += sql.midRef(i, end - i);
+            i = end;
             continue;
         }
-        code += c;
+        code += sql.at(i);
         ++i;
     }
     out += rewriteCode(code, QChar());
@@ -167,17 +214,15 @@ static QString dropSelfFrom(const QString &sql)
     const QRegularExpressionMatch m = head.match(sql);
     if (!m.hasMatch())
         return sql;
-    static const QRegularExpression from(QStringLiteral("\\s+FROM\\s+\\[?(\\w+)\\]?(?=\\s+WHERE\\b|\\s*$)"),
+    static const QRegularExpression from(QStringLiteral("(\\s+)FROM\\s+\\[?(\\w+)\\]?(?=\\s+WHERE\\b|\\s*$)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QString table = m.captured(1);
     int depth = 0;
     for (int i = m.capturedEnd(); i < sql.size(); ++i) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            i = sql.indexOf(close, i + 1);
-            if (i < 0)
-                break;
+        const int end = opaqueEnd(sql, i);
+        if (end >= 0) {
+            i = end - 1;
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
@@ -185,74 +230,52 @@ static QString dropSelfFrom(const QString &sql)
         } else if (depth == 0 && c.isSpace()) {
             const QRegularExpressionMatch f = from.match(sql, i, QRegularExpression::NormalMatch,
                                                          QRegularExpression::AnchoredMatchOption);
-            if (f.hasMatch() && f.captured(1).compare(table, Qt::CaseInsensitive) == 0)
-                return sql.left(i) + sql.mid(f.capturedEnd());
+            if (f.hasMatch() && f.captured(2).compare(table, Qt::CaseInsensitive) == 0) {
+                // A line break before FROM may end a comment: it stays.
+                const QString gap = f.captured(1);
+                return sql.left(i) + (gap.contains(QLatin1Char('\n')) ? gap : QString()) + sql.mid(f.capturedEnd());
+            }
         }
     }
     return sql;
 }
 
-// Whether position pos of a statement lies inside a quoted value, a quoted name or a bracketed name.
+// Whether position pos of a statement lies inside a quoted value, a quoted or bracketed name or a
+// comment.
 static bool insideQuoted(const QString &sql, int pos)
 {
     for (int i = 0; i < pos && i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('['))
+        const int end = opaqueEnd(sql, i);
+        if (end < 0)
             continue;
-        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-        int j = i + 1;
-        while (j < sql.size()) {
-            if (sql.at(j) == close) {
-                if (close != QLatin1Char(']') && j + 1 < sql.size() && sql.at(j + 1) == close) {
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            ++j;
-        }
-        if (pos <= j)
+        if (pos < end)
             return true;
-        i = j;
+        i = end - 1;
     }
     return false;
 }
 
-// Drops the bracketed schema "[dbo]." before names; quoted values keep their text.
+// Drops the bracketed schema "[dbo]." before names; quoted values, other names and comments keep
+// their text.
 static QString dropBracketedDbo(const QString &sql)
 {
     QString out;
     out.reserve(sql.size());
     for (int i = 0; i < sql.size();) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < sql.size()) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < sql.size() && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.midRef(i, qMin(j + 1, sql.size()) - i);
-            i = j + 1;
+        if (sql.midRef(i, 6).compare(QLatin1String("[dbo]."), Qt::CaseInsensitive) == 0) {
+            i += 6;
+            // What stood on either side must not become one token ('a'[dbo].'b' is not one value).
+            if (i < sql.size() && !out.isEmpty() && joins(out.back(), sql.at(i)))
+                out += QLatin1Char(' ');
             continue;
         }
-        if (c == QLatin1Char('[')) {
-            if (sql.midRef(i, 6).compare(QLatin1String("[dbo]."), Qt::CaseInsensitive) == 0) {
-                i += 6;
-                continue;
-            }
-            const int close = sql.indexOf(QLatin1Char(']'), i + 1);
-            const int end = close < 0 ? sql.size() : close + 1;
+        const int end = opaqueEnd(sql, i);
+        if (end >= 0) {
             out += sql.midRef(i, end - i);
             i = end;
             continue;
         }
-        out += c;
+        out += sql.at(i);
         ++i;
     }
     return out;
@@ -315,14 +338,14 @@ QString SqliteDialect::rewrite(const QString &sql) const
         }
         int depth = 1;
         int close = -1;
-        bool quoted = false;
         for (int i = sm.capturedEnd(); i < out.size(); ++i) {
             const QChar c = out.at(i);
-            if (c == QLatin1Char('\'')) {
-                quoted = !quoted;
-            } else if (!quoted && c == QLatin1Char('(')) {
+            const int end = opaqueEnd(out, i);
+            if (end >= 0) {
+                i = end - 1;
+            } else if (c == QLatin1Char('(')) {
                 ++depth;
-            } else if (!quoted && c == QLatin1Char(')') && --depth == 0) {
+            } else if (c == QLatin1Char(')') && --depth == 0) {
                 close = i;
                 break;
             }
@@ -340,12 +363,24 @@ QString SqliteDialect::rewrite(const QString &sql) const
     const QRegularExpressionMatch m = top.match(out);
     if (m.hasMatch()) {
         QString rest = out.mid(m.capturedEnd());
-        QString tail;
-        while (rest.endsWith(QLatin1Char(';')) || rest.endsWith(QLatin1Char(' ')) || rest.endsWith(QLatin1Char('\n'))
-               || rest.endsWith(QLatin1Char('\r'))) {
-            tail.prepend(rest.at(rest.size() - 1));
-            rest.chop(1);
+        // LIMIT goes after the statement's last word: before a final ";", blanks and comments (a
+        // LIMIT after "-- …" would be part of the comment).
+        int codeEnd = 0;
+        for (int i = 0; i < rest.size();) {
+            const QChar c = rest.at(i);
+            const int end = opaqueEnd(rest, i);
+            if (end >= 0) {
+                if (c != QLatin1Char('-') && c != QLatin1Char('/'))
+                    codeEnd = end;
+                i = end;
+                continue;
+            }
+            if (!c.isSpace() && c != QLatin1Char(';'))
+                codeEnd = i + 1;
+            ++i;
         }
+        const QString tail = rest.mid(codeEnd);
+        rest.truncate(codeEnd);
         out = m.captured(1) + rest + QStringLiteral(" LIMIT ") + m.captured(2) + tail;
     }
     return out;

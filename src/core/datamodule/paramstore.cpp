@@ -159,6 +159,8 @@ QString ReadIniParam(const QString &fileName, const QString &section, const QStr
             if (isDataFile(fileName))
                 ini.setPermissionsOnSave(0600);
             ini.save();
+            // The default as the file keeps it (one line, trimmed), so this read gives what every later one will.
+            result = ini.value(sec, k, defaultValue);
         } else {
             result = v;
         }

@@ -8,6 +8,19 @@
 
 IniFile::IniFile(const QString &path) : m_path(path) {}
 
+// A part of a line without the blanks and byte-order marks around it: a file made by joining two
+// files ("copy a.ini+b.ini") has a mark before the second one's first section, where it is no text.
+static QString trimmedText(const QString &text)
+{
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0xFEFF); };
+    int from = 0, to = text.size();
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && blank(text.at(to - 1)))
+        --to;
+    return from == 0 && to == text.size() ? text : text.mid(from, to - from);
+}
+
 static QString decodeText(const QByteArray &bytes)
 {
     QTextCodec::ConverterState state;
@@ -17,7 +30,9 @@ static QString decodeText(const QByteArray &bytes)
         if (QTextCodec *ansi = QTextCodec::codecForName("windows-1254"))
             return ansi->toUnicode(bytes);
     }
-    if (text.startsWith(QChar(0xFEFF)))
+    // Editors that add a byte-order mark on every save leave several; none of them is text (the
+    // first line would not be read as a section, and a save would drop one of them and change that).
+    while (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
 }
@@ -36,7 +51,8 @@ bool IniFile::load()
         return false;
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString text = decodeText(f.read(MaxFileSize));
+    // What the file holds, not a buffer of the largest size on every read of a small file.
+    const QString text = decodeText(f.read(qMin(info.size(), MaxFileSize)));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString raw = lines.at(i);
@@ -44,10 +60,10 @@ bool IniFile::load()
             raw.chop(1);
         if (i == lines.size() - 1 && raw.isEmpty())
             break;
-        const QString t = raw.trimmed();
+        const QString t = trimmedText(raw);
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
             Section s;
-            s.name = t.mid(1, t.size() - 2).trimmed();
+            s.name = trimmedText(t.mid(1, t.size() - 2));
             m_sections.append(s);
             continue;
         }
@@ -55,8 +71,8 @@ bool IniFile::load()
         line.raw = raw;
         const int eq = raw.indexOf(QLatin1Char('='));
         if (eq > 0 && !t.startsWith(QLatin1Char(';'))) {
-            line.key = raw.left(eq).trimmed();
-            line.value = raw.mid(eq + 1).trimmed();
+            line.key = trimmedText(raw.left(eq));
+            line.value = trimmedText(raw.mid(eq + 1));
         }
         m_sections.last().lines.append(line);
     }
@@ -109,15 +125,15 @@ int IniFile::findKey(const Section &s, const QString &key) const
 bool IniFile::contains(const QString &section, const QString &key) const
 {
     const int s = findSection(section);
-    return s >= 0 && findKey(m_sections.at(s), key.trimmed()) >= 0;
+    return s >= 0 && findKey(m_sections.at(s), trimmedText(key)) >= 0;
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const int s = findSection(section.trimmed());
+    const int s = findSection(trimmedText(section));
     if (s < 0)
         return defaultValue;
-    const int k = findKey(m_sections.at(s), key.trimmed());
+    const int k = findKey(m_sections.at(s), trimmedText(key));
     return k < 0 ? defaultValue : m_sections.at(s).lines.at(k).value;
 }
 
@@ -128,12 +144,12 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     // Line breaks would split the entry; a settings value is one line.
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QString k = key.trimmed();
+    QString k = trimmedText(key);
     k.replace(QLatin1Char('='), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    int s = findSection(section.trimmed());
+    int s = findSection(trimmedText(section));
     if (s < 0) {
         Section ns;
-        ns.name = section.trimmed();
+        ns.name = trimmedText(section);
         ns.name.replace(QLatin1Char(']'), QLatin1Char(')')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         m_sections.append(ns);
         s = m_sections.size() - 1;
@@ -141,25 +157,25 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     Section &sec = m_sections[s];
     const int i = findKey(sec, k);
     if (i >= 0) {
-        sec.lines[i].value = v.trimmed();
+        sec.lines[i].value = trimmedText(v);
         return;
     }
     Line line;
     line.key = k;
-    line.value = v.trimmed();
+    line.value = trimmedText(v);
     // Keep new keys before trailing blank lines of the section.
     int at = sec.lines.size();
-    while (at > 0 && sec.lines.at(at - 1).key.isEmpty() && sec.lines.at(at - 1).raw.trimmed().isEmpty())
+    while (at > 0 && sec.lines.at(at - 1).key.isEmpty() && trimmedText(sec.lines.at(at - 1).raw).isEmpty())
         --at;
     sec.lines.insert(at, line);
 }
 
 bool IniFile::removeKey(const QString &section, const QString &key)
 {
-    const int s = findSection(section.trimmed());
+    const int s = findSection(trimmedText(section));
     if (s < 0)
         return false;
-    const int k = findKey(m_sections.at(s), key.trimmed());
+    const int k = findKey(m_sections.at(s), trimmedText(key));
     if (k < 0)
         return false;
     m_sections[s].lines.remove(k);
@@ -177,7 +193,7 @@ QStringList IniFile::sections() const
 QStringList IniFile::keys(const QString &section) const
 {
     QStringList out;
-    const int s = findSection(section.trimmed());
+    const int s = findSection(trimmedText(section));
     if (s >= 0)
         for (const Line &l : m_sections.at(s).lines)
             if (!l.key.isEmpty())

@@ -53,6 +53,7 @@ TEST_F(CardsTest, CardCompanyIdOfTheCardData)
         {withField(base, 9, "01C004"), 65540, ""},
         {withField(base, 9, "FF3FFF"), 255 * 65536 + 16383, ""},
         {withField(withField(base, 9, "01C004"), 25, "FFFFFFFF"), 0, ""},
+        {withField(withField(base, 9, "01C004"), 25, "ffffFFFF"), 0, ""},
         {withField(base, 9, "01G004"), std::nullopt, "'$G004' is not a valid integer value"},
         {withField(base, 9, "0Z0004"), std::nullopt, "'$0Z' is not a valid integer value"},
         {"5515010001", std::nullopt, "'$' is not a valid integer value"},

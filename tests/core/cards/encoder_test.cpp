@@ -84,6 +84,8 @@ TEST(SimulatedEncoder, ResultsForEveryKindOfCard)
         {"authorisation card", cardOf(SimulatedCard::Authorisation, own), 0, 3, 3, 3, 3},
         {"unknown card type", u.data(), 0, 3, 3, 4, 4},
         {"unreadable data", "551501ZZ", 0, 5, 5, 1, 1},
+        // The station would read the lock number "1" off a card whose lock number is 1, NUL, 5.
+        {"lock number with a zero byte", cardOf(SimulatedCard::Guest, own, QByteArray("1\0" "5", 3)), 0, 5, 5, 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

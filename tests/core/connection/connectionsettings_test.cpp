@@ -158,6 +158,15 @@ TEST(DatabaseIniSettings, DefaultPasswordIsASetting)
     EXPECT_EQ(CurrentConnectionSettings().password, QString());
     EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Default Password")),
               QStringLiteral("<missing>"));
+
+    // A built-in password the file cannot keep as it is (a line break inside) is used as the file
+    // keeps it, from the first read on.
+    writeFile(home.file(QStringLiteral("Database.Ini")),
+              QStringLiteral("[SQL Server Params]\r\nServer Name=SRV\\ZELTUSQL\r\nDefault Password=1234\rDt\r\nDatabase Name=OTEL\r\n"));
+    EXPECT_EQ(ReadConnectionSettings(), SettingsResult::Ok);
+    EXPECT_EQ(CurrentConnectionSettings().password, QStringLiteral("1234 Dt"));
+    EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted")),
+              QStringLiteral("1234 Dt"));
 }
 
 // Garbage, a missing section, an odd switch value: defaults, the lines kept, no crash.

@@ -32,6 +32,18 @@ TEST(SqlDialect, SqliteRunsSqlServerForms)
         {"SELECT (SELECT TOP 1 A FROM T WHERE B='(SELECT TOP 2 y)') FROM U",
          "SELECT (SELECT A FROM T WHERE B='(SELECT TOP 2 y)' LIMIT 1) FROM U"},
         {"SELECT [it's], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it's], IFNULL(A,'dbo.x') FROM T"},
+        // An apostrophe in a comment or a name opens no value.
+        {"-- the guest's list\r\nSELECT ISNULL(A,'dbo.x') FROM dbo.T", "-- the guest's list\r\nSELECT IFNULL(A,'dbo.x') FROM T"},
+        {"SELECT ISNULL(A,1) /* Otel'in /* iç */ raporu */, 'dbo.y' FROM dbo.T",
+         "SELECT IFNULL(A,1) /* Otel'in /* iç */ raporu */, 'dbo.y' FROM T"},
+        {"SELECT [it]]'s], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it]]'s], IFNULL(A,'dbo.x') FROM T"},
+        {"SELECT (SELECT TOP 1 [a'b] FROM T WHERE C=')') FROM U", "SELECT (SELECT [a'b] FROM T WHERE C=')' LIMIT 1) FROM U"},
+        {"UPDATE T SET A=1 -- it's\nFROM T WHERE B='x FROM T'", "UPDATE T SET A=1 -- it's\n WHERE B='x FROM T'"},
+        // What the rewrite drops does not join what stood on either side into one value, name or comment.
+        {"SELECT 'a'N'b', 'c'[dbo].'d' FROM dbo.T", "SELECT 'a' 'b', 'c' 'd' FROM T"},
+        {"SELECT [T][dbo].]='O''Brien', 1-[dbo].-1 FROM T", "SELECT [T] ]='O''Brien', 1- -1 FROM T"},
+        // LIMIT before a closing comment, not inside it.
+        {"SELECT TOP 5 A FROM T -- the first five\r\n", "SELECT A FROM T LIMIT 5 -- the first five\r\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(d.rewrite(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;

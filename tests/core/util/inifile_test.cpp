@@ -186,3 +186,42 @@ TEST(IniFile, RefusesPipesDevicesAndHugeFiles)
         EXPECT_LT(clock.elapsed(), 2000);
     }
 }
+
+// Byte-order marks are no text: one or several at the start of the file (an editor that added one on
+// every save), one before the second file's first section of two joined files, one before a key. The
+// sections and keys are read, and a save keeps what was read.
+TEST(IniFile, ByteOrderMarksAreNoText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Database.Ini");
+    const QByteArray mark("\xEF\xBB\xBF");
+    struct Case {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"none", "[Otel]\r\nk=1\r\n"},
+        {"one", mark + "[Otel]\r\nk=1\r\n"},
+        {"four", mark.repeated(4) + "[Otel]\r\nk=1\r\n"},
+        {"joined files", "[Hotel]\r\nx=2\r\n" + mark + "[Otel]\r\nk=1\r\n"},
+        {"after a line break", "\r" + mark + "[Otel] \r\nk=1\r\n"},
+        {"before a key", "[Otel]\r\n" + mark + "k=1" + mark + "\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        IniFile ini(path);
+        ASSERT_TRUE(ini.load());
+        EXPECT_TRUE(ini.sections().contains("Otel"));
+        EXPECT_EQ(ini.keys("Otel"), QStringList{"k"});
+        EXPECT_EQ(ini.value("Otel", "k"), "1");
+        ASSERT_TRUE(ini.save());
+        IniFile again(path);
+        ASSERT_TRUE(again.load());
+        EXPECT_EQ(again.sections(), ini.sections());
+        EXPECT_EQ(again.keys("Otel"), QStringList{"k"});
+        EXPECT_EQ(again.value("Otel", "k"), "1");
+    }
+}

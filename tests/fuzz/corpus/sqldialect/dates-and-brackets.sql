@@ -1,0 +1,1 @@
+SELECT DATEADD(DAY,-1,CITARIHI), DATEDIFF(day, CITARIHI, GETDATE()) FROM [dbo].[RES] WHERE ADI LIKE '[dbo].Zeynep%' AND [it's]='O''Brien'

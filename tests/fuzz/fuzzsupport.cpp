@@ -1,0 +1,60 @@
+#include "fuzzsupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+void EnsureFuzzApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: Qt's own globals go away at exit in an order of their own.
+    new QCoreApplication(argc, argv);
+}
+
+void FuzzFailure(const char *condition, const char *file, int line, const QString &detail)
+{
+    // Control characters shown as \xNN: a NUL would cut the report, a CR hide what precedes it.
+    QString shown;
+    for (const QChar c : detail) {
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    std::fprintf(stderr, "\n%s:%d: property failed: %s\n%s\n", file, line, condition, shown.toUtf8().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+QString FuzzScratchFolder()
+{
+    // In memory when the machine has it: the programs write a file on every input.
+    static QTemporaryDir *dir = [] {
+        const QString shm = QStringLiteral("/dev/shm");
+        auto *d = QFile::exists(shm) ? new QTemporaryDir(shm + QStringLiteral("/kartbas-fuzz-XXXXXX")) : new QTemporaryDir();
+        if (!d->isValid()) {
+            std::fprintf(stderr, "cannot make a scratch folder\n");
+            std::abort();
+        }
+        std::atexit([] { dir->remove(); });
+        return d;
+    }();
+    return dir->path() + QLatin1Char('/');
+}
+
+QString WriteScratchFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = FuzzScratchFolder() + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+    return path;
+}
