@@ -16,7 +16,7 @@
 #include "fuzzsupport.h"
 #include "sqllexer.h"
 
-#include "datamodule/sqldialect.h"
+#include "database/sqldialect.h"
 #include "grid/gridfiltersql.h"
 
 #include <QDate>
