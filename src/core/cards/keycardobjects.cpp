@@ -44,13 +44,14 @@ void EnsureKeyCardObjects()
     TFSDM *dm = TFSDM::instance();
     if (!dm)
         return;
-    // 1.
+    // 1. The reservation guests view.
     EnsureView(QStringLiteral("33"), QStringLiteral("VWFO_REZKISI"), VwfoRezkisiSelect(dm->DB->dialect()), true, false);
     // The embedded database reads the guest list in its order (reservations, then stays, by room)
     // instead of sorting every guest first; older files get the index here.
     if (!dm->DB->dialect().isSqlServer())
         ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_RES_LIST ON RES (DURUM DESC, ODANO)"));
-    // 2. The design is known also when the table was made long ago (a lost table is made again from it).
+    // 2. The room-to-lock table, made once and filled with every room. The design is known also when the table
+    // was made long ago (a lost table is made again from it).
     const QString lockRoomColumns =
         QStringLiteral("ODANO nvarchar(10) NOT NULL, KAPIKILITODANO nvarchar(10) NULL, LOCKNO nvarchar(10) NULL, "
                        "CONSTRAINT PK_KAPIKILITODALAR PRIMARY KEY CLUSTERED (ODANO ASC) ON [PRIMARY]) ON [PRIMARY]");
@@ -61,8 +62,8 @@ void EnsureKeyCardObjects()
         ExecSql(QStringLiteral("INSERT INTO KAPIKILITODALAR (ODANO,KAPIKILITODANO) SELECT ODANO,ODANO FROM ODALAR"));
         WriteParam(kSection, made, QStringLiteral("1"));
     }
-    // 3. Only a table of the older layout has a column to move; a new one would fail all three
-    // statements and report them as errors on every new database.
+    // 3. The old lock column DAINO moves to LOCKNO, once. Only a table of the older layout has a column
+    // to move; a new one would fail all three statements and report them as errors on every new database.
     const QString moved = QStringLiteral("KAPIKILITODALAR Veri Duzenle");
     if (ReadParam(kSection, moved, QStringLiteral("0")) == QLatin1String("0")) {
         if (hasOldLockColumn()) {
@@ -72,7 +73,7 @@ void EnsureKeyCardObjects()
         }
         WriteParam(kSection, moved, QStringLiteral("1"));
     }
-    // 4.
+    // 4. The key log and key tables.
     EnsureTable(QStringLiteral("ANAHTARLOG"), QStringLiteral("ANAHTARLOGID"),
                 QStringLiteral("ANAHTARLOGID int identity(1,1) not null, KNO int NULL, ODANO nvarchar(15) NULL, "
                                "COUTTARIH datetime NULL, COUTSAAT datetime NULL, URETIMNO int NULL, ANAHTARNO nvarchar(50) NULL, "

@@ -259,23 +259,23 @@ void TFSDM::readLastSettings()
 
 bool TFSDM::DataModuleCreate()
 {
-    // 1.
+    // 1. Defaults: report kinds, quiet query, list size, no alternative database, plain grid styles.
     reportFileKinds = QStringList{QStringLiteral("RPR"), QStringLiteral("FR3"), QStringLiteral("FRF")};
     q->eDontExc = true;
     standardListRowCount = QStringLiteral("1000");
     alternativeDatabaseName.clear();
     gridStyles = GridRowStyles();
-    // 2.
+    // 2. The connection settings.
     ReadConnectionSettings();
-    // 3.
+    // 3. The log list view.
     EnsureView(QStringLiteral("2"), QStringLiteral("LOGLISTESI"),
                QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,KAYITNO,"
                               "DEGISIKLIK FROM [LOG] "),
                true, false);
-    // 4.
+    // 4. This computer's user and host names.
     windowsUserName = SystemNames::windowsUserName();
     hostName = SystemNames::hostName();
-    // 5.
+    // 5. The first group of settings, with the grids' row font.
     readFirstSettings();
     if (settings.rowFontSizeChanges && !readRowFontSize(&settings.rowFontSize))
         return false;
@@ -283,29 +283,29 @@ bool TFSDM::DataModuleCreate()
     // A size no list can be read in keeps the designed one.
     const bool readableSize = settings.rowFontSize >= 6 && settings.rowFontSize <= 36;
     gridStyles.rowPointSize = settings.rowFontSizeChanges && readableSize ? settings.rowFontSize : 0;
-    // 6.
+    // 6. The menu file, per Windows user or per computer.
     const QString mnu = ProgramFolder::ensureFolder(QStringLiteral("MNU"));
     menuFile = (mnu.isEmpty() ? ProgramFolder::resolve(QStringLiteral("MNU/")) : mnu)
                + (settings.menuByUserName ? windowsUserName : SystemNames::computerName()) + QStringLiteral(".MNU");
-    // 7.
+    // 7. The program date.
     ProgramDate();
-    // 8.
+    // 8. The currency rows.
     ensureCurrencyRows();
-    // 9.
+    // 9. The current language is applied.
     Translation::setCurrentLanguage(Translation::currentLanguage());
-    // 10.
+    // 10. The report folders.
     ProgramFolder::ensureFolder(QStringLiteral("RPR"));
     ProgramFolder::ensureFolder(QStringLiteral("TSR"));
-    // 11.
+    // 11. The users' folder and this user's own.
     ProgramFolder::ensureFolder(QStringLiteral("Users"));
     userFolder = ProgramFolder::ensureFolder(QStringLiteral("Users/") + User().userCode);
-    // 12.
+    // 12. The hotel's name.
     readHotelName();
-    // 13.
+    // 13. The middle group of settings.
     readMiddleSettings();
-    // 14.
+    // 14. The tables needed at start.
     ensureStartTables();
-    // 15.
+    // 15. The last group of settings.
     readLastSettings();
     gridStyles.contentBold = settings.listsBold;
     return true;

@@ -214,7 +214,7 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
         }
         dm->reportFileKinds = kinds;
     }
-    // 9.–14.
+    // 9.–14. The user's values: code, folder, log name, group, password, rights level, branches, name.
     UserValues &u = User();
     u.userCode = user->FieldByName(QStringLiteral("KODU")).toString();
     dm->userFolder = ProgramFolder::ensureFolder(QStringLiteral("Users/") + u.userCode);
@@ -236,7 +236,7 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
                                      + QStringLiteral(" AND OKUNDU = 0 "))
                                .toInt();
     }
-    // 16.
+    // 16. The login is logged as an access and shown in the status bar.
     TrackAccess(QStringLiteral("A"));
     ShowSessionStatus();
     r.ok = true;

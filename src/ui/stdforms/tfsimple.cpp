@@ -84,13 +84,13 @@ bool TFSimple::RunScriptEvent(const QString &)
 
 void TFSimple::formShow()
 {
-    // 3. (the designer's start-up, step 2, comes with the runtime designer)
+    // 3. The script's before-show event. (the designer's start-up, step 2, comes with the runtime designer)
     RunScriptEvent(QStringLiteral("onFormBeforeShow"));
-    // 4.
+    // 4. The caption bar shows the window's title.
     CaptionLabel->setText(windowTitle());
-    // 5.
+    // 5. The user's rights for this dialog.
     applyRights();
-    // 6.
+    // 6. The dialog's name is recorded for the rights setup when asked to.
     if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")) != QLatin1String("0"))
         AddFormNameToUsersCfg(windowTitle());
     // Fixed size, centred.

@@ -281,24 +281,24 @@ void TFStdDev::FormCreate()
     if (m_created)
         return;
     m_created = true;
-    // 1.
+    // 1. The list page first.
     PC->setCurrentWidget(TSG);
     // 2. A plain form made by the by-name opener takes the requested name.
     if (objectName().toUpper() == QLatin1String("FSTDDEV") && !RequestedFormName().isEmpty())
         setObjectName(RequestedFormName());
-    // 3.
+    // 3. The forms table gets its newer columns, once per database.
     UpgradeFormsTable();
-    // 4.
+    // 4. The date bar starts on the range its tag asks for (day, month, year or none).
     applyDateBarDefault();
-    // 5.
+    // 5. The list dataset is the form's main dataset, on the data module's connection when it has none.
     MainDataSet = tDBG;
     if (TFSDM *dm = TFSDM::instance())
         if (!tDBG->Connection())
             tDBG->setConnection(dm->DB);
-    // 7. (6: the layout file's name follows the form's name, see layoutFile)
+    // 7. No tab or date filter yet. (6: the layout file's name follows the form's name, see layoutFile)
     TabFilterSql.clear();
     DateRangeSql.clear();
-    // 8.
+    // 8. The form's saved design is read (or defaults made) and applied to the window, grids and labels.
     FormDesign design;
     design.name = objectName();
     design.caption = windowTitle();
@@ -331,11 +331,11 @@ void TFStdDev::FormCreate()
     }
     PStdT->setVisible(!Settings.dateField.isEmpty());
     applyLabelOverrides();
-    // 9.
+    // 9. A detail table in the design gets its detail dataset, keyed on the master row.
     if (!Settings.detailTable.isEmpty())
         wireDetail();
     // 10. The runtime designer attaches here once it exists; until then the form has no script.
-    // 11.
+    // 11. The tab strip is built from the design's tab field.
     buildTabs();
 }
 
@@ -458,20 +458,20 @@ void TFStdDev::formShow()
         for (QToolButton *button : bar->findChildren<QToolButton *>())
             if (button->focusPolicy() == Qt::NoFocus && button->defaultAction())
                 button->setFocusPolicy(Qt::TabFocus);
-    // 1.
+    // 1. Reports of this form live in their own folder.
     ReportFolder = QStringLiteral("RPR/") + objectName() + QLatin1Char('/');
-    // 2.
+    // 2. The group-by box gets its Turkish prompt unless another language is in use.
     if (!Translation::active())
         DBG->setGroupByBoxText(QStringLiteral("Gruplama Alanı"));
-    // 3.
+    // 3. The script's before-show event.
     RunScriptEvent(QStringLiteral("onFormBeforeShow"));
     {
-        // 4.
+        // 4. Hourglass while the form fills.
         CursorGuard wait(UserDialogs::Cursor::HourGlass);
-        // 5.
+        // 5. The branch box starts with the user's branches.
         if (branchBoxVisible())
             BESubeler->setText(User().branchList);
-        // 7.
+        // 7. The list is opened; a lost connection is tried once more, a broken table is repaired.
         if ((!tDBG->CommandText.isEmpty() || !tDBG->eTableName.isEmpty()) && !tDBG->Active() && !tDBG->eNotClrCT)
             tDBG->CommandText.clear();
         QString error;
@@ -487,9 +487,9 @@ void TFStdDev::formShow()
             }
             RecordNoShow();
         }
-        // 8.
+        // 8. The grids take their saved column layouts.
         AlanlariOku();
-        // 9.
+        // 9. The start page is shown (never the detail page directly) and focused.
         const int page = StartPage == -1 ? RecordPage : StartPage;
         showPage(page == DetailPage ? ListPage : page);
         if (activePage() == ListPage) {
@@ -501,11 +501,11 @@ void TFStdDev::formShow()
         } else {
             focusFirstControl();
         }
-        // 10.
+        // 10. Nothing is picked yet.
         RecordPicked = false;
-        // 11.
+        // 11. Pages the form has no use for are removed.
         pruneHiddenPages();
-        // 12.
+        // 12. The caption follows the start page; the detail page then opens, or the record page starts editing.
         if (StartPage == ListPage) {
             if (!listTitle().isEmpty())
                 setCaptionBar(listTitle());
@@ -521,18 +521,18 @@ void TFStdDev::formShow()
             ADetayExecute();
         else if (StartPage == RecordPage || StartPage == -1)
             setDsDBGAutoEdit(true);
-        // 13.
+        // 13. The user's rights for this form.
         ApplyRights(User().groupCode, windowTitle(), StdMenu);
-        // 14.
+        // 14. Texts into the current language.
         TranslateForm(this);
-        // 15.
+        // 15. The form's name is recorded for the rights setup when asked to.
         RecordFormName(windowTitle());
         // 16. Items made from TDMENU come under the menu's rights as well.
         BuildFormMenu();
         applyMenuRights(StdMenu);
     }
     m_showing = false;
-    // 17.
+    // 17. The script's after-show event.
     RunScriptEvent(QStringLiteral("onFormAfterShow"));
     updateActions();
 }
@@ -656,7 +656,7 @@ void TFStdDev::PCChange()
 {
     CursorGuard wait(UserDialogs::Cursor::SqlWait);
     const int page = activePage();
-    // 2.
+    // 2. The date bar shows on the detail page, and on the list when it has a date field.
     PStdT->hide();
     if (page == ListPage)
         PStdT->setVisible(!Settings.dateField.isEmpty());
@@ -664,7 +664,7 @@ void TFStdDev::PCChange()
         PStdT->show();
     if (page == DetailPage && !Settings.detailTable.isEmpty())
         reopenDetail();
-    // 3.
+    // 3. The record and detail datasets are open only while their page is shown.
     const auto follow = [](TDDSet *ds, bool open) {
         if (!ds)
             return;
@@ -682,7 +682,7 @@ void TFStdDev::PCChange()
         follow(DetailDataSet, page == DetailPage);
     if (RecordDataSet)
         follow(RecordDataSet, page == RecordPage);
-    // 4.
+    // 4. The caption follows the page.
     if (page == ListPage)
         setCaptionBar(listTitle());
     else if (page == RecordPage)

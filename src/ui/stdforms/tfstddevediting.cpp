@@ -37,7 +37,7 @@ void TFStdDev::AEkleExecute()
 {
     if (m_listLocked)
         return;
-    // 1.
+    // 1. A record being edited on the record page is saved first, once the user agrees.
     if (activePage() == RecordPage && tDBG->Active() && !isBrowsing()) {
         if (!AskConfirm(Translate(QStringLiteral("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?"))))
             return;
@@ -48,17 +48,17 @@ void TFStdDev::AEkleExecute()
         if (!saved)
             return;
     }
-    // 2.
+    // 2. The list is open, with no empty new row left in it.
     SaveFromNavigation = false;
     if (!tDBG->Active())
         tDBG->Open();
     dropUntouchedInsert();
-    // 3.
+    // 3. A read-only list takes no new row.
     if (tDBG->ReadOnly) {
         ShowInfo(Translate(QStringLiteral("Sadece Okuma Modu Aktif")));
         return;
     }
-    // 4.
+    // 4. The new row is added and the record page shown.
     {
         RowGuard guard(this);
         if (!tDBG->Insert())
@@ -166,18 +166,18 @@ void TFStdDev::AKaydetExecute()
 bool TFStdDev::runSave()
 {
     CursorGuard wait(UserDialogs::Cursor::SqlWait);
-    // 1.
+    // 1. The list dataset is the one saved.
     MainDataSet = tDBG;
     // 2. What is still in an open editor belongs to the record being saved.
     commitEdits();
     if (!ZorunluAlanKontrol())
         return false;
-    // 3.
+    // 3. The list row is posted.
     if (tDBG->Active() && !isBrowsing() && !tDBG->Post()) {
         Dialogs().showError(tDBG->LastError());
         return false;
     }
-    // 4.
+    // 4. The record page's own dataset is posted and closed.
     if (RecordDataSet && RecordDataSet->Active()) {
         if (RecordDataSet->state() != TDDSet::State::Browse && !RecordDataSet->Post()) {
             Dialogs().showError(RecordDataSet->LastError());
@@ -185,9 +185,9 @@ bool TFStdDev::runSave()
         }
         RecordDataSet->Close();
     }
-    // 5.
+    // 5. The form's own after-save work.
     DoAfterSave();
-    // 6.
+    // 6. A form opened on a record closes (unless saving to move on); otherwise back to the list.
     if (StartPage == RecordPage || StartPage == -1 || SaveFromNavigation) {
         SelectedKey() = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->AsString(tDBG->FieldName(0)) : QString();
         if (!SaveFromNavigation) {
@@ -259,22 +259,22 @@ void TFStdDev::BtnVazgecClick()
 {
     // 1. An editor hands its value to the field first.
     commitEdits();
-    // 2.
+    // 2. Unsaved changes are dropped only when the user agrees.
     if (tDBG->Active() && tDBG->Modified()
         && !Dialogs().askWarningYesNo(Translate(QStringLiteral("Kaydetmeden Çıkıyorsunuz !")),
                                       Translate(QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"))))
         return;
-    // 3.
+    // 3. The record page's own dataset is cancelled and closed.
     if (RecordDataSet && RecordDataSet->Active()) {
         RecordDataSet->Cancel();
         RecordDataSet->Close();
     }
-    // 4.
+    // 4. The list row's changes are cancelled.
     if (tDBG->Active()) {
         RowGuard guard(this);
         tDBG->Cancel();
     }
-    // 5.
+    // 5. A form opened on a record closes; otherwise back to the list.
     if (StartPage == RecordPage) {
         close();
         return;
@@ -307,17 +307,17 @@ void TFStdDev::moveTo(int how)
     }
     if (!tDBG->Active())
         return;
-    // 2.
+    // 2. Move to the first, previous, next or last row.
     switch (how) {
     case 0: tDBG->First(); break;
     case 1: tDBG->MoveTo(tDBG->RecNo() - 1); break;
     case 2: tDBG->MoveTo(tDBG->RecNo() + 1); break;
     default: tDBG->MoveTo(tDBG->RecordCount() - 1); break;
     }
-    // 3.
+    // 3. The grid follows the dataset.
     DBG->clearSelection();
     syncGridToDataSet();
-    // 4.
+    // 4. Going to the next row reopens the shown page's dataset and updates the caption.
     if (how == 2) {
         if (activePage() == RecordPage && RecordDataSet && !RecordDataSet->Active())
             RecordDataSet->Open();

@@ -58,9 +58,9 @@ void TFStdDev::RefreshList()
 
 bool TFStdDev::refreshList(bool fromShow, QString *openError)
 {
-    // 1.
+    // 1. SQL wait cursor while the list is read.
     CursorGuard wait(UserDialogs::Cursor::SqlWait);
-    // 2.
+    // 2. The list dataset is the form's main dataset.
     MainDataSet = tDBG;
     TDDSet &ds = *tDBG;
     // 3. A pending change is saved before the list is read again.
@@ -72,13 +72,13 @@ bool TFStdDev::refreshList(bool fromShow, QString *openError)
             return true;
         }
     }
-    // 4.
+    // 4. The date bar's range, when the form has a date field and the bar is shown.
     if (!Settings.dateField.isEmpty() && !PStdT->isHidden() && !SDTP1->isHidden() && !SDTP2->isHidden()
         && dateOf(SDTP1).isValid() && dateOf(SDTP2).isValid())
         DateRangeSql = DateRangeCondition(Settings.dateField, dateOf(SDTP1), dateOf(SDTP2));
-    // 5.
+    // 5. The grid, date and tab filters make one condition.
     const QString f = ComposeFormFilter(GridFilterSql, DateRangeSql, TabFilterSql);
-    // 7.
+    // 7. The branch condition, from the branch box or the user's branches.
     BranchConditionInput branch;
     branch.fields = ListColumnNames(ds);
     branch.subeZorunlu = ds.eSubeZorunlu;
@@ -86,7 +86,7 @@ bool TFStdDev::refreshList(bool fromShow, QString *openError)
     branch.boxCodes = BESubeler->text();
     branch.userCodes = User().branchList;
     const QString b = BranchCondition(branch);
-    // 6., 8., 9.
+    // 6., 8., 9. The list is read again with both conditions, capped when unfiltered.
     ListRefreshOutcome outcome;
     {
         RowGuard guard(this);
@@ -106,7 +106,7 @@ bool TFStdDev::refreshList(bool fromShow, QString *openError)
     }
     if (outcome.reopened || outcome.opened)
         syncGridToDataSet();
-    // 10.
+    // 10. The record counter.
     RecordNoShow();
     return true;
 }
@@ -576,7 +576,7 @@ void TFStdDev::done(int result)
 
 bool TFStdDev::FormCloseQuery()
 {
-    // 1.
+    // 1. Closing with an unsaved record asks first.
     if (activePage() == RecordPage && tDBG->Active() && !isBrowsing()
         && !AskConfirm(Translate(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"))))
         return false;
@@ -596,7 +596,7 @@ void TFStdDev::FormClose()
             tDBG->Cancel();
         }
     }
-    // 4.
+    // 4. The datasets are closed, unsaved detail and record changes dropped.
     {
         RowGuard guard(this);
         tDBG->Close();
@@ -610,7 +610,8 @@ void TFStdDev::FormClose()
         RecordDataSet->Cancel();
         RecordDataSet->Close();
     }
-    // 5. (6. and 7., the tab host, belong to the form registry, which listens to finished().)
+    // 5. The form leaves pick mode.
+    // (6. and 7., the tab host, belong to the form registry, which listens to finished().)
     SelectMode = false;
 }
 
