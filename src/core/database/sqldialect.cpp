@@ -209,14 +209,15 @@ public:
 // table with itself (ambiguous columns). Drops that top-level "FROM t".
 static QString dropSelfFrom(const QString &sql)
 {
-    static const QRegularExpression head(QStringLiteral("^\\s*UPDATE\\s+\\[?(\\w+)\\]?\\s+SET\\b"),
+    static const QRegularExpression head(QStringLiteral("^\\s*UPDATE\\s+(?:\\[(\\w+)\\]|(\\w+))\\s+SET\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = head.match(sql);
     if (!m.hasMatch())
         return sql;
-    static const QRegularExpression from(QStringLiteral("(\\s+)FROM\\s+\\[?(\\w+)\\]?(?=\\s+WHERE\\b|\\s*$)"),
+    // A bracket opened before the name must close right after it: "[t WHERE …" is one long name.
+    static const QRegularExpression from(QStringLiteral("(\\s+)FROM\\s+(?:\\[(\\w+)\\]|(\\w+))(?=\\s+WHERE\\b|\\s*$)"),
                                          QRegularExpression::CaseInsensitiveOption);
-    const QString table = m.captured(1);
+    const QString table = m.captured(1) + m.captured(2);
     int depth = 0;
     for (int i = m.capturedEnd(); i < sql.size(); ++i) {
         const QChar c = sql.at(i);
@@ -230,7 +231,7 @@ static QString dropSelfFrom(const QString &sql)
         } else if (depth == 0 && c.isSpace()) {
             const QRegularExpressionMatch f = from.match(sql, i, QRegularExpression::NormalMatch,
                                                          QRegularExpression::AnchoredMatchOption);
-            if (f.hasMatch() && f.captured(2).compare(table, Qt::CaseInsensitive) == 0) {
+            if (f.hasMatch() && (f.captured(2) + f.captured(3)).compare(table, Qt::CaseInsensitive) == 0) {
                 // A line break before FROM may end a comment: it stays.
                 const QString gap = f.captured(1);
                 return sql.left(i) + (gap.contains(QLatin1Char('\n')) ? gap : QString()) + sql.mid(f.capturedEnd());

@@ -39,6 +39,9 @@ TEST(SqlDialect, SqliteRunsSqlServerForms)
         {"SELECT [it]]'s], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it]]'s], IFNULL(A,'dbo.x') FROM T"},
         {"SELECT (SELECT TOP 1 [a'b] FROM T WHERE C=')') FROM U", "SELECT (SELECT [a'b] FROM T WHERE C=')' LIMIT 1) FROM U"},
         {"UPDATE T SET A=1 -- it's\nFROM T WHERE B='x FROM T'", "UPDATE T SET A=1 -- it's\n WHERE B='x FROM T'"},
+        {"UPDATE [T] SET A=1 FROM [T] WHERE B=1", "UPDATE [T] SET A=1 WHERE B=1"},
+        // An unclosed bracket after FROM is a long name, not the target named again.
+        {"UPDATE S SET FROM [S WHERE']''", "UPDATE S SET FROM [S WHERE']''"},
         // What the rewrite drops does not join what stood on either side into one value, name or comment.
         {"SELECT 'a'N'b', 'c'[dbo].'d' FROM dbo.T", "SELECT 'a' 'b', 'c' 'd' FROM T"},
         {"SELECT [T][dbo].]='O''Brien', 1-[dbo].-1 FROM T", "SELECT [T] ]='O''Brien', 1- -1 FROM T"},

@@ -1,0 +1,1 @@
+UPDATE S SET FROM [S WHERE']''
