@@ -1,10 +1,13 @@
-// The standard list form: its structure, creation, showing, pages and titles. The list re-query,
-// rights, keyboard and closing are in tfstddevlist.cpp; record editing in tfstddevediting.cpp.
+// The standard list form's life: construction, the creation steps, the first showing (window and
+// label settings, hidden pages, the missing-table repair) and the list's column layout.
 #include "tfstddev.h"
-#include "stdforms/tabstrip.h"
 #include "fieldbinder.h"
 #include "formservices.h"
+#include "menutooltips.h"
+#include "tflog.h"
 
+#include "database/connectionstring.h"
+#include "database/tkorvanedb.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/schemaupkeep.h"
@@ -14,32 +17,24 @@
 #include "dataset/tddset.h"
 #include "dialogs/userdialogs.h"
 #include "grid/datagrid.h"
-#include "grid/gridfiltersql.h"
 #include "security/passwords.h"
 #include "security/rights.h"
+#include "services/services.h"
 #include "stdforms/listrefresh.h"
 #include "stdforms/recordediting.h"
 #include "stdforms/selectedkey.h"
 #include "stdforms/stdformtexts.h"
 #include "translation/translate.h"
-#include "util/clock.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QFile>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace {
 
@@ -183,93 +178,6 @@ TFStdDev *TFStdDev::ForTable(const QString &table, const QString &filter, const 
     return form;
 }
 
-void TFStdDev::addListTopWidget(QWidget *widget)
-{
-    if (!widget)
-        return;
-    ListTopLayout->addWidget(widget);
-    ListTopPanel->show();
-}
-
-void TFStdDev::addRecordWidget(QWidget *widget, int stretch)
-{
-    if (!Panel3 || !widget)
-        return;
-    widget->setParent(Panel3);
-    m_panel3Layout->insertWidget(m_panel3Layout->indexOf(cxStdRGrid), widget, stretch);
-}
-
-QFormLayout *TFStdDev::recordForm()
-{
-    if (!m_recordForm && Panel3) {
-        auto *box = new QWidget;
-        box->setObjectName(QStringLiteral("RecordFields"));
-        m_recordForm = new QFormLayout(box);
-        addRecordWidget(box);
-    }
-    return m_recordForm;
-}
-
-void TFStdDev::bindField(QWidget *editor, const QString &field)
-{
-    m_binder->bind(editor, field);
-}
-
-void TFStdDev::setDsDBGAutoEdit(bool on)
-{
-    m_autoEdit = on;
-    m_binder->setAutoEdit(on);
-}
-
-void TFStdDev::setBranchBoxVisible(bool visible)
-{
-    BESubelerAction->setVisible(visible);
-}
-
-bool TFStdDev::branchBoxVisible() const
-{
-    return BESubelerAction->isVisible();
-}
-
-QDate TFStdDev::dateOf(const QDateEdit *box)
-{
-    return !box || box->date() == emptyDate() ? QDate() : box->date();
-}
-
-void TFStdDev::setDateOf(QDateEdit *box, const QDate &date)
-{
-    if (box)
-        box->setDate(date.isValid() ? date : emptyDate());
-}
-
-void TFStdDev::setRecordDataSet(TDDSet *dataset)
-{
-    if (!RDBD)
-        return;
-    delete m_recordModel;
-    m_recordModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
-    if (m_recordModel)
-        m_recordModel->setKeepColumnsWhileClosed(true);
-    RecordDataSet = dataset;
-    RDBD->setModel(m_recordModel);
-    if (cxStdRGrid)
-        cxStdRGrid->setVisible(dataset != nullptr);
-}
-
-void TFStdDev::setDetailDataSet(TDDSet *dataset)
-{
-    delete m_detailModel;
-    m_detailModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
-    if (m_detailModel)
-        m_detailModel->setKeepColumnsWhileClosed(true);
-    DetailDataSet = dataset;
-    dsDBD = m_detailModel;
-    if (DBD)
-        DBD->setModel(m_detailModel);
-}
-
-// ---- creation -------------------------------------------------------------------------------
-
 void TFStdDev::ensureCreated()
 {
     if (!m_created)
@@ -339,29 +247,6 @@ void TFStdDev::FormCreate()
     buildTabs();
 }
 
-void TFStdDev::applyDateBarDefault()
-{
-    const QDate today = Clock::today();
-    switch (SDTP1->property("tag").toInt()) {
-    case 1:
-        setDateOf(SDTP1, today);
-        setDateOf(SDTP2, today);
-        break;
-    case 2:
-        setDateOf(SDTP1, MonthStart(today));
-        setDateOf(SDTP2, MonthEnd(today));
-        break;
-    case 3:
-        setDateOf(SDTP1, YearStart(today));
-        setDateOf(SDTP2, YearEnd(today));
-        break;
-    default:
-        setDateOf(SDTP1, QDate());
-        setDateOf(SDTP2, QDate());
-        break;
-    }
-}
-
 void TFStdDev::applyWindowSettings()
 {
     if (!Settings.rowFound)
@@ -390,59 +275,6 @@ void TFStdDev::applyLabelOverrides()
             w->setWindowTitle(pair.second);
     }
 }
-
-void TFStdDev::wireDetail()
-{
-    TDBD->eTableName = Settings.detailTable;
-    TDBD->eFilter = Settings.detailKey + QStringLiteral("=:") + Settings.masterKey;
-    if (TFSDM *dm = TFSDM::instance())
-        TDBD->setConnection(dm->DB);
-    // The master row's value goes into the statement as a literal when the detail dataset opens.
-    TDBD->BeforeOpen = [this](TDDSet &ds) {
-        TDBDBeforeOpen();
-        if (ds.CommandText.isEmpty() && !Settings.masterKey.isEmpty()) {
-            const QVariant master = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->FieldByName(Settings.masterKey) : QVariant();
-            ds.CommandText = ResolveMasterParameter(ds.ComposeSelect(), Settings.masterKey, master);
-        }
-        return true;
-    };
-    setDetailDataSet(TDBD);
-}
-
-void TFStdDev::buildTabs()
-{
-    if (Settings.tabWidth > 0)
-        TabG->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(Settings.tabWidth));
-    if (Settings.tabField.isEmpty())
-        return;
-    const QStringList captions = TabStrip::build(Settings.tabField, Settings.tabSql, Settings.tabs);
-    if (captions.isEmpty())
-        return;
-    if (!Settings.tabSql.isEmpty())
-        TabG->setFixedHeight(24);
-    const QSignalBlocker block(TabG);
-    while (TabG->count() > 0)
-        TabG->removeTab(0);
-    for (const QString &c : captions)
-        TabG->addTab(c);
-    TabG->show();
-}
-
-void TFStdDev::onTabChanged(int index)
-{
-    if (index < 0 || Settings.tabField.isEmpty())
-        return;
-    CursorGuard wait(UserDialogs::Cursor::SqlWait);
-    QString error;
-    TabFilterSql = TabStrip::filterFor(TabG->tabText(index), Settings.tabField, &error);
-    if (!error.isEmpty()) {
-        raiseError(error);
-        return;
-    }
-    RefreshList();
-}
-
-// ---- showing --------------------------------------------------------------------------------
 
 void TFStdDev::translationStep()
 {
@@ -622,214 +454,6 @@ void TFStdDev::ListeAlanlariniKaydet()
     for (DataGrid *g : {DBG, DBD, RDBD})
         if (g && g->model())
             g->saveLayoutFile(file, g->objectName());
-}
-
-// ---- pages and titles -----------------------------------------------------------------------
-
-int TFStdDev::activePage() const
-{
-    QWidget *w = PC->currentWidget();
-    if (w && w == TSR)
-        return RecordPage;
-    if (w && w == TSD)
-        return DetailPage;
-    return ListPage;
-}
-
-void TFStdDev::showPage(int page)
-{
-    QWidget *target = page == RecordPage ? TSR : page == DetailPage ? TSD : TSG;
-    if (!target)
-        return;
-    // Focus that moves by itself while pages change is no entering of a control.
-    ++m_switchingPage;
-    const bool changed = PC->currentWidget() != target;
-    if (changed)
-        PC->setCurrentWidget(target);
-    PCChange();
-    if (changed && target == TSR)
-        focusFirstControl();
-    --m_switchingPage;
-}
-
-void TFStdDev::PCChange()
-{
-    CursorGuard wait(UserDialogs::Cursor::SqlWait);
-    const int page = activePage();
-    // 2. The date bar shows on the detail page, and on the list when it has a date field.
-    PStdT->hide();
-    if (page == ListPage)
-        PStdT->setVisible(!Settings.dateField.isEmpty());
-    else if (page == DetailPage)
-        PStdT->show();
-    if (page == DetailPage && !Settings.detailTable.isEmpty())
-        reopenDetail();
-    // 3. The record and detail datasets are open only while their page is shown.
-    const auto follow = [](TDDSet *ds, bool open) {
-        if (!ds)
-            return;
-        if (open && !ds->Active()) {
-            if (!ds->Open()) {
-                QString error;
-                if (!CreateMissingTable(*ds, &error) && !error.isEmpty())
-                    ShowInfo(error);
-            }
-        } else if (!open && ds->Active()) {
-            ds->Close();
-        }
-    };
-    if (DBD && DetailDataSet)
-        follow(DetailDataSet, page == DetailPage);
-    if (RecordDataSet)
-        follow(RecordDataSet, page == RecordPage);
-    // 4. The caption follows the page.
-    if (page == ListPage)
-        setCaptionBar(listTitle());
-    else if (page == RecordPage)
-        setCaptionBar(recordTitle());
-    else
-        setCaptionBar(ExpandDetailTitle());
-    if (page == RecordPage)
-        m_binder->refresh();
-    updateActions();
-}
-
-void TFStdDev::focusFirstControl()
-{
-    QWidget *page = PC->currentWidget();
-    if (!page)
-        return;
-    const auto takes = [page](QWidget *w) {
-        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page);
-    };
-    // The record page's own controls come first in its layout, before the standard content.
-    QList<QWidget *> candidates;
-    if (page == TSR && m_panel3Layout) {
-        for (int i = 0; i < m_panel3Layout->count(); ++i)
-            if (QWidget *w = m_panel3Layout->itemAt(i)->widget()) {
-                candidates << w;
-                candidates << w->findChildren<QWidget *>();
-            }
-    } else {
-        candidates = page->findChildren<QWidget *>();
-    }
-    for (QWidget *w : candidates)
-        if (takes(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-}
-
-void TFStdDev::reopenDetail()
-{
-    if (!DetailDataSet)
-        return;
-    DetailDataSet->Close();
-    DetailDataSet->Open();
-}
-
-QString TFStdDev::ExpandDetailTitle()
-{
-    return ::ExpandDetailTitle(detailTitle(), *tDBG);
-}
-
-void TFStdDev::setCaptionBar(const QString &text)
-{
-    mnuFormCaption->setText(text);
-}
-
-void TFStdDev::resizeEvent(QResizeEvent *event)
-{
-    TFormML::resizeEvent(event);
-    // The caption bar follows the form's width.
-    mnuFormCaption->setFixedWidth(qMax(60, width() - 260));
-}
-
-DataGrid *TFStdDev::activeGrid() const
-{
-    switch (activePage()) {
-    case RecordPage: return RDBD;
-    case DetailPage: return DBD;
-    default: return DBG;
-    }
-}
-
-TDDSet *TFStdDev::activeDataSet() const
-{
-    switch (activePage()) {
-    case RecordPage: return RecordDataSet;
-    case DetailPage: return DetailDataSet;
-    default: return tDBG;
-    }
-}
-
-// ---- grid wiring ----------------------------------------------------------------------------
-
-void TFStdDev::connectGrid()
-{
-    connect(DBG, &DataGrid::filterChanged, this, &TFStdDev::onGridFilterChanged);
-    connect(DBG, &DataGrid::filterError, this, [](const QString &message) { ShowStatus(message, 0); });
-    connect(DBG, &DataGrid::sortChanged, this, &TFStdDev::onGridSortChanged);
-    connect(DBG, &DataGrid::currentRowChanged, this, &TFStdDev::onGridCurrentRowChanged);
-    connect(DBG, &DataGrid::rowDoubleClicked, this, [this](int) { AYenile->trigger(); });
-    // Enter on the last cell adds a row only where adding is allowed (trigger() ignores the enable state).
-    connect(DBG, &DataGrid::enterAtLastColumn, this, [this] {
-        if (AEkle->isEnabled())
-            AEkle->trigger();
-    });
-    connect(DBG, &DataGrid::insertRequested, this, [this] {
-        // The new-item row of a list edited in the grid.
-        {
-            RowGuard guard(this);
-            if (!tDBG->Active() || !tDBG->Append())
-                return;
-        }
-        syncGridToDataSet();
-        DBG->editCell(tDBG->RecNo());
-    });
-    connect(dsDBG, &TDDSetModel::changeFailed, this, [](const QString &message) { ShowInfo(message); });
-    // After the grid has rebuilt its columns from a newly opened dataset.
-    connect(dsDBG, &QAbstractItemModel::modelReset, this, [this] { columnsFromFields(DBG, tDBG); });
-    connect(TabG, &QTabBar::currentChanged, this, &TFStdDev::onTabChanged);
-    connect(DBD, &DataGrid::filterChanged, this, [this](const GridFilterList &filter) {
-        if (!DetailDataSet)
-            return;
-        const GridFilterSqlResult r = GridFilterToSql(filter, DBD->fieldSet());
-        if (!r.ok()) {
-            ShowStatus(r.error, 0);
-            return;
-        }
-        DetailDataSet->eFilterUser = r.sql;
-        ReopenDataSet(*DetailDataSet);
-    });
-    connect(RDBD, &DataGrid::filterChanged, this, [this](const GridFilterList &filter) {
-        if (!RecordDataSet)
-            return;
-        const GridFilterSqlResult r = GridFilterToSql(filter, RDBD->fieldSet());
-        if (!r.ok()) {
-            ShowStatus(r.error, 0);
-            return;
-        }
-        RecordDataSet->eFilterUser = r.sql;
-        ReopenDataSet(*RecordDataSet);
-    });
-}
-
-void TFStdDev::applyRowStyles()
-{
-    TFSDM *dm = TFSDM::instance();
-    if (!dm)
-        return;
-    const GridRowStyles &styles = dm->gridStyles;
-    for (DataGrid *grid : {DBG, RDBD, DBD}) {
-        if (!grid)
-            continue;
-        QFont font = grid->font();
-        font.setBold(styles.bold());
-        if (styles.rowPointSize > 0)
-            font.setPointSize(styles.rowPointSize);
-        grid->setRowFont(font);
-    }
 }
 
 void TFStdDev::columnsFromFields(DataGrid *grid, TDDSet *dataset)

@@ -1,22 +1,189 @@
-// Record editing in the standard form: add, edit, view, pick, clone, delete, save, cancel,
-// navigation, required fields, the record-page grid and the detail page.
-#include "fieldbinder.h"
+// The standard list form's record page and editing: pages, add, edit, view, pick, clone, delete,
+// save, cancel, navigation, required fields, the record-page grid and the detail page.
 #include "tfstddev.h"
+#include "fieldbinder.h"
+#include "formservices.h"
+#include "menutooltips.h"
 
+#include "database/connectionstring.h"
+#include "database/tkorvanedb.h"
+#include "datamodule/paramstore.h"
+#include "datamodule/schemaupkeep.h"
 #include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
 #include "grid/datagrid.h"
+#include "services/services.h"
 #include "stdforms/recordediting.h"
 #include "stdforms/selectedkey.h"
+#include "stdforms/stdformtexts.h"
 #include "translation/translate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+int TFStdDev::activePage() const
+{
+    QWidget *w = PC->currentWidget();
+    if (w && w == TSR)
+        return RecordPage;
+    if (w && w == TSD)
+        return DetailPage;
+    return ListPage;
+}
+
+void TFStdDev::showPage(int page)
+{
+    QWidget *target = page == RecordPage ? TSR : page == DetailPage ? TSD : TSG;
+    if (!target)
+        return;
+    // Focus that moves by itself while pages change is no entering of a control.
+    ++m_switchingPage;
+    const bool changed = PC->currentWidget() != target;
+    if (changed)
+        PC->setCurrentWidget(target);
+    PCChange();
+    if (changed && target == TSR)
+        focusFirstControl();
+    --m_switchingPage;
+}
+
+void TFStdDev::PCChange()
+{
+    CursorGuard wait(UserDialogs::Cursor::SqlWait);
+    const int page = activePage();
+    // 2. The date bar shows on the detail page, and on the list when it has a date field.
+    PStdT->hide();
+    if (page == ListPage)
+        PStdT->setVisible(!Settings.dateField.isEmpty());
+    else if (page == DetailPage)
+        PStdT->show();
+    if (page == DetailPage && !Settings.detailTable.isEmpty())
+        reopenDetail();
+    // 3. The record and detail datasets are open only while their page is shown.
+    const auto follow = [](TDDSet *ds, bool open) {
+        if (!ds)
+            return;
+        if (open && !ds->Active()) {
+            if (!ds->Open()) {
+                QString error;
+                if (!CreateMissingTable(*ds, &error) && !error.isEmpty())
+                    ShowInfo(error);
+            }
+        } else if (!open && ds->Active()) {
+            ds->Close();
+        }
+    };
+    if (DBD && DetailDataSet)
+        follow(DetailDataSet, page == DetailPage);
+    if (RecordDataSet)
+        follow(RecordDataSet, page == RecordPage);
+    // 4. The caption follows the page.
+    if (page == ListPage)
+        setCaptionBar(listTitle());
+    else if (page == RecordPage)
+        setCaptionBar(recordTitle());
+    else
+        setCaptionBar(ExpandDetailTitle());
+    if (page == RecordPage)
+        m_binder->refresh();
+    updateActions();
+}
+
+void TFStdDev::focusFirstControl()
+{
+    QWidget *page = PC->currentWidget();
+    if (!page)
+        return;
+    const auto takes = [page](QWidget *w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page);
+    };
+    // The record page's own controls come first in its layout, before the standard content.
+    QList<QWidget *> candidates;
+    if (page == TSR && m_panel3Layout) {
+        for (int i = 0; i < m_panel3Layout->count(); ++i)
+            if (QWidget *w = m_panel3Layout->itemAt(i)->widget()) {
+                candidates << w;
+                candidates << w->findChildren<QWidget *>();
+            }
+    } else {
+        candidates = page->findChildren<QWidget *>();
+    }
+    for (QWidget *w : candidates)
+        if (takes(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+void TFStdDev::setDsDBGAutoEdit(bool on)
+{
+    m_autoEdit = on;
+    m_binder->setAutoEdit(on);
+}
+
+void TFStdDev::setRecordDataSet(TDDSet *dataset)
+{
+    if (!RDBD)
+        return;
+    delete m_recordModel;
+    m_recordModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
+    if (m_recordModel)
+        m_recordModel->setKeepColumnsWhileClosed(true);
+    RecordDataSet = dataset;
+    RDBD->setModel(m_recordModel);
+    if (cxStdRGrid)
+        cxStdRGrid->setVisible(dataset != nullptr);
+}
+
+void TFStdDev::setDetailDataSet(TDDSet *dataset)
+{
+    delete m_detailModel;
+    m_detailModel = dataset ? new TDDSetModel(dataset, this) : nullptr;
+    if (m_detailModel)
+        m_detailModel->setKeepColumnsWhileClosed(true);
+    DetailDataSet = dataset;
+    dsDBD = m_detailModel;
+    if (DBD)
+        DBD->setModel(m_detailModel);
+}
+
+void TFStdDev::wireDetail()
+{
+    TDBD->eTableName = Settings.detailTable;
+    TDBD->eFilter = Settings.detailKey + QStringLiteral("=:") + Settings.masterKey;
+    if (TFSDM *dm = TFSDM::instance())
+        TDBD->setConnection(dm->DB);
+    // The master row's value goes into the statement as a literal when the detail dataset opens.
+    TDBD->BeforeOpen = [this](TDDSet &ds) {
+        TDBDBeforeOpen();
+        if (ds.CommandText.isEmpty() && !Settings.masterKey.isEmpty()) {
+            const QVariant master = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->FieldByName(Settings.masterKey) : QVariant();
+            ds.CommandText = ResolveMasterParameter(ds.ComposeSelect(), Settings.masterKey, master);
+        }
+        return true;
+    };
+    setDetailDataSet(TDBD);
+}
+
+void TFStdDev::reopenDetail()
+{
+    if (!DetailDataSet)
+        return;
+    DetailDataSet->Close();
+    DetailDataSet->Open();
+}
+
+QString TFStdDev::ExpandDetailTitle()
+{
+    return ::ExpandDetailTitle(detailTitle(), *tDBG);
+}
 
 void TFStdDev::RecordShow()
 {
@@ -283,17 +450,6 @@ void TFStdDev::BtnVazgecClick()
     syncGridToDataSet();
 }
 
-void TFStdDev::KapatExecute()
-{
-    switch (activePage()) {
-    case RecordPage: BtnVazgecClick(); break;
-    case DetailPage: ADgeriExecute(); break;
-    default: close(); break;
-    }
-}
-
-// ---- navigation -----------------------------------------------------------------------------
-
 void TFStdDev::moveTo(int how)
 {
     // 1. A record being edited is saved first; a failed save ends the move.
@@ -328,11 +484,12 @@ void TFStdDev::moveTo(int how)
 }
 
 void TFStdDev::AIlkKayitExecute() { moveTo(0); }
-void TFStdDev::AOncekiExecute() { moveTo(1); }
-void TFStdDev::ASonrakiExecute() { moveTo(2); }
-void TFStdDev::ASonKayitExecute() { moveTo(3); }
 
-// ---- detail page and record grid -------------------------------------------------------------
+void TFStdDev::AOncekiExecute() { moveTo(1); }
+
+void TFStdDev::ASonrakiExecute() { moveTo(2); }
+
+void TFStdDev::ASonKayitExecute() { moveTo(3); }
 
 void TFStdDev::ADetayExecute()
 {

@@ -1,55 +1,39 @@
-// The standard list form: the list re-query, grid filter and sort, counter and action rules, rights,
-// menu, keyboard, closing, printing and the other list-page actions.
-#include "fieldbinder.h"
-#include "menutooltips.h"
-#include "formservices.h"
-#include "tflog.h"
+// The standard list form's list: the re-query, grid filter and sort, tabs, the grid's current row,
+// the record counter and the actions' enable rules, printing and the list-page actions.
 #include "tfstddev.h"
+#include "fieldbinder.h"
+#include "formservices.h"
+#include "menutooltips.h"
 
+#include "database/connectionstring.h"
+#include "database/tkorvanedb.h"
 #include "datamodule/paramstore.h"
-#include "services/services.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/schemaupkeep.h"
 #include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "database/connectionstring.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
 #include "dialogs/userdialogs.h"
 #include "grid/datagrid.h"
 #include "grid/gridfiltersql.h"
-#include "security/passwords.h"
-#include "security/rights.h"
-#include "stdforms/formmenu.h"
+#include "services/services.h"
 #include "stdforms/listrefresh.h"
+#include "stdforms/recordediting.h"
 #include "stdforms/stdformtexts.h"
+#include "stdforms/tabstrip.h"
 #include "translation/translate.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSqlDatabase>
-#include <QStackedWidget>
-#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextTable>
-#include <QTimer>
 #include <QToolBar>
-
-// ---- re-query -------------------------------------------------------------------------------
 
 void TFStdDev::RefreshList()
 {
@@ -176,7 +160,19 @@ void TFStdDev::AListeyiYenileExecute()
     syncGridToDataSet();
 }
 
-// ---- current record, counter, states --------------------------------------------------------
+void TFStdDev::onTabChanged(int index)
+{
+    if (index < 0 || Settings.tabField.isEmpty())
+        return;
+    CursorGuard wait(UserDialogs::Cursor::SqlWait);
+    QString error;
+    TabFilterSql = TabStrip::filterFor(TabG->tabText(index), Settings.tabField, &error);
+    if (!error.isEmpty()) {
+        raiseError(error);
+        return;
+    }
+    RefreshList();
+}
 
 void TFStdDev::onGridCurrentRowChanged(int row)
 {
@@ -289,333 +285,23 @@ void TFStdDev::updateActions()
         RecordNoShow();
 }
 
-// ---- rights and menu ------------------------------------------------------------------------
-
-void TFStdDev::ApplyRights(const QString &groupCode, const QString &caption, QMenuBar *menu)
+DataGrid *TFStdDev::activeGrid() const
 {
-    RightAdd = RightEdit = RightDelete = RightSelect = RightClone = RightPrint = RightList = RightDetail = true;
-    if (RightsSystemActive()) {
-        ShowStatus(RightsStatusText(groupCode, caption), 0);
-        const FormRights r = ActionRights(groupCode, caption, User().rightsLevel);
-        RightAdd = r.ekle;
-        RightEdit = r.yenile;
-        RightDelete = r.sil;
-        RightSelect = r.sec;
-        RightClone = r.cogalt;
-        RightPrint = r.yazdir;
-        RightList = r.rapor;
-        RightDetail = r.detay;
-        m_menuRights = MenuRights(groupCode, caption, User().rightsLevel);
-    } else {
-        m_menuRights = FormRights();
-    }
-    applyMenuRights(menu);
-    // A form without a record page edits in its list grid, as far as the rights allow.
-    if (!hasRecordPage()) {
-        const bool writable = !tDBG->ReadOnly;
-        DBG->setEditingAllowed(RightEdit && writable);
-        DBG->setInsertingAllowed(RightAdd && writable);
-        setDsDBGAutoEdit(RightEdit && writable);
-    }
-    updateActions();
-}
-
-void TFStdDev::applyMenuRights(QMenuBar *menu)
-{
-    if (!menu)
-        return;
-    ShowMenuBarReasons(menu);
-    const QList<QAction *> items = menu->actions();
-    for (int i = 0; i < items.size(); ++i) {
-        items.at(i)->setEnabled(m_menuRights.menuItem(i));
-        // A greyed item says why.
-        SetMenuItemReason(items.at(i), MenuItemRefusalReason(m_menuRights, i, User().groupCode, windowTitle(),
-                                                             User().rightsLevel));
+    switch (activePage()) {
+    case RecordPage: return RDBD;
+    case DetailPage: return DBD;
+    default: return DBG;
     }
 }
 
-void TFStdDev::BuildFormMenu()
+TDDSet *TFStdDev::activeDataSet() const
 {
-    const QVector<FormMenuItem> items = LoadFormMenu(objectName());
-    // Items made earlier from the table go, also when the table holds none any more; designed items
-    // stay, and lose the commands given to them.
-    qDeleteAll(m_generatedMenuItems);
-    m_generatedMenuItems.clear();
-    // Inner menus were made after their outer ones: the last made goes first.
-    while (!m_generatedMenus.isEmpty())
-        delete m_generatedMenus.takeLast();
-    for (const QMetaObject::Connection &c : qAsConst(m_reusedItemRuns))
-        disconnect(c);
-    m_reusedItemRuns.clear();
-    if (items.isEmpty())
-        return;
-    const auto subMenu = [this](const QString &title, QWidget *owner) {
-        auto *menu = new QMenu(title, owner);
-        m_generatedMenus << menu;
-        return menu;
-    };
-    const auto runsCommand = [this](QAction *a, int id) {
-        a->setProperty("tag", id);
-        return connect(a, &QAction::triggered, this, [this, id] {
-            const QString command = MenuCommand(id);
-            MenuCommandRunner *runner = service<MenuCommandRunner>();
-            if (!command.isEmpty() && runner)
-                runner->runCommand(*this, command);
-        });
-    };
-    // Each row reuses the item of its caption the menu already has (a designed one), at any depth,
-    // or adds one; either way a click runs the row's command.
-    std::function<void(QWidget *, const QVector<FormMenuItem> &)> addItems;
-    addItems = [&](QWidget *menu, const QVector<FormMenuItem> &rows) {
-        for (const FormMenuItem &row : rows) {
-            QAction *existing = nullptr;
-            for (QAction *a : menu->actions())
-                if (a->text() == row.caption)
-                    existing = a;
-            if (!existing) {
-                auto *a = new QAction(row.caption, menu);
-                runsCommand(a, row.id);
-                m_generatedMenuItems << a;
-                menu->addAction(a);
-                if (!row.children.isEmpty()) {
-                    a->setMenu(subMenu(row.caption, menu));
-                    addItems(a->menu(), row.children);
-                }
-                continue;
-            }
-            m_reusedItemRuns << runsCommand(existing, row.id);
-            if (!existing->menu() && !row.children.isEmpty())
-                existing->setMenu(subMenu(row.caption, menu));
-            if (existing->menu())
-                addItems(existing->menu(), row.children);
-        }
-    };
-    addItems(StdMenu, items);
+    switch (activePage()) {
+    case RecordPage: return RecordDataSet;
+    case DetailPage: return DetailDataSet;
+    default: return tDBG;
+    }
 }
-
-QVector<MenuDesignNode> TFStdDev::designedMenuTree() const
-{
-    std::function<QVector<MenuDesignNode>(const QWidget *)> nodesOf;
-    nodesOf = [&](const QWidget *menu) {
-        QVector<MenuDesignNode> out;
-        for (QAction *a : menu->actions()) {
-            if (a->isSeparator() || m_generatedMenuItems.contains(a))
-                continue;
-            MenuDesignNode n;
-            n.caption = a->text();
-            n.componentName = a->objectName();
-            if (a->menu() && !m_generatedMenus.contains(a->menu())) {
-                if (n.componentName.isEmpty())
-                    n.componentName = a->menu()->objectName();
-                n.children = nodesOf(a->menu());
-            }
-            out.append(n);
-        }
-        return out;
-    };
-    return nodesOf(StdMenu);
-}
-
-// ---- keyboard -------------------------------------------------------------------------------
-
-static bool insideGrid(QWidget *w)
-{
-    for (; w; w = w->parentWidget())
-        if (qobject_cast<QAbstractItemView *>(w))
-            return true;
-    return false;
-}
-
-// An editor open inside a grid (a cell or a filter-row cell): its own keys come first.
-static bool editorInsideGrid(QWidget *w)
-{
-    if (!w || qobject_cast<QAbstractItemView *>(w))
-        return false;
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *view = qobject_cast<QAbstractItemView *>(p))
-            return w != view->viewport();
-    return false;
-}
-
-bool TFStdDev::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn && RDBD && watched->isWidgetType() && m_switchingPage == 0) {
-        auto *w = static_cast<QWidget *>(watched);
-        if ((w == RDBD || RDBD->isAncestorOf(w)) && tDBG->state() == TDDSet::State::Insert) {
-            // The record grid's rows need the new record's key: it is saved first.
-            m_binder->commit();
-            if (!tDBG->Post()) {
-                ShowInfo(tDBG->LastError());
-                QTimer::singleShot(0, this, [this] { focusPreviousChild(); });
-            } else if (RecordDataSet) {
-                ReopenDataSet(*RecordDataSet);
-            }
-        }
-        return false;
-    }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    auto *w = static_cast<QWidget *>(watched);
-    if (w->window() != this)
-        return false;
-    // A key travels up the parents of its receiver; the form sees it once, at the focus widget.
-    QWidget *focus = QApplication::focusWidget();
-    if (w != (focus && focus->window() == this ? focus : static_cast<QWidget *>(this)))
-        return false;
-    return FormKeyDown(static_cast<QKeyEvent *>(event));
-}
-
-bool TFStdDev::FormKeyDown(QKeyEvent *event)
-{
-    const int key = event->key();
-    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    QWidget *focus = QApplication::focusWidget();
-    // Ctrl+Shift+F12 (calculator) and Ctrl+Shift+F11 (phone book) belong to subsystems not built
-    // into the station; the keys do nothing here.
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_F12 || key == Qt::Key_F11))
-        return true;
-    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-        // Esc cancels the typing in an editor; only outside one does it close the page or the form.
-        if ((!isBrowsing() && tDBG->Active()) || editorInsideGrid(focus))
-            return false;
-        if (activePage() == ListPage || StartPage >= 1)
-            close();
-        else
-            showPage(ListPage);
-        return true;
-    }
-    if ((key == Qt::Key_End || key == Qt::Key_Home) && mods == Qt::NoModifier && activePage() == ListPage
-        && !qobject_cast<QLineEdit *>(focus) && !qobject_cast<QAbstractSpinBox *>(focus)) {
-        if (key == Qt::Key_End)
-            ASonKayitExecute();
-        else
-            AIlkKayitExecute();
-        return true;
-    }
-    if (key == Qt::Key_Delete && mods == Qt::ControlModifier)
-        return true;
-    if (key == Qt::Key_Insert && mods == Qt::ControlModifier && activePage() == RecordPage) {
-        tDBG->Edit();
-        m_binder->commit();
-        if (!tDBG->Post()) {
-            ShowInfo(tDBG->LastError());
-            return true;
-        }
-        bool inserted = false;
-        {
-            RowGuard guard(this);
-            inserted = tDBG->Insert();
-        }
-        if (inserted)
-            RecordShow();
-        return true;
-    }
-    auto *combo = qobject_cast<QComboBox *>(focus);
-    if (!combo && focus && focus->parentWidget())
-        combo = qobject_cast<QComboBox *>(focus->parentWidget());
-    const QString field = combo ? combo->property("dataField").toString() : QString();
-    if (combo && key == Qt::Key_Delete && mods == Qt::NoModifier && !combo->currentText().isEmpty()) {
-        if (!field.isEmpty()) {
-            if (tDBG->state() == TDDSet::State::Browse && m_autoEdit)
-                tDBG->Edit();
-            tDBG->SetValue(field, QVariant());
-            m_binder->refresh();
-        } else {
-            combo->setCurrentIndex(-1);
-            if (combo->isEditable())
-                combo->clearEditText();
-            combo->showPopup();
-        }
-        return true;
-    }
-    if (combo && (key == Qt::Key_Up || key == Qt::Key_Down) && mods == Qt::NoModifier && !combo->view()->isVisible()
-        && !field.isEmpty()) {
-        combo->showPopup();
-        return true;
-    }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        if (combo && combo->view()->isVisible())
-            return false;
-        if (insideGrid(focus)) {
-            if (activePage() == ListPage)
-                RecordNoShow();
-            return false;
-        }
-        if (qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QTextEdit *>(focus))
-            return false;
-        m_binder->commit();
-        focusNextChild();
-        return true;
-    }
-    return false;
-}
-
-void TFStdDev::keyPressEvent(QKeyEvent *event)
-{
-    // Esc is the form's (FormKeyDown); the dialog must not reject on it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    TFormML::keyPressEvent(event);
-}
-
-// ---- closing --------------------------------------------------------------------------------
-
-void TFStdDev::done(int result)
-{
-    if (m_closing)
-        return;
-    if (!FormCloseQuery())
-        return;
-    m_closing = true;
-    FormClose();
-    TFormML::done(result);
-    m_closing = false;
-}
-
-bool TFStdDev::FormCloseQuery()
-{
-    // 1. Closing with an unsaved record asks first.
-    if (activePage() == RecordPage && tDBG->Active() && !isBrowsing()
-        && !AskConfirm(Translate(QStringLiteral("Kaydetmeden kapatıyorsunuz. Emin misiniz?"))))
-        return false;
-    // 2. Errors of the script are ignored here.
-    RunScriptEvent(QStringLiteral("onFormBeforeClose"));
-    return true;
-}
-
-void TFStdDev::FormClose()
-{
-    // 3. What is still typed in an open editor is saved with the rest; a new row nobody typed into goes.
-    commitEdits();
-    dropUntouchedInsert();
-    if (tDBG->Active() && !isBrowsing()) {
-        if (!tDBG->Post()) {
-            ShowInfo(tDBG->LastError() + Translate(QStringLiteral(" : Form Kapanacaktır ! Kayıt Yapılamadı.")));
-            tDBG->Cancel();
-        }
-    }
-    // 4. The datasets are closed, unsaved detail and record changes dropped.
-    {
-        RowGuard guard(this);
-        tDBG->Close();
-    }
-    ShowStatus(QString(), 0);
-    if (hasDetailPage() && DetailDataSet) {
-        DetailDataSet->Cancel();
-        DetailDataSet->Close();
-    }
-    if (RecordDataSet && RecordDataSet->Active()) {
-        RecordDataSet->Cancel();
-        RecordDataSet->Close();
-    }
-    // 5. The form leaves pick mode.
-    // (6. and 7., the tab host, belong to the form registry, which listens to finished().)
-    SelectMode = false;
-}
-
-// ---- list-page actions ----------------------------------------------------------------------
 
 void TFStdDev::AFilitreExecute()
 {
@@ -632,84 +318,6 @@ void TFStdDev::BESubelerButtonClick()
         RefreshList();
     else if (activePage() == DetailPage)
         reopenDetail();
-}
-
-void TFStdDev::AKayitGecmisiExecute()
-{
-    TDDSet *ds = activeDataSet();
-    if (!ds || !ds->Active())
-        return;
-    const QString table = StripBrackets(ds->TableNameFind());
-    TFLog log(this);
-    if (RightsSystemActive() && !CanList(User().groupCode, log.windowTitle())) {
-        const QString custom = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-        ShowInfo(custom.isEmpty() ? User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + log.windowTitle()
-                                        + QStringLiteral(" Formunu Açma Yetkisi Yok")
-                                  : custom);
-        return;
-    }
-    log.StartPage = ListPage;
-    log.ShownModally = true;
-    // An empty list has no record to show the history of: the table's deleted records are offered.
-    if (ds->IsEmpty())
-        log.showDeletedRows(table);
-    else
-        log.showRecordHistory(ds->AsString(ds->FieldName(0)), table);
-    log.exec();
-    if (log.restoredCount() > 0) {
-        // The records put back show in the list.
-        {
-            RowGuard guard(this);
-            ReopenDataSet(*ds);
-        }
-        if (ds == tDBG)
-            syncGridToDataSet();
-    }
-}
-
-void TFStdDev::AYetkilerExecute()
-{
-    if (!AskSystemPassword())
-        return;
-    if (RightsForm *rights = service<RightsForm>())
-        rights->openRights(*this, RightsFormFilter(windowTitle()));
-}
-
-void TFStdDev::ARaporlamaExecute()
-{
-    if (!AskPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")))
-        return;
-    TDDSet *ds = activeDataSet();
-    if (!ds)
-        return;
-    SendSqlToReportDesigner(ds->CommandText);
-}
-
-void TFStdDev::AFormDizaynExecute()
-{
-    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) == QLatin1String("0")) {
-        raiseError(QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil"));
-        return;
-    }
-    if (!Settings.designFlag) {
-        ShowInfo(Translate(QStringLiteral("Bu Form İçin Tasarim Aktif Değil !")));
-        return;
-    }
-    if (RuntimeDesigner *designer = service<RuntimeDesigner>())
-        designer->startDesign(*this);
-}
-
-void TFStdDev::AMenuTasarimExecute()
-{
-    // The menus are stored for every user: guarded like the form list.
-    if (!AskSystemPassword() || !MenuDesignAllowed(User().groupCode))
-        return;
-    BuildFormMenu();
-    MenuDesigner *designer = service<MenuDesigner>();
-    if (designer && designer->designMenu(*this)) {
-        BuildFormMenu();
-        applyMenuRights(StdMenu);
-    }
 }
 
 QString TFStdDev::showSqlText() const
@@ -739,18 +347,10 @@ void TFStdDev::AShowSQLExecute()
     Dialogs().showMessage(m_lastShowSql);
 }
 
-bool TFStdDev::RunScriptEvent(const QString &)
-{
-    // A form has a script only once the runtime designer stored one for it.
-    return false;
-}
-
 void TFStdDev::raiseError(const QString &message)
 {
     Dialogs().showError(Translate(message));
 }
-
-// ---- printing -------------------------------------------------------------------------------
 
 QTextDocument *TFStdDev::buildPrintDocument() const
 {

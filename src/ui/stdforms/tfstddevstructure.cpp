@@ -1,34 +1,41 @@
-// The standard list form's structure: its actions, pages, bars and menus, made once in the
-// constructor.
+// The standard list form's structure and bars: its actions, pages, tool bars, menus, caption bar,
+// date bar and grids, made once in the constructor.
+#include "tfstddev.h"
 #include "fieldbinder.h"
 #include "formservices.h"
-#include "tfstddev.h"
+#include "menutooltips.h"
+#include "tflog.h"
 
+#include "database/tkorvanedb.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
 #include "dialogs/userdialogs.h"
 #include "grid/datagrid.h"
+#include "grid/gridfiltersql.h"
 #include "security/passwords.h"
 #include "services/services.h"
+#include "stdforms/tabstrip.h"
 #include "translation/translate.h"
+#include "util/clock.h"
 
 #include <QAction>
-#include <QKeySequence>
-#include <QSet>
-#include <QShortcut>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -39,6 +46,7 @@
 #include <QWidgetAction>
 
 namespace {
+
 // The style's icons are read once for every form of the run (reading them takes longer than
 // making the rest of a form's bars).
 QIcon formIcon(QStyle::StandardPixmap which)
@@ -51,8 +59,6 @@ QIcon formIcon(QStyle::StandardPixmap which)
 }
 } // namespace
 
-// ---- structure ------------------------------------------------------------------------------
-
 QAction *TFStdDev::makeAction(QAction *&action, const char *name, const QString &caption, const std::function<void()> &run)
 {
     action = new QAction(caption, this);
@@ -61,22 +67,6 @@ QAction *TFStdDev::makeAction(QAction *&action, const char *name, const QString 
     if (run)
         connect(action, &QAction::triggered, this, [run] { run(); });
     return action;
-}
-
-void TFStdDev::updateServiceActions()
-{
-    const auto showWith = [](bool provided, std::initializer_list<QAction *> actions) {
-        for (QAction *a : actions)
-            if (a)
-                a->setVisible(provided);
-    };
-    showWith(service<ReportChooser>(), {AYazdir, ADYazdir});
-    showWith(service<ListExporter>(), {AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel, ACopyClip, ADexcel});
-    showWith(service<RightsForm>(), {AYetkiler, AYetkiler2});
-    showWith(service<FormListOpener>(), {AFormTasAc});
-    showWith(service<MenuDesigner>(), {AMenuTasarim});
-    showWith(service<RuntimeDesigner>(), {AFormDizayn});
-    showWith(service<FormTranslation>(), {ADilTablo, AEnglish, ATurkish, AGerman, ARussian});
 }
 
 void TFStdDev::buildActions()
@@ -243,36 +233,6 @@ void TFStdDev::buildActions()
 
     for (QAction *a : StdActList())
         addAction(a);
-}
-
-void TFStdDev::installMnemonics()
-{
-    // Tool buttons drop the "&" of their action's text, so its letter is given to the action itself;
-    // the menu bar's own letters and keys already taken stay theirs.
-    QSet<QKeySequence> taken;
-    for (QAction *menu : StdMenu->actions())
-        if (const QKeySequence m = QKeySequence::mnemonic(menu->text()); !m.isEmpty())
-            taken.insert(m);
-    const QList<QAction *> actions = StdActList();
-    for (QAction *a : actions)
-        if (a)
-            for (const QKeySequence &k : a->shortcuts())
-                taken.insert(k);
-    for (QAction *a : actions) {
-        if (!a)
-            continue;
-        const QKeySequence m = QKeySequence::mnemonic(a->text());
-        if (m.isEmpty() || taken.contains(m))
-            continue;
-        taken.insert(m);
-        // A key of the form's own, so the action keeps its designed shortcut.
-        auto *key = new QShortcut(m, this);
-        key->setContext(Qt::WindowShortcut);
-        connect(key, &QShortcut::activated, a, [a] {
-            if (a->isEnabled())
-                a->trigger();
-        });
-    }
 }
 
 QList<QAction *> TFStdDev::StdActList() const
@@ -585,4 +545,178 @@ void TFStdDev::buildMenus()
     mnuDil->addSeparator();
     mnuDil->addAction(ATurkish);
     t->addAction(AMenuTasarim);
+}
+
+void TFStdDev::addListTopWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    ListTopLayout->addWidget(widget);
+    ListTopPanel->show();
+}
+
+void TFStdDev::addRecordWidget(QWidget *widget, int stretch)
+{
+    if (!Panel3 || !widget)
+        return;
+    widget->setParent(Panel3);
+    m_panel3Layout->insertWidget(m_panel3Layout->indexOf(cxStdRGrid), widget, stretch);
+}
+
+QFormLayout *TFStdDev::recordForm()
+{
+    if (!m_recordForm && Panel3) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("RecordFields"));
+        m_recordForm = new QFormLayout(box);
+        addRecordWidget(box);
+    }
+    return m_recordForm;
+}
+
+void TFStdDev::bindField(QWidget *editor, const QString &field)
+{
+    m_binder->bind(editor, field);
+}
+
+void TFStdDev::setBranchBoxVisible(bool visible)
+{
+    BESubelerAction->setVisible(visible);
+}
+
+bool TFStdDev::branchBoxVisible() const
+{
+    return BESubelerAction->isVisible();
+}
+
+QDate TFStdDev::dateOf(const QDateEdit *box)
+{
+    return !box || box->date() == emptyDate() ? QDate() : box->date();
+}
+
+void TFStdDev::setDateOf(QDateEdit *box, const QDate &date)
+{
+    if (box)
+        box->setDate(date.isValid() ? date : emptyDate());
+}
+
+void TFStdDev::applyDateBarDefault()
+{
+    const QDate today = Clock::today();
+    switch (SDTP1->property("tag").toInt()) {
+    case 1:
+        setDateOf(SDTP1, today);
+        setDateOf(SDTP2, today);
+        break;
+    case 2:
+        setDateOf(SDTP1, MonthStart(today));
+        setDateOf(SDTP2, MonthEnd(today));
+        break;
+    case 3:
+        setDateOf(SDTP1, YearStart(today));
+        setDateOf(SDTP2, YearEnd(today));
+        break;
+    default:
+        setDateOf(SDTP1, QDate());
+        setDateOf(SDTP2, QDate());
+        break;
+    }
+}
+
+void TFStdDev::setCaptionBar(const QString &text)
+{
+    mnuFormCaption->setText(text);
+}
+
+void TFStdDev::resizeEvent(QResizeEvent *event)
+{
+    TFormML::resizeEvent(event);
+    // The caption bar follows the form's width.
+    mnuFormCaption->setFixedWidth(qMax(60, width() - 260));
+}
+
+void TFStdDev::connectGrid()
+{
+    connect(DBG, &DataGrid::filterChanged, this, &TFStdDev::onGridFilterChanged);
+    connect(DBG, &DataGrid::filterError, this, [](const QString &message) { ShowStatus(message, 0); });
+    connect(DBG, &DataGrid::sortChanged, this, &TFStdDev::onGridSortChanged);
+    connect(DBG, &DataGrid::currentRowChanged, this, &TFStdDev::onGridCurrentRowChanged);
+    connect(DBG, &DataGrid::rowDoubleClicked, this, [this](int) { AYenile->trigger(); });
+    // Enter on the last cell adds a row only where adding is allowed (trigger() ignores the enable state).
+    connect(DBG, &DataGrid::enterAtLastColumn, this, [this] {
+        if (AEkle->isEnabled())
+            AEkle->trigger();
+    });
+    connect(DBG, &DataGrid::insertRequested, this, [this] {
+        // The new-item row of a list edited in the grid.
+        {
+            RowGuard guard(this);
+            if (!tDBG->Active() || !tDBG->Append())
+                return;
+        }
+        syncGridToDataSet();
+        DBG->editCell(tDBG->RecNo());
+    });
+    connect(dsDBG, &TDDSetModel::changeFailed, this, [](const QString &message) { ShowInfo(message); });
+    // After the grid has rebuilt its columns from a newly opened dataset.
+    connect(dsDBG, &QAbstractItemModel::modelReset, this, [this] { columnsFromFields(DBG, tDBG); });
+    connect(TabG, &QTabBar::currentChanged, this, &TFStdDev::onTabChanged);
+    connect(DBD, &DataGrid::filterChanged, this, [this](const GridFilterList &filter) {
+        if (!DetailDataSet)
+            return;
+        const GridFilterSqlResult r = GridFilterToSql(filter, DBD->fieldSet());
+        if (!r.ok()) {
+            ShowStatus(r.error, 0);
+            return;
+        }
+        DetailDataSet->eFilterUser = r.sql;
+        ReopenDataSet(*DetailDataSet);
+    });
+    connect(RDBD, &DataGrid::filterChanged, this, [this](const GridFilterList &filter) {
+        if (!RecordDataSet)
+            return;
+        const GridFilterSqlResult r = GridFilterToSql(filter, RDBD->fieldSet());
+        if (!r.ok()) {
+            ShowStatus(r.error, 0);
+            return;
+        }
+        RecordDataSet->eFilterUser = r.sql;
+        ReopenDataSet(*RecordDataSet);
+    });
+}
+
+void TFStdDev::applyRowStyles()
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return;
+    const GridRowStyles &styles = dm->gridStyles;
+    for (DataGrid *grid : {DBG, RDBD, DBD}) {
+        if (!grid)
+            continue;
+        QFont font = grid->font();
+        font.setBold(styles.bold());
+        if (styles.rowPointSize > 0)
+            font.setPointSize(styles.rowPointSize);
+        grid->setRowFont(font);
+    }
+}
+
+void TFStdDev::buildTabs()
+{
+    if (Settings.tabWidth > 0)
+        TabG->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(Settings.tabWidth));
+    if (Settings.tabField.isEmpty())
+        return;
+    const QStringList captions = TabStrip::build(Settings.tabField, Settings.tabSql, Settings.tabs);
+    if (captions.isEmpty())
+        return;
+    if (!Settings.tabSql.isEmpty())
+        TabG->setFixedHeight(24);
+    const QSignalBlocker block(TabG);
+    while (TabG->count() > 0)
+        TabG->removeTab(0);
+    for (const QString &c : captions)
+        TabG->addTab(c);
+    TabG->show();
 }
