@@ -56,9 +56,9 @@ void startStation(benchmark::State &state, Hotel &hotel)
             console.show();
             QCoreApplication::processEvents();
             // The first screen of rows, painted.
-            const QPixmap shot = console.DBG->grab();
+            const QPixmap shot = console.listGrid()->grab();
             benchmark::DoNotOptimize(shot.width());
-            if (!console.DBG->model() || console.DBG->model()->rowCount() == 0)
+            if (!console.listGrid()->model() || console.listGrid()->model()->rowCount() == 0)
                 state.SkipWithError("the guest list is empty");
         }
     }

@@ -35,10 +35,10 @@ QString openForm(benchmark::State *state)
 {
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable(QStringLiteral("GUESTS"), QString(), QStringLiteral("Misafirler"),
                                                       nullptr, QStringLiteral("FGuests")));
-    showUntilPainted(form.get(), form->DBG->tableView()->viewport());
-    if (state && form->dsDBG->rowCount() == 0)
+    showUntilPainted(form.get(), form->listGrid()->tableView()->viewport());
+    if (state && form->listModel()->rowCount() == 0)
         state->SkipWithError("the form shows no rows");
-    return form->tDBG->CommandText;
+    return form->listDataSet()->CommandText;
 }
 
 void bareView(benchmark::State &state, const QString &select)

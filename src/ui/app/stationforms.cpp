@@ -22,7 +22,7 @@ struct FormListAtRow : FormListOpener {
 struct MenuDesignerDialog : MenuDesigner {
     bool designMenu(TFStdDev &form) override
     {
-        TFMenuDesigner designer(form.objectName(), form.StdMenu, &form);
+        TFMenuDesigner designer(form.objectName(), form.formMenuBar(), &form);
         return designer.exec() == QDialog::Accepted;
     }
 };

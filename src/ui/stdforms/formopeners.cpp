@@ -35,7 +35,7 @@ static QString andFilter(const QString &filter, const QString &extra)
 void PrepareStandardForm(TFStdDev &form, int mode, const QString &extraFilter)
 {
     form.ensureCreated();
-    TDDSet &list = *form.tDBG;
+    TDDSet &list = *form.listDataSet();
     if (mode == -1) {
         list.eFilter = QStringLiteral("1=0");
         list.Close();
@@ -117,7 +117,7 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
     SelectedKey().clear();
     QString remembered;
     if (std) {
-        remembered = std->tDBG->eFilter;
+        remembered = std->listDataSet()->eFilter;
         PrepareStandardForm(*std, mode, extraFilter);
     } else {
         RecordFormName(caption);
@@ -128,7 +128,7 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
     if (modal || !tabs) {
         const int result = dialog ? dialog->exec() : 0;
         if (std)
-            std->tDBG->eFilter = remembered;
+            std->listDataSet()->eFilter = remembered;
         delete w;
         return result;
     }
@@ -160,10 +160,10 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
         OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(name), parent,
                       [name](QWidget *w) {
                           auto *list = qobject_cast<TFStdDev *>(w);
-                          if (list && list->tDBG->state() == TDDSet::State::Insert) {
-                              const int i = list->tDBG->FieldIndex(QStringLiteral("FORMADI"));
+                          if (list && list->listDataSet()->state() == TDDSet::State::Insert) {
+                              const int i = list->listDataSet()->FieldIndex(QStringLiteral("FORMADI"));
                               if (i >= 0)
-                                  list->tDBG->setFieldValue(i, name);
+                                  list->listDataSet()->setFieldValue(i, name);
                           }
                       });
         return;
@@ -171,8 +171,8 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
     RequestedFormName() = name;
     TFStdDev *form = TFStdDev::ForTable(source.tableName, source.filter, QString(), host ? nullptr : parent, name);
     RequestedFormName().clear();
-    form->tDBG->eColumns = source.columns;
-    form->tDBG->eOrder = source.order;
+    form->listDataSet()->eColumns = source.columns;
+    form->listDataSet()->eOrder = source.order;
     form->StartPage = qAbs(mode);
     form->ShownModally = false;
     SelectedKey().clear();
@@ -228,7 +228,7 @@ int OpenForPick(const QString &className, const QString &extraFilter, QWidget *p
     const QString extra = extraFilter.trimmed().isEmpty() ? QStringLiteral(" 1=1 ") : extraFilter;
     if (std) {
         std->ensureCreated();
-        std->tDBG->eFilter = andFilter(std->tDBG->eFilter, extra);
+        std->listDataSet()->eFilter = andFilter(std->listDataSet()->eFilter, extra);
     } else {
         RecordFormName(caption);
     }
@@ -258,8 +258,8 @@ int PickFromTable(const QString &tableOrSelect, const QString &filter, const QSt
         form = TFStdDev::ForTable(QString(), filter, caption.isEmpty() ? tableOrSelect + QStringLiteral(" Listesi") : caption,
                                   parent, QStringLiteral("F") + table);
         // The given statement stays the dataset's command.
-        form->tDBG->eNotClrCT = true;
-        form->tDBG->CommandText = tableOrSelect;
+        form->listDataSet()->eNotClrCT = true;
+        form->listDataSet()->CommandText = tableOrSelect;
     }
     std::unique_ptr<TFStdDev> owner(form);
     form->SelectMode = true;

@@ -58,85 +58,27 @@ public:
     static TFStdDev *ForTable(const QString &table, const QString &filter = QString(), const QString &caption = QString(),
                               QWidget *parent = nullptr, const QString &formName = QString());
 
-    // ---- structure -------------------------------------------------------------------------
-    QStackedWidget *PC = nullptr;        // the pages; switched by actions and code only
-    QWidget *TSG = nullptr;              // list page
-    QWidget *TSR = nullptr;              // record page; null once pruned
-    QWidget *TSD = nullptr;              // detail page; null once pruned
-
-    // List page: ListTopPanel (for a derived form's controls above the list, hidden while empty),
-    // the grid, the tab strip, the hidden bottom box and logo.
-    QWidget *ListTopPanel = nullptr;
-    QVBoxLayout *ListTopLayout = nullptr;
+    // ---- structure and bars -----------------------------------------------------------------
     // Adds a control above the list grid (and shows the panel).
     void addListTopWidget(QWidget *widget);
-    DataGrid *DBG = nullptr;
-    QTabBar *TabG = nullptr;
-    QFrame *GBAlt = nullptr;
-    QLabel *LCount = nullptr;
-    QLabel *ZELTULOGO = nullptr;
-
-    // Record page: Panel3 holds the derived form's edit controls above the standard content
-    // (cxStdRGrid with the record grid RDBD and its navigator, the totals box, Panel5).
-    QFrame *Panel3 = nullptr;
-    QWidget *cxStdRGrid = nullptr;
-    QToolBar *RDBDNavigator = nullptr;
-    DataGrid *RDBD = nullptr;
-    QFrame *PAltToplam = nullptr;
-    QFrame *Panel5 = nullptr;
     // Adds a control to the record page, above the standard content.
     void addRecordWidget(QWidget *widget, int stretch = 0);
     // A label/field layout on the record page, made on first use.
     QFormLayout *recordForm();
-
-    // Detail page.
-    DataGrid *DBD = nullptr;
-
-    // Datasets. tDBG is the list dataset (main connection, read as the grid scrolls); TDBD the
-    // detail dataset wired from the form settings. MainDataSet is the dataset behind DBG.
-    TDDSet *tDBG = nullptr;
-    TDDSetModel *dsDBG = nullptr;
-    TDDSet *TDBD = nullptr;
-    TDDSetModel *dsDBD = nullptr;
-    TDDSet *MainDataSet = nullptr;
-    TDDSet *RecordDataSet = nullptr;
-    TDDSet *DetailDataSet = nullptr;
+    // Binds a record-page control (line edit, memo, check box, combo box, spin box, date edit) to a
+    // field of the list dataset.
+    void bindField(QWidget *editor, const QString &field);
+    FieldBinder *binder() const { return m_binder; }
     // Binds the record grid / detail grid to a dataset of the derived form (not owned).
     void setRecordDataSet(TDDSet *dataset);
     void setDetailDataSet(TDDSet *dataset);
     // Auto-edit of the list's data source: typing into a bound control starts editing.
     bool dsDBGAutoEdit() const { return m_autoEdit; }
     void setDsDBGAutoEdit(bool on);
-
-    // Display labels of the list dataset's fields by upper-case name: the grid's captions and the
-    // names the required-field check gives.
-    QHash<QString, QString> FieldLabels;
+    // The display label of a field (its label, the grid column's caption or its name); the grid's
+    // captions and the names the required-field check gives.
     void setFieldLabel(const QString &field, const QString &label) { FieldLabels.insert(field.toUpper(), label); }
-    // The display label of a field (its label, the grid column's caption or its name).
     QString displayLabel(const QString &field) const;
-
-    // Binds a record-page control (line edit, memo, check box, combo box, spin box, date edit) to a
-    // field of the list dataset.
-    void bindField(QWidget *editor, const QString &field);
-    FieldBinder *binder() const { return m_binder; }
-
-    // Bars and menus.
-    QMenuBar *StdMenu = nullptr;
-    QToolBar *BMBarCaption = nullptr;    // "Form Baslik"
-    QToolBar *BMBarSmlStd = nullptr;     // "Standart (Küçük)"
-    QToolBar *BMBarDBNav = nullptr;      // "Gezgin" (bottom)
-    QToolBar *PStdT = nullptr;           // the date bar; its window title names a derived form's date field
-    QLabel *mnuFormCaption = nullptr;    // the caption bar
-    QLabel *mnuRecInfo = nullptr;        // the record counter
-    QDateEdit *SDTP1 = nullptr;          // first date ("tag" property: 1 today, 2 this month, 3 this year)
-    QDateEdit *SDTP2 = nullptr;          // last date
-    QLineEdit *BESubeler = nullptr;      // branch codes ("Sube :"), shown by setBranchBoxVisible
-    QStatusBar *SBar = nullptr;          // hidden unless a derived form shows it
-    QLabel *SBarPanel0 = nullptr;
-    QLabel *SBarPanel1 = nullptr;
-    QMenu *mnuAraclar = nullptr;         // "&Araçlar"
-    QMenu *mnuListe = nullptr;           // the list button's drop-down
-    QMenu *mnuDil = nullptr;             // "Dili Değiştir"
     void setBranchBoxVisible(bool visible);
     bool branchBoxVisible() const;
     // A date box's date; invalid when the box is empty.
@@ -145,28 +87,41 @@ public:
     // The lowest date of the date boxes, which stands for an empty box.
     static QDate emptyDate() { return QDate(1900, 1, 1); }
 
-    // Actions (captions, shortcuts and enable rules as the form defines them).
-    QAction *AEkle = nullptr, *AYenile = nullptr, *ASil = nullptr, *ASec = nullptr, *ACogalt = nullptr,
-            *AGor = nullptr, *ADetay = nullptr, *AYazdir = nullptr, *AListele = nullptr, *AFilitre = nullptr,
-            *Kapat = nullptr, *AKaydet = nullptr;
-    QAction *AIlkKayit = nullptr, *AOnceki = nullptr, *ASonraki = nullptr, *ASonKayit = nullptr;
-    QAction *ADgeri = nullptr, *ADYenile = nullptr, *ADYazdir = nullptr, *ADexcel = nullptr, *ARecSatirSil = nullptr;
-    QAction *AExceleGonder = nullptr, *ATextGonder = nullptr, *AHTMLGonder = nullptr, *AXMLGonder = nullptr,
-            *AElExcel = nullptr, *ACopyClip = nullptr;
-    QAction *ATumunuSec = nullptr, *ATumBirak = nullptr, *AOtoKolonGenis = nullptr, *AEkranaSig = nullptr;
-    QAction *AGruplama = nullptr, *AAltBilgi = nullptr, *AGrupAltBilgi = nullptr, *AGFilitre = nullptr;
-    QAction *AKayitGecmisi = nullptr, *AKayitGecmisi2 = nullptr, *AYetkiler = nullptr, *AYetkiler2 = nullptr,
-            *ARaporlama = nullptr;
-    QAction *AFormTasKaydet = nullptr, *AKolonTasSifirla = nullptr, *AFormTasAc = nullptr, *AFormSil = nullptr,
-            *AZorunlu = nullptr, *AFormDizayn = nullptr, *AMenuTasarim = nullptr, *AShowSQL = nullptr,
-            *AOtoEdit = nullptr;
-    QAction *ADilTablo = nullptr, *AEnglish = nullptr, *ATurkish = nullptr, *AGerman = nullptr, *ARussian = nullptr;
-    QAction *Araclar = nullptr, *Action1 = nullptr;
-    // Toolbar items without actions of their own in the original, actions here.
-    QAction *btnKaydetYeni = nullptr, *btnFormKapat = nullptr, *mnuListeyiClipboardYapistir = nullptr,
-            *btnFormBoyutlariniKaydet = nullptr, *dxbbFilter = nullptr;
-    QWidgetAction *BESubelerAction = nullptr;
-    QAction *AListeyiYenile = nullptr;   // F5: the list read again, the current row kept
+    // What callers outside the form family reach; the widgets themselves stay with the form.
+    TDDSet *listDataSet() const { return tDBG; }          // tDBG: main connection, read as the grid scrolls
+    TDDSetModel *listModel() const { return dsDBG; }
+    TDDSet *detailDataSet() const { return TDBD; }
+    TDDSet *mainDataSet() const { return MainDataSet; }
+    TDDSet *detailGridDataSet() const { return DetailDataSet; }   // the dataset behind the detail grid
+    DataGrid *listGrid() const { return DBG; }
+    DataGrid *recordGrid() const { return RDBD; }
+    DataGrid *detailGrid() const { return DBD; }
+    QTabBar *tabBar() const { return TabG; }
+    QWidget *listPage() const { return TSG; }
+    QFrame *bottomBox() const { return GBAlt; }
+    QWidget *recordGridBox() const { return cxStdRGrid; }
+    QWidget *recordPage() const { return TSR; }          // null once pruned
+    QWidget *detailPage() const { return TSD; }          // null once pruned
+    QFrame *recordPanel() const { return Panel3; }
+    QMenuBar *formMenuBar() const { return StdMenu; }
+    QToolBar *captionToolBar() const { return BMBarCaption; }
+    QToolBar *standardToolBar() const { return BMBarSmlStd; }
+    QToolBar *dateBar() const { return PStdT; }
+    QToolBar *navigatorBar() const { return BMBarDBNav; }
+    QLabel *captionBar() const { return mnuFormCaption; }
+    QLabel *recordCounter() const { return mnuRecInfo; }
+    QLabel *countLabel() const { return LCount; }
+    QDateEdit *firstDateBox() const { return SDTP1; }
+    QDateEdit *lastDateBox() const { return SDTP2; }
+    QLineEdit *branchBox() const { return BESubeler; }
+    QStatusBar *formStatusBar() const { return SBar; }
+    QLabel *statusPanel(int index) const { return index == 0 ? SBarPanel0 : SBarPanel1; }
+    QMenu *toolsMenu() const { return mnuAraclar; }
+    QMenu *listMenu() const { return mnuListe; }
+    QMenu *languageMenu() const { return mnuDil; }
+    // An action of the form by its component name ("AKaydet", "btnKaydetYeni" …); stops the program
+    // with the name when the form has no such action.
+    QAction *action(const QString &name) const;
     // Every action of the form, in the order of its action list.
     QList<QAction *> StdActList() const;
 
@@ -289,6 +244,82 @@ signals:
     void dataStateChanged();
 
 protected:
+    // ---- the form's parts, for derived forms ---------------------------------------------------
+    QStackedWidget *PC = nullptr;        // the pages; switched by actions and code only
+    QWidget *TSG = nullptr;              // list page
+    QWidget *TSR = nullptr;              // record page; null once pruned
+    QWidget *TSD = nullptr;              // detail page; null once pruned
+    // List page: ListTopPanel (for a derived form's controls above the list, hidden while empty),
+    // the grid, the tab strip, the hidden bottom box and logo.
+    QWidget *ListTopPanel = nullptr;
+    QVBoxLayout *ListTopLayout = nullptr;
+    DataGrid *DBG = nullptr;
+    QTabBar *TabG = nullptr;
+    QFrame *GBAlt = nullptr;
+    QLabel *LCount = nullptr;
+    QLabel *ZELTULOGO = nullptr;
+    // Record page: Panel3 holds the derived form's edit controls above the standard content
+    // (cxStdRGrid with the record grid RDBD and its navigator, the totals box, Panel5).
+    QFrame *Panel3 = nullptr;
+    QWidget *cxStdRGrid = nullptr;
+    QToolBar *RDBDNavigator = nullptr;
+    DataGrid *RDBD = nullptr;
+    QFrame *PAltToplam = nullptr;
+    QFrame *Panel5 = nullptr;
+    // Detail page.
+    DataGrid *DBD = nullptr;
+    // Datasets. tDBG is the list dataset (main connection, read as the grid scrolls); TDBD the
+    // detail dataset wired from the form settings. MainDataSet is the dataset behind DBG.
+    TDDSet *tDBG = nullptr;
+    TDDSetModel *dsDBG = nullptr;
+    TDDSet *TDBD = nullptr;
+    TDDSetModel *dsDBD = nullptr;
+    TDDSet *MainDataSet = nullptr;
+    TDDSet *RecordDataSet = nullptr;
+    TDDSet *DetailDataSet = nullptr;
+    // Display labels of the list dataset's fields by upper-case name: the grid's captions and the
+    // names the required-field check gives.
+    QHash<QString, QString> FieldLabels;
+    // Bars and menus.
+    QMenuBar *StdMenu = nullptr;
+    QToolBar *BMBarCaption = nullptr;    // "Form Baslik"
+    QToolBar *BMBarSmlStd = nullptr;     // "Standart (Küçük)"
+    QToolBar *BMBarDBNav = nullptr;      // "Gezgin" (bottom)
+    QToolBar *PStdT = nullptr;           // the date bar; its window title names a derived form's date field
+    QLabel *mnuFormCaption = nullptr;    // the caption bar
+    QLabel *mnuRecInfo = nullptr;        // the record counter
+    QDateEdit *SDTP1 = nullptr;          // first date ("tag" property: 1 today, 2 this month, 3 this year)
+    QDateEdit *SDTP2 = nullptr;          // last date
+    QLineEdit *BESubeler = nullptr;      // branch codes ("Sube :"), shown by setBranchBoxVisible
+    QStatusBar *SBar = nullptr;          // hidden unless a derived form shows it
+    QLabel *SBarPanel0 = nullptr;
+    QLabel *SBarPanel1 = nullptr;
+    QMenu *mnuAraclar = nullptr;         // "&Araçlar"
+    QMenu *mnuListe = nullptr;           // the list button's drop-down
+    QMenu *mnuDil = nullptr;             // "Dili Değiştir"
+    // Actions (captions, shortcuts and enable rules as the form defines them).
+    QAction *AEkle = nullptr, *AYenile = nullptr, *ASil = nullptr, *ASec = nullptr, *ACogalt = nullptr,
+            *AGor = nullptr, *ADetay = nullptr, *AYazdir = nullptr, *AListele = nullptr, *AFilitre = nullptr,
+            *Kapat = nullptr, *AKaydet = nullptr;
+    QAction *AIlkKayit = nullptr, *AOnceki = nullptr, *ASonraki = nullptr, *ASonKayit = nullptr;
+    QAction *ADgeri = nullptr, *ADYenile = nullptr, *ADYazdir = nullptr, *ADexcel = nullptr, *ARecSatirSil = nullptr;
+    QAction *AExceleGonder = nullptr, *ATextGonder = nullptr, *AHTMLGonder = nullptr, *AXMLGonder = nullptr,
+            *AElExcel = nullptr, *ACopyClip = nullptr;
+    QAction *ATumunuSec = nullptr, *ATumBirak = nullptr, *AOtoKolonGenis = nullptr, *AEkranaSig = nullptr;
+    QAction *AGruplama = nullptr, *AAltBilgi = nullptr, *AGrupAltBilgi = nullptr, *AGFilitre = nullptr;
+    QAction *AKayitGecmisi = nullptr, *AKayitGecmisi2 = nullptr, *AYetkiler = nullptr, *AYetkiler2 = nullptr,
+            *ARaporlama = nullptr;
+    QAction *AFormTasKaydet = nullptr, *AKolonTasSifirla = nullptr, *AFormTasAc = nullptr, *AFormSil = nullptr,
+            *AZorunlu = nullptr, *AFormDizayn = nullptr, *AMenuTasarim = nullptr, *AShowSQL = nullptr,
+            *AOtoEdit = nullptr;
+    QAction *ADilTablo = nullptr, *AEnglish = nullptr, *ATurkish = nullptr, *AGerman = nullptr, *ARussian = nullptr;
+    QAction *Araclar = nullptr, *Action1 = nullptr;
+    // Toolbar items without actions of their own in the original, actions here.
+    QAction *btnKaydetYeni = nullptr, *btnFormKapat = nullptr, *mnuListeyiClipboardYapistir = nullptr,
+            *btnFormBoyutlariniKaydet = nullptr, *dxbbFilter = nullptr;
+    QWidgetAction *BESubelerAction = nullptr;
+    QAction *AListeyiYenile = nullptr;   // F5: the list read again, the current row kept
+
     void translationStep() override;
     void formShow() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -337,11 +368,8 @@ private:
     void setCaptionBar(const QString &text);
     void focusFirstControl();
     void applyMenuRights(QMenuBar *menu);
-    void showRecordWithCursor();
-    bool postPending(QString *error);
     // A new row nobody typed into is dropped, not stored; true when one was.
     bool dropUntouchedInsert();
-    void finishClose();
     bool isBrowsing() const;
     bool runSave();
     void moveTo(int how);

@@ -248,6 +248,16 @@ QList<QAction *> TFStdDev::StdActList() const
             btnKaydetYeni, btnFormKapat, mnuListeyiClipboardYapistir, btnFormBoyutlariniKaydet, dxbbFilter};
 }
 
+QAction *TFStdDev::action(const QString &name) const
+{
+    QList<QAction *> all = StdActList();
+    all << AListeyiYenile << BESubelerAction;
+    for (QAction *a : all)
+        if (a && a->objectName() == name)
+            return a;
+    qFatal("The standard form has no action %s", qPrintable(name));
+}
+
 void TFStdDev::buildPages()
 {
     PC = new QStackedWidget(this);

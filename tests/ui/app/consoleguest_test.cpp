@@ -39,7 +39,7 @@ struct Console : ConsoleHome {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
-    DataGrid *grid() const { return console->DBG; }
+    DataGrid *grid() const { return console->listGrid(); }
     QString cell(int row, const char *field) const { return grid()->cellText(row, QString::fromLatin1(field)); }
     // Clicks a row of whatever view is shown, as a person does.
     void clickRow(int row)
@@ -169,7 +169,7 @@ TEST(ConsoleGuest, TheListCannotBeChanged)
 {
     Console home;
     const QString logRows = home.scalar("SELECT COUNT(*) FROM LOG");
-    for (QAction *a : {home.console->AEkle, home.console->ASil, home.console->ACogalt, home.console->AYenile})
+    for (QAction *a : {home.console->action("AEkle"), home.console->action("ASil"), home.console->action("ACogalt"), home.console->action("AYenile")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     const QModelIndex cell = home.grid()->model()->index(0, home.grid()->columnOf("ADI"));
     EXPECT_FALSE(home.grid()->model()->flags(cell).testFlag(Qt::ItemIsEditable));
@@ -197,7 +197,7 @@ TEST(ConsoleGuest, HeaderSortReachesTheStatementAndSurvivesAReopen)
     Console home;
     home.grid()->setSortColumns({{QStringLiteral("ADI"), false}}, true);
     Console::settle();
-    EXPECT_TRUE(home.console->tDBG->eOrder.contains("ADI")) << home.console->tDBG->eOrder.toStdString();
+    EXPECT_TRUE(home.console->listDataSet()->eOrder.contains("ADI")) << home.console->listDataSet()->eOrder.toStdString();
     const auto sorted = [&] {
         for (int r = 1; r < home.grid()->rowCount(); ++r)
             if (home.scalar(QStringLiteral("SELECT '%1' <= '%2'").arg(home.cell(r - 1, "ADI").replace('\'', "''"),
@@ -208,7 +208,7 @@ TEST(ConsoleGuest, HeaderSortReachesTheStatementAndSurvivesAReopen)
     };
     EXPECT_TRUE(sorted());
     home.console->reopenGuestList();
-    EXPECT_TRUE(home.console->tDBG->eOrder.contains("ADI"));
+    EXPECT_TRUE(home.console->listDataSet()->eOrder.contains("ADI"));
     EXPECT_TRUE(sorted());
 }
 
@@ -245,15 +245,15 @@ TEST(ConsoleGuest, EscCancelsTypingAndClosingAsksFirst)
     home.dialogs().setDefaultAnswer(false);
     home.grid()->tableView()->setFocus();
     QTest::keyClick(home.grid()->tableView(), Qt::Key_Escape);
-    home.console->btnFormKapat->trigger();
-    home.console->Kapat->trigger();
+    home.console->action("btnFormKapat")->trigger();
+    home.console->action("Kapat")->trigger();
     Console::settle();
     EXPECT_TRUE(home.console->isVisible());
     EXPECT_EQ(home.dialogs().texts("confirm"),
               QStringList({QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"), QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"),
                            QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")}));
     home.dialogs().setDefaultAnswer(true);
-    home.console->Kapat->trigger();
+    home.console->action("Kapat")->trigger();
     Console::settle();
     EXPECT_FALSE(home.console->isVisible());
 }

@@ -36,7 +36,7 @@ struct ConsoleHome : TestHome {
         console->show();
         QCoreApplication::processEvents();
     }
-    int rows() const { return console->DBG->model() ? console->DBG->model()->rowCount() : 0; }
+    int rows() const { return console->listGrid()->model() ? console->listGrid()->model()->rowCount() : 0; }
     std::unique_ptr<TFMain> console;
     bool ended = false;
 };

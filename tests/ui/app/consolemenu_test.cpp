@@ -31,7 +31,7 @@ struct MenuConsoleHome : ConsoleHome {
     QStringList menuBar() const
     {
         QStringList out;
-        for (QAction *a : console->StdMenu->actions())
+        for (QAction *a : console->formMenuBar()->actions())
             out << a->text();
         return out;
     }
@@ -76,7 +76,7 @@ TEST(ConsoleMenu, TheDesignerShowsAyarlarAndItsRemovalsLeaveTheMenuBar)
         designer->BtnTamam->click();
     });
     home.dialogs().queueAnswer(QString());   // the (empty) system password
-    home.console->AMenuTasarim->trigger();
+    home.console->action("AMenuTasarim")->trigger();
     ASSERT_EQ(tree.size(), 2);
     EXPECT_EQ(tree.at(0), QString::fromUtf8("Ayarlar|mnuAyarlar [Çalışma Parametreleri|almaParametreleri1, "
                                             "Bilgisayar Parametreleri|BilgisayarParametreleri1, "
@@ -106,7 +106,7 @@ TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
         designer->BtnTamam->click();
     });
     home.dialogs().queueAnswer(QString());
-    home.console->AMenuTasarim->trigger();
+    home.console->action("AMenuTasarim")->trigger();
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMain'"), "2") << "Ayarlar and its new item";
     EXPECT_EQ(home.scalar("SELECT p.CAPTION FROM TDMENU c JOIN TDMENU p ON p.MENUID=c.USTMENU WHERE c.CAPTION='Günlük Rapor'"),
               "Ayarlar");
@@ -143,7 +143,7 @@ TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
         EXPECT_FALSE(ayarlar->isEnabled()) << c.user;
         EXPECT_EQ(ayarlar->toolTip(), QString::fromUtf8(c.reason)) << c.user;
         // Resting the mouse on the greyed item shows the reason.
-        QMenuBar *bar = home.console->StdMenu;
+        QMenuBar *bar = home.console->formMenuBar();
         const QPoint at = bar->actionGeometry(ayarlar).center();
         QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
         QApplication::sendEvent(bar, &help);
@@ -161,7 +161,7 @@ TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
             w->close();
         });
         home.dialogs().queueAnswer(QString());
-        home.console->AMenuTasarim->trigger();
+        home.console->action("AMenuTasarim")->trigger();
         *watching = false;
         EXPECT_EQ(*designerShown, c.mayDesign) << c.user;
         if (!c.mayDesign) {

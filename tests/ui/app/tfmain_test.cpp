@@ -44,7 +44,7 @@ TEST(Console, WriteReadAndEraseACardOnTheSimulatedEncoder)
     ConsoleHome home;
     home.showConsole();
     ASSERT_GT(home.rows(), 0);
-    home.console->DBG->setCurrentRow(0);
+    home.console->listGrid()->setCurrentRow(0);
     QCoreApplication::processEvents();
     const GuestRow guest = home.console->currentGuest();
     ASSERT_TRUE(guest.present);
@@ -61,10 +61,10 @@ TEST(Console, WriteReadAndEraseACardOnTheSimulatedEncoder)
     // The list was reopened: the guest's row now carries the card number (drawn on peach).
     bool found = false;
     for (int row = 0; row < home.rows(); ++row) {
-        if (home.console->DBG->cellText(row, "KNO") == kno && home.console->DBG->cellText(row, "SIRA") == sira) {
-            EXPECT_FALSE(home.console->DBG->cellText(row, "MKARTNO").isEmpty());
-            EXPECT_TRUE(home.console->DBG->cellText(row, "MKARTNO").startsWith("*")) << "the card number is masked";
-            EXPECT_EQ(home.console->DBG->cellText(row, "ANAHTAR"), "1");
+        if (home.console->listGrid()->cellText(row, "KNO") == kno && home.console->listGrid()->cellText(row, "SIRA") == sira) {
+            EXPECT_FALSE(home.console->listGrid()->cellText(row, "MKARTNO").isEmpty());
+            EXPECT_TRUE(home.console->listGrid()->cellText(row, "MKARTNO").startsWith("*")) << "the card number is masked";
+            EXPECT_EQ(home.console->listGrid()->cellText(row, "ANAHTAR"), "1");
             found = true;
         }
     }
@@ -97,10 +97,10 @@ TEST(Console, StatusBoxesAndRack)
     EXPECT_GT(home.rows(), 0);
     EXPECT_NE(home.rows(), reservations);
     home.console->Cards->cbRack->click();
-    EXPECT_EQ(home.console->DBG->viewMode(), GridViewMode::Cards);
+    EXPECT_EQ(home.console->listGrid()->viewMode(), GridViewMode::Cards);
     SaveScreenshot(home.console.get(), "console-rack");
     home.console->Cards->cbRack->click();
-    EXPECT_EQ(home.console->DBG->viewMode(), GridViewMode::Table);
+    EXPECT_EQ(home.console->listGrid()->viewMode(), GridViewMode::Table);
 }
 
 TEST(Console, ReservationRequestShowsTheStay)
@@ -159,7 +159,7 @@ TEST(Console, CardReadMessageAsTheOperatorSeesIt)
 {
     ConsoleHome home;
     home.showConsole();
-    home.console->DBG->setCurrentRow(0);
+    home.console->listGrid()->setCurrentRow(0);
     QCoreApplication::processEvents();
     home.console->Cards->SpeedButton1->click();   // a card for the first guest (scripted answers)
     QtUserDialogs qt;
@@ -186,7 +186,7 @@ TEST(Console, AtItsSmallestTheGuestListKeepsFiveRowsAndTheTraceIsSizedByAHandle)
     ASSERT_TRUE(home.console->mmoSQL->isVisible()) << "the first user traces statements";
     home.console->resize(1, 1);
     QCoreApplication::processEvents();
-    GridTableView *table = home.console->DBG->tableView();
+    GridTableView *table = home.console->listGrid()->tableView();
     const int row = table->verticalHeader()->defaultSectionSize();
     EXPECT_GE(table->viewport()->height(), 5 * row) << "five guest rows stay in view";
     SaveScreenshot(home.console.get(), "console-smallest");
@@ -194,7 +194,7 @@ TEST(Console, AtItsSmallestTheGuestListKeepsFiveRowsAndTheTraceIsSizedByAHandle)
     // The trace and the list share the page behind a handle: dragging it up gives the trace room.
     auto *split = qobject_cast<QSplitter *>(home.console->mmoSQL->parentWidget());
     ASSERT_NE(split, nullptr);
-    EXPECT_EQ(split->indexOf(home.console->DBG), 0);
+    EXPECT_EQ(split->indexOf(home.console->listGrid()), 0);
     home.console->resize(1100, 1000);
     QCoreApplication::processEvents();
     const int before = home.console->mmoSQL->height();

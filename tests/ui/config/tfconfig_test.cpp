@@ -28,16 +28,16 @@ TEST(TFConfig, ListsTheStationsSettingsAndEmptiesTheCacheOnClose)
         ASSERT_TRUE(form);
         caption = form->windowTitle();
         ldb = form->LDB->text();
-        rows = form->DBG->model()->rowCount();
+        rows = form->listGrid()->model()->rowCount();
         SaveScreenshot(form, "config");
         // Change the start position in the table, as the operator does in the grid.
-        form->tDBG->First();
-        while (!form->tDBG->Eof() && form->tDBG->FieldByName("KEYNAME").toString() != "Kart Baslangic Indexi")
-            form->tDBG->Next();
-        ASSERT_FALSE(form->tDBG->Eof());
-        form->tDBG->Edit();
-        form->tDBG->setFieldValue(form->tDBG->FieldIndex("VALUESTR"), "10");
-        ASSERT_TRUE(form->tDBG->Post());
+        form->listDataSet()->First();
+        while (!form->listDataSet()->Eof() && form->listDataSet()->FieldByName("KEYNAME").toString() != "Kart Baslangic Indexi")
+            form->listDataSet()->Next();
+        ASSERT_FALSE(form->listDataSet()->Eof());
+        form->listDataSet()->Edit();
+        form->listDataSet()->setFieldValue(form->listDataSet()->FieldIndex("VALUESTR"), "10");
+        ASSERT_TRUE(form->listDataSet()->Post());
         form->close();
     });
     OpenConfigForm(GuestList::workingSettingsFilter());
@@ -59,7 +59,7 @@ struct ShownConfigForm {
         // Changes are audited under the signed-in user.
         TFSDM::instance()->DB->eUserCode = QStringLiteral("S");
         ReadParam("KapiKart", "Kart Baslangic Indexi", "25");
-        form.tDBG->eFilter = GuestList::workingSettingsFilter();
+        form.listDataSet()->eFilter = GuestList::workingSettingsFilter();
         form.ensureCreated();
         form.resize(900, 500);
         form.show();
@@ -68,20 +68,20 @@ struct ShownConfigForm {
         QApplication::processEvents();
     }
     ~ShownConfigForm() { User() = UserValues(); }
-    GridTableView *table() const { return form.DBG->tableView(); }
+    GridTableView *table() const { return form.listGrid()->tableView(); }
     // The view index of a setting's cell.
     QModelIndex cell(const QString &key, const QString &field) const
     {
         QAbstractItemModel *m = table()->model();
-        const int keyColumn = form.DBG->columnOf("KEYNAME");
+        const int keyColumn = form.listGrid()->columnOf("KEYNAME");
         for (int row = 0; row < m->rowCount(); ++row)
             if (m->index(row, keyColumn).data().toString() == key)
-                return m->index(row, form.DBG->columnOf(field));
+                return m->index(row, form.listGrid()->columnOf(field));
         return QModelIndex();
     }
     QString editedField() const
     {
-        return form.tDBG->FieldName(table()->currentIndex().column());
+        return form.listDataSet()->FieldName(table()->currentIndex().column());
     }
     TFConfig form;
 };

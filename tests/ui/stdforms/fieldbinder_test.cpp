@@ -17,13 +17,13 @@ TEST(FieldBinder, TheKeyThatStartsAnAutoEditIsKept)
     form.StartPage = TFStdDev::RecordPage;
     ShowForm(form);
     ASSERT_TRUE(form.dsDBGAutoEdit());
-    ASSERT_EQ(form.tDBG->state(), TDDSet::State::Browse);
+    ASSERT_EQ(form.listDataSet()->state(), TDDSet::State::Browse);
     form.EdAd->setFocus();
     form.EdAd->selectAll();
     QTest::keyClicks(form.EdAd, "Zeynep");
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Edit);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Edit);
     EXPECT_EQ(form.EdAd->text(), "Zeynep");
-    EXPECT_EQ(form.tDBG->AsString("AD"), "Zeynep");
+    EXPECT_EQ(form.listDataSet()->AsString("AD"), "Zeynep");
     EXPECT_EQ(form.EdSoyad->text(), "Soyad1") << "the other controls still show the record";
 }
 

@@ -25,9 +25,9 @@ TEST(FormOpeners, PickFromTableWithAStatementKeepsIt)
         ASSERT_TRUE(form);
         name = form->objectName();
         caption = form->windowTitle();
-        command = form->tDBG->CommandText;
-        rows = form->DBG->model()->rowCount();
-        form->DBG->setCurrentRow(2);
+        command = form->listDataSet()->CommandText;
+        rows = form->listGrid()->model()->rowCount();
+        form->listGrid()->setCurrentRow(2);
         form->ASecExecute();
     });
     const int result = PickFromTable("SELECT ODANO,KAT FROM ODALAR WHERE KAT=2 ORDER BY ODANO", QString(), "Odalar");
@@ -50,7 +50,7 @@ TEST(FormOpeners, ByNameWithoutARowLeadsIntoTheFormList)
         auto *form = qobject_cast<TFStdDev *>(w);
         ASSERT_TRUE(form);
         listCaption = form->windowTitle();
-        newName = form->tDBG->AsString("FORMADI");
+        newName = form->listDataSet()->AsString("FORMADI");
         form->close();   // closing posts the new row
     });
     OpenFormByName("FYOK ekstra", 0);

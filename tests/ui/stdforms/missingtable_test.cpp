@@ -38,7 +38,7 @@ TEST(MissingTable, YesCreatesTheTableFromItsDesignedColumns)
     bool listOpen = false;
     WhenModalShown([&](QWidget *w) {
         auto *form = qobject_cast<TFStdDev *>(w);
-        listOpen = form && form->tDBG->Active();
+        listOpen = form && form->listDataSet()->Active();
         w->close();
     });
     PickFromTable("ANAHTARLOG", QString(), "Anahtar Log Kayitlari Listesi");
@@ -75,8 +75,8 @@ TEST(MissingTable, OpeningOneRecordOfAMissingTableAsksOnce)
         bool inserting = false;
         WhenModalShown([&](QWidget *w) {
             auto *form = qobject_cast<TFStdDev *>(w);
-            inserting = form && form->tDBG->state() == TDDSet::State::Insert;
-            form->tDBG->Cancel();
+            inserting = form && form->listDataSet()->state() == TDDSet::State::Insert;
+            form->listDataSet()->Cancel();
             w->close();
         });
         OpenFormClass("TFKasa", 1, true, "KASAID=7");

@@ -53,7 +53,7 @@ TEST(RequiredFields, TheDialogStartsFromTheStoredListAndStoresWhatIsLeftChecked)
                     pick->list->item(i)->setCheckState(Qt::Checked);
             pick->btnAktar->click();
         });
-        form.AZorunlu->trigger();
+        form.action("AZorunlu")->trigger();
         EXPECT_EQ(shownChecked.join(','), QString::fromUtf8(c.checked)) << c.stored;
         const QString expected = (shownChecked << "TUTAR").join(',') + ',';
         EXPECT_EQ(home.scalar("SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FKisi'"), expected) << c.stored;

@@ -55,13 +55,13 @@ TEST(FormList, SavingWritesOnlyWhatThePersonChanged)
     FormListHome home;
     {
         OpenFormList list;
-        ASSERT_EQ(list.form.tDBG->state(), TDDSet::State::Edit);
+        ASSERT_EQ(list.form.listDataSet()->state(), TDDSet::State::Edit);
         auto *caption = list.control<QLineEdit>("edtCAPTION");
         ASSERT_NE(caption, nullptr);
         caption->setFocus();
         caption->selectAll();
         QTest::keyClicks(caption, "Misafirler");
-        list.form.AKaydet->trigger();
+        list.form.action("AKaydet")->trigger();
         Settle();
         EXPECT_EQ(list.form.result(), QDialog::Accepted) << "the save ends the form opened for the row";
     }
@@ -106,8 +106,8 @@ TEST(FormList, WindowStateIsARadioGroupAndTheGridInputBoxesSayWhatTheyStore)
         EXPECT_TRUE(state->button(1)->isEnabled());
         EXPECT_TRUE(state->button(1)->isChecked());
         EXPECT_TRUE(detail->isChecked());
-        EXPECT_EQ(list.form.tDBG->AsString("WSTATE"), "2");
-        list.form.AKaydet->trigger();
+        EXPECT_EQ(list.form.listDataSet()->AsString("WSTATE"), "2");
+        list.form.action("AKaydet")->trigger();
         Settle();
     }
     EXPECT_EQ(home.row("WSTATE"), "2");
@@ -119,7 +119,7 @@ TEST(FormList, WindowStateIsARadioGroupAndTheGridInputBoxesSayWhatTheyStore)
         EXPECT_TRUE(state->button(1)->isChecked());
         Click(state->button(0));
         Click(list.control<QCheckBox>("cbLGIRIS"));
-        list.form.AKaydet->trigger();
+        list.form.action("AKaydet")->trigger();
         Settle();
     }
     EXPECT_EQ(home.row("WSTATE"), "1");
@@ -137,7 +137,7 @@ TEST(FormList, RecordPageSwitchKeepsTheRecordPageOfTheForm)
     {
         std::unique_ptr<TFStdDev> before(TFStdDev::ForTable("KISI"));
         ShowForm(*before);
-        EXPECT_EQ(before->TSR, nullptr) << "a plain form without the switch has no record page";
+        EXPECT_EQ(before->recordPage(), nullptr) << "a plain form without the switch has no record page";
     }
     {
         OpenFormList list;
@@ -146,13 +146,13 @@ TEST(FormList, RecordPageSwitchKeepsTheRecordPageOfTheForm)
         EXPECT_EQ(keep->text(), QString::fromUtf8("Kayıt Sayfası Aktif"));
         EXPECT_FALSE(keep->isChecked());
         Click(keep);
-        list.form.AKaydet->trigger();
+        list.form.action("AKaydet")->trigger();
         Settle();
     }
     EXPECT_EQ(home.row("KAYITSAYFASIAKTIF"), "1");
     std::unique_ptr<TFStdDev> after(TFStdDev::ForTable("KISI"));
     ShowForm(*after);
-    EXPECT_NE(after->TSR, nullptr);
+    EXPECT_NE(after->recordPage(), nullptr);
 }
 
 TEST(FormList, TheGeneralTabScrollsInsteadOfGrowingTheWindow)

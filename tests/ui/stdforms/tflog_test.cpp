@@ -34,16 +34,16 @@ struct LogHome : StdFormHome {
     {
         PersonForm form;
         ShowForm(form);
-        form.DBG->setCurrentRow(1);
-        form.AYenile->trigger();
+        form.listGrid()->setCurrentRow(1);
+        form.action("AYenile")->trigger();
         form.EdAd->setText("Degisti");
-        form.tDBG->SetValue("AD", "Degisti");
-        form.AKaydet->trigger();
+        form.listDataSet()->SetValue("AD", "Degisti");
+        form.action("AKaydet")->trigger();
         // A minute later, so the log's order is plain.
         SetTestNow(FixedNow().addSecs(60));
-        form.DBG->setCurrentRow(2);
+        form.listGrid()->setCurrentRow(2);
         dialogs().queueAnswer(true);
-        form.ASil->trigger();
+        form.action("ASil")->trigger();
         ASSERT_EQ(count("SELECT COUNT(*) FROM KISI WHERE ID=3"), 0);
         dialogs().clear();
     }
@@ -63,23 +63,23 @@ TEST(LogViewer, ListsTheLogNewestFirstWithItsLabelsAndCannotChangeIt)
                                      {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},     {"TABLOADI", "Table"},
                                      {"ICERIK1", "İçerik"},      {"KAYITNO", "Kayıt No"}, {"DEGISIKLIK", "Değişiklik"}};
     for (const auto &l : labels)
-        EXPECT_EQ(log.DBG->column(l[0]).field.displayCaption(), QString::fromUtf8(l[1])) << l[0];
-    ASSERT_EQ(log.tDBG->RecordCount(), 3);
-    EXPECT_EQ(log.tDBG->AsString("ISLEM"), "SIL") << "newest first";
-    EXPECT_EQ(log.DBG->cellText(2, "KULLANICI"), "eski");
+        EXPECT_EQ(log.listGrid()->column(l[0]).field.displayCaption(), QString::fromUtf8(l[1])) << l[0];
+    ASSERT_EQ(log.listDataSet()->RecordCount(), 3);
+    EXPECT_EQ(log.listDataSet()->AsString("ISLEM"), "SIL") << "newest first";
+    EXPECT_EQ(log.listGrid()->cellText(2, "KULLANICI"), "eski");
 
-    EXPECT_FALSE(log.AEkle->isEnabled());
-    EXPECT_FALSE(log.AYenile->isEnabled());
-    EXPECT_FALSE(log.ASil->isEnabled());
-    EXPECT_FALSE(log.ACogalt->isEnabled());
+    EXPECT_FALSE(log.action("AEkle")->isEnabled());
+    EXPECT_FALSE(log.action("AYenile")->isEnabled());
+    EXPECT_FALSE(log.action("ASil")->isEnabled());
+    EXPECT_FALSE(log.action("ACogalt")->isEnabled());
     log.AEkleExecute();
     log.AYenileExecute();
     log.ACogaltExecute();
     log.ASilExecute();
-    EXPECT_EQ(log.tDBG->state(), TDDSet::State::Browse);
+    EXPECT_EQ(log.listDataSet()->state(), TDDSet::State::Browse);
     EXPECT_TRUE(home.dialogs().boxes().isEmpty());
-    EXPECT_FALSE(log.DBG->editingAllowed());
-    EXPECT_FALSE(log.DBG->insertingAllowed());
+    EXPECT_FALSE(log.listGrid()->editingAllowed());
+    EXPECT_FALSE(log.listGrid()->insertingAllowed());
     EXPECT_FALSE(log.dsDBGAutoEdit());
 }
 
@@ -89,8 +89,8 @@ TEST(LogViewer, RecordPageShowsTheRowAndPutsADeletedRecordBack)
     home.makeHistory();
     TFLog log;
     ShowForm(log);
-    ASSERT_EQ(log.tDBG->AsString("ISLEM"), "SIL");
-    log.ASec->trigger();
+    ASSERT_EQ(log.listDataSet()->AsString("ISLEM"), "SIL");
+    log.action("ASec")->trigger();
     ASSERT_EQ(log.activePage(), TFStdDev::RecordPage);
     EXPECT_EQ(log.EdTablo->text(), "KISI");
     EXPECT_EQ(log.EdKullanici->text(), "ali (PC1)");
@@ -105,8 +105,8 @@ TEST(LogViewer, RecordPageShowsTheRowAndPutsADeletedRecordBack)
     EXPECT_EQ(home.scalar("SELECT AD || ' ' || SOYAD FROM KISI WHERE ID=3"), "Ad3 Soyad3");
 
     // Only deleted rows can be put back.
-    log.ASonraki->trigger();
-    ASSERT_EQ(log.tDBG->AsString("ISLEM"), "YENILE");
+    log.action("ASonraki")->trigger();
+    ASSERT_EQ(log.listDataSet()->AsString("ISLEM"), "YENILE");
     home.dialogs().clear();
     log.btnGeriAl->click();
     EXPECT_EQ(home.dialogs().texts("error"), QStringList{QString::fromUtf8("Sadece Silinen LOG kayıtları için kullanılabilir.")});
@@ -128,7 +128,7 @@ TEST(LogViewer, StoredStatementGoesToTheReportDesignerAfterThePassword)
     const QStringList &handed = designer.sql;
     TFLog log;
     ShowForm(log);
-    ASSERT_EQ(log.tDBG->AsString("ISLEM"), "SQL");
+    ASSERT_EQ(log.listDataSet()->AsString("ISLEM"), "SQL");
     WriteParam("Sistem", QString::fromUtf8("Rapor Tasarıma Giriş Şifresi"), "gizli");
     home.dialogs().queueAnswer(QString("yanlis"));
     EXPECT_TRUE(log.SqlRaporClick().isEmpty());
@@ -138,7 +138,7 @@ TEST(LogViewer, StoredStatementGoesToTheReportDesignerAfterThePassword)
     EXPECT_EQ(handed, QStringList{"SELECT * FROM ODALAR WHERE ODATIPI='DBL'"});
 
     // Any other row hands nothing over and asks nothing.
-    log.ASonraki->trigger();
+    log.action("ASonraki")->trigger();
     home.dialogs().clear();
     EXPECT_TRUE(log.SqlRaporClick().isEmpty());
     EXPECT_TRUE(home.dialogs().boxes().isEmpty());
@@ -146,7 +146,7 @@ TEST(LogViewer, StoredStatementGoesToTheReportDesignerAfterThePassword)
     // Without a designer the statement is shown.
     provided.reset();
     WriteParam("Sistem", QString::fromUtf8("Rapor Tasarıma Giriş Şifresi"), "");
-    log.AIlkKayit->trigger();
+    log.action("AIlkKayit")->trigger();
     EXPECT_EQ(log.SqlRaporClick(), "SELECT * FROM ODALAR WHERE ODATIPI='DBL'");
     EXPECT_EQ(home.dialogs().texts("message"), QStringList{"SELECT * FROM ODALAR WHERE ODATIPI='DBL'"});
 }
@@ -157,25 +157,25 @@ TEST(LogViewer, RecordHistoryOpensTheLogOfTheFocusedRecordModally)
     home.makeHistory();
     PersonForm form;
     ShowForm(form);
-    form.DBG->setCurrentRow(1);
-    ASSERT_EQ(form.tDBG->AsString("ID"), "2");
+    form.listGrid()->setCurrentRow(1);
+    ASSERT_EQ(form.listDataSet()->AsString("ID"), "2");
     QString filter;
     int rows = -1;
     QString picture;
     WhenModalShown([&](QWidget *w) {
         auto *log = qobject_cast<TFLog *>(w);
         ASSERT_NE(log, nullptr);
-        filter = log->tDBG->eFilter;
-        rows = log->tDBG->RecordCount();
+        filter = log->listDataSet()->eFilter;
+        rows = log->listDataSet()->RecordCount();
         log->resize(900, 420);
         Settle();
         picture = SaveScreenshot(log, "stdform_log");
-        log->ASec->trigger();
+        log->action("ASec")->trigger();
         Settle();
         SaveScreenshot(log, "stdform_log_record");
         log->close();
     });
-    form.AKayitGecmisi2->trigger();
+    form.action("AKayitGecmisi2")->trigger();
     EXPECT_EQ(filter, "KAYITNO='2' AND [TABLOADI]='KISI'");
     EXPECT_EQ(rows, 1);
 }
@@ -188,8 +188,8 @@ namespace {
 QStringList logRows(TFLog &log)
 {
     QStringList out;
-    for (int r = 0; r < log.tDBG->RecordCount(); ++r)
-        out << log.DBG->cellText(r, "ISLEM") + ' ' + log.DBG->cellText(r, "KAYITNO");
+    for (int r = 0; r < log.listDataSet()->RecordCount(); ++r)
+        out << log.listGrid()->cellText(r, "ISLEM") + ' ' + log.listGrid()->cellText(r, "KAYITNO");
     return out;
 }
 
@@ -198,10 +198,10 @@ TEST(LogViewer, AnEmptyListOffersItsTablesDeletedRecordsToPutBack)
     LogHome home;
     PersonForm form;
     ShowForm(form);
-    while (form.tDBG->Active() && !form.tDBG->IsEmpty())
-        ASSERT_TRUE(form.tDBG->Delete());
+    while (form.listDataSet()->Active() && !form.listDataSet()->IsEmpty())
+        ASSERT_TRUE(form.listDataSet()->Delete());
     form.RefreshList();
-    ASSERT_EQ(form.tDBG->RecordCount(), 0);
+    ASSERT_EQ(form.listDataSet()->RecordCount(), 0);
     QStringList rows;
     WhenModalShown([&](QWidget *w) {
         auto *log = qobject_cast<TFLog *>(w);
@@ -211,20 +211,20 @@ TEST(LogViewer, AnEmptyListOffersItsTablesDeletedRecordsToPutBack)
         }
         rows = logRows(*log);
         // The person puts the record of person 2 back.
-        for (int r = 0; r < log->tDBG->RecordCount(); ++r)
-            if (log->DBG->cellText(r, "KAYITNO") == "2")
-                log->DBG->setCurrentRow(r);
-        log->ASec->trigger();
+        for (int r = 0; r < log->listDataSet()->RecordCount(); ++r)
+            if (log->listGrid()->cellText(r, "KAYITNO") == "2")
+                log->listGrid()->setCurrentRow(r);
+        log->action("ASec")->trigger();
         log->btnGeriAl->click();
         log->close();
     });
-    form.AKayitGecmisi2->trigger();
+    form.action("AKayitGecmisi2")->trigger();
     rows.sort();
     EXPECT_EQ(rows, QStringList({"SIL 1", "SIL 2", "SIL 3", "SIL 4"}));
     EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Silinen kayıt tabloya tekrar eklendi.")});
     // Back in the form, the record is in the list again.
-    ASSERT_EQ(form.tDBG->RecordCount(), 1);
-    EXPECT_EQ(form.DBG->cellText(0, "AD"), "Ad2");
+    ASSERT_EQ(form.listDataSet()->RecordCount(), 1);
+    EXPECT_EQ(form.listGrid()->cellText(0, "AD"), "Ad2");
 }
 
 TEST(LogViewer, TheHistoryOfARecordSwitchesToTheTablesDeletedRecords)
@@ -233,8 +233,8 @@ TEST(LogViewer, TheHistoryOfARecordSwitchesToTheTablesDeletedRecords)
     home.makeHistory();
     PersonForm form;
     ShowForm(form);
-    form.DBG->setCurrentRow(1);
-    ASSERT_EQ(form.tDBG->AsString("ID"), "2");
+    form.listGrid()->setCurrentRow(1);
+    ASSERT_EQ(form.listDataSet()->AsString("ID"), "2");
     QStringList history, deleted;
     WhenModalShown([&](QWidget *w) {
         auto *log = qobject_cast<TFLog *>(w);
@@ -250,14 +250,14 @@ TEST(LogViewer, TheHistoryOfARecordSwitchesToTheTablesDeletedRecords)
         log->resize(900, 420);
         Settle();
         SaveScreenshot(log, "stdform_log_deleted");
-        log->ASec->trigger();
+        log->action("ASec")->trigger();
         log->btnGeriAl->click();
         log->close();
     });
-    form.AKayitGecmisi2->trigger();
+    form.action("AKayitGecmisi2")->trigger();
     EXPECT_EQ(history, QStringList{"YENILE 2"});
     EXPECT_EQ(deleted, QStringList{"SIL 3"});
-    EXPECT_EQ(form.tDBG->RecordCount(), 4) << "person 3 is back in the list";
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 4) << "person 3 is back in the list";
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=3"), "Ad3");
 }
 

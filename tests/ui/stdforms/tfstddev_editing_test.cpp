@@ -40,33 +40,33 @@ TEST(StdFormEditing, AddEditAndSaveGoThroughTheRecordPage)
     home.makePeople(3);
     PersonForm form;
     ShowForm(form);
-    form.AEkle->trigger();
+    form.action("AEkle")->trigger();
     ASSERT_EQ(form.activePage(), TFStdDev::RecordPage);
-    ASSERT_EQ(form.tDBG->state(), TDDSet::State::Insert);
+    ASSERT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     typeInto(form.EdAd, "Zeynep");
     typeInto(form.EdSoyad, "Ak");
-    form.AKaydet->trigger();
+    form.action("AKaydet")->trigger();
     EXPECT_EQ(form.activePage(), TFStdDev::ListPage);
     EXPECT_EQ(form.afterSaveCalls, 1);
     EXPECT_EQ(home.scalar("SELECT AD || ' ' || SOYAD FROM KISI WHERE ID=4"), "Zeynep Ak") << "the counter numbered it";
     EXPECT_TRUE(SelectedKey().isEmpty()) << "a list form keeps SelectedKey alone";
 
     // Edit, also by a double click on a row. The new record stands where it was added, on top.
-    EXPECT_EQ(form.DBG->cellText(0, "ID"), "4");
-    form.DBG->setCurrentRow(2);
-    emit form.DBG->rowDoubleClicked(2);
-    ASSERT_EQ(form.tDBG->state(), TDDSet::State::Edit);
+    EXPECT_EQ(form.listGrid()->cellText(0, "ID"), "4");
+    form.listGrid()->setCurrentRow(2);
+    emit form.listGrid()->rowDoubleClicked(2);
+    ASSERT_EQ(form.listDataSet()->state(), TDDSet::State::Edit);
     EXPECT_EQ(form.EdAd->text(), "Ad2");
     typeInto(form.EdAd, "Ayse");
-    form.AKaydet->trigger();
+    form.action("AKaydet")->trigger();
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=2"), "Ayse");
 
     // View: the record page without edit mode; typing changes nothing.
-    form.AGor->trigger();
+    form.action("AGor")->trigger();
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
     EXPECT_FALSE(form.dsDBGAutoEdit());
     EXPECT_TRUE(form.EdAd->isReadOnly());
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Browse);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Browse);
 
     const QStringList events = form.scriptEvents;
     EXPECT_EQ(events.mid(0, 2), (QStringList{"onFormBeforeShow", "onFormAfterShow"}));
@@ -80,17 +80,17 @@ TEST(StdFormEditing, ViewAndAddRefuseWhatTheListCannotDo)
     home.makePeople(0);
     PersonForm form;
     ShowForm(form);
-    EXPECT_FALSE(form.AYenile->isEnabled());
-    form.AGor->trigger();
+    EXPECT_FALSE(form.action("AYenile")->isEnabled());
+    form.action("AGor")->trigger();
     EXPECT_EQ(home.dialogs().texts("error"), QStringList{QString::fromUtf8("Kayıt Yok!")});
     EXPECT_EQ(form.activePage(), TFStdDev::ListPage);
 
-    form.tDBG->ReadOnly = true;
+    form.listDataSet()->ReadOnly = true;
     form.updateActions();
-    EXPECT_FALSE(form.AEkle->isEnabled());
+    EXPECT_FALSE(form.action("AEkle")->isEnabled());
     form.AEkleExecute();
     EXPECT_EQ(home.dialogs().texts("info"), QStringList{"Sadece Okuma Modu Aktif"});
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Browse);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Browse);
 }
 
 TEST(StdFormEditing, CloneCopiesTheRecordExceptKeysAndEmptyValues)
@@ -100,8 +100,8 @@ TEST(StdFormEditing, CloneCopiesTheRecordExceptKeysAndEmptyValues)
     home.exec("INSERT INTO KOPYA VALUES ('K1', 'Deniz', 7, 8, NULL, 12.5)");
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KOPYA"));
     ShowForm(*form);
-    form->ACogalt->trigger();
-    TDDSet &ds = *form->tDBG;
+    form->action("ACogalt")->trigger();
+    TDDSet &ds = *form->listDataSet();
     ASSERT_EQ(ds.state(), TDDSet::State::Insert);
     EXPECT_TRUE(ds.FieldByName("IDNO").isNull()) << "a first field whose name holds ID";
     EXPECT_EQ(ds.AsString("AD"), "Deniz");
@@ -110,7 +110,7 @@ TEST(StdFormEditing, CloneCopiesTheRecordExceptKeysAndEmptyValues)
     EXPECT_TRUE(ds.FieldByName("NOTU").isNull());
     EXPECT_EQ(ds.FieldByName("TUTAR").toDouble(), 12.5);
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KOPYA"), 1) << "the copy waits for a save";
-    form->AKaydet->trigger();
+    form->action("AKaydet")->trigger();
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KOPYA WHERE AD='Deniz'"), 2);
 }
 
@@ -120,27 +120,27 @@ TEST(StdFormEditing, DeletingThreeSelectedRowsAsksOnceAndDeletesThemAll)
     home.makePeople(10);
     PersonForm form;
     ShowForm(form);
-    selectRows(*form.DBG, {1, 3, 5});
+    selectRows(*form.listGrid(), {1, 3, 5});
     home.dialogs().queueAnswer(false);
-    form.ASil->trigger();
+    form.action("ASil")->trigger();
     EXPECT_EQ(home.dialogs().texts("yesno"), QStringList{QString::fromUtf8("3 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 10);
 
-    selectRows(*form.DBG, {1, 3, 5});
+    selectRows(*form.listGrid(), {1, 3, 5});
     home.dialogs().queueAnswer(true);
-    form.ASil->trigger();
+    form.action("ASil")->trigger();
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 7);
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI WHERE ID IN (2, 4, 6)"), 0);
-    EXPECT_EQ(form.mnuRecInfo->text().section(" / ", 1), "7");
+    EXPECT_EQ(form.recordCounter()->text().section(" / ", 1), "7");
     EXPECT_EQ(form.scriptEvents.count("onRecordBeforeDelete"), 3);
     EXPECT_EQ(form.scriptEvents.count("onRecordAfterDelete"), 3);
 
     // One selected row: the focused row is selected with it.
-    selectRows(*form.DBG, {0});
-    form.DBG->tableView()->selectionModel()->setCurrentIndex(form.dsDBG->index(3, 0), QItemSelectionModel::NoUpdate);
+    selectRows(*form.listGrid(), {0});
+    form.listGrid()->tableView()->selectionModel()->setCurrentIndex(form.listModel()->index(3, 0), QItemSelectionModel::NoUpdate);
     home.dialogs().clear();
     home.dialogs().queueAnswer(false);
-    form.ASil->trigger();
+    form.action("ASil")->trigger();
     EXPECT_EQ(home.dialogs().texts("yesno"), QStringList{QString::fromUtf8("2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
 }
 
@@ -154,13 +154,13 @@ TEST(StdFormEditing, ADeleteBlockedByRelatedRowsNamesTheRelatedTable)
     home.exec("INSERT INTO COCUK VALUES (1, 2)");
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("ANA"));
     ShowForm(*form);
-    form->DBG->setCurrentRow(1);
+    form->listGrid()->setCurrentRow(1);
     home.dialogs().queueAnswer(true);
-    form->ASil->trigger();
+    form->action("ASil")->trigger();
     EXPECT_EQ(home.dialogs().texts("error"),
               QStringList{QString::fromUtf8("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: COCUK")});
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM ANA"), 2);
-    EXPECT_EQ(form->tDBG->RecordCount(), 2);
+    EXPECT_EQ(form->listDataSet()->RecordCount(), 2);
 }
 
 TEST(StdFormEditing, SavingInAFormOpenedOnTheRecordPageEndsItWithTheKey)
@@ -172,13 +172,13 @@ TEST(StdFormEditing, SavingInAFormOpenedOnTheRecordPageEndsItWithTheKey)
         PersonForm form;
         form.StartPage = TFStdDev::RecordPage;
         form.ShownModally = true;
-        form.tDBG->eFilter = "ID=2";
+        form.listDataSet()->eFilter = "ID=2";
         form.ensureCreated();
-        ASSERT_TRUE(form.tDBG->Open());
-        ASSERT_TRUE(form.tDBG->Edit());
+        ASSERT_TRUE(form.listDataSet()->Open());
+        ASSERT_TRUE(form.listDataSet()->Edit());
         WhenModalShown([&form](QWidget *) {
             typeInto(form.EdSoyad, "Kaya");
-            form.AKaydet->trigger();
+            form.action("AKaydet")->trigger();
         });
         EXPECT_EQ(form.exec(), QDialog::Accepted);
         EXPECT_EQ(SelectedKey(), "2");
@@ -189,11 +189,11 @@ TEST(StdFormEditing, SavingInAFormOpenedOnTheRecordPageEndsItWithTheKey)
         SelectedKey().clear();
         PersonForm form;
         form.StartPage = TFStdDev::RecordPage;
-        form.tDBG->eFilter = "ID=3";
+        form.listDataSet()->eFilter = "ID=3";
         ShowForm(form);
-        form.AYenile->trigger();
+        form.action("AYenile")->trigger();
         typeInto(form.EdAd, "Can");
-        form.AKaydet->trigger();
+        form.action("AKaydet")->trigger();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(SelectedKey(), "3");
     }
@@ -207,8 +207,8 @@ TEST(StdFormEditing, PickingEndsTheFormWithResult99AndTheKey)
     form.SelectMode = true;
     form.ShownModally = true;
     WhenModalShown([&form](QWidget *) {
-        form.DBG->setCurrentRow(2);
-        form.ASec->trigger();
+        form.listGrid()->setCurrentRow(2);
+        form.action("ASec")->trigger();
     });
     EXPECT_EQ(form.exec(), TFStdDev::PickResult);
     EXPECT_EQ(SelectedKey(), "3");
@@ -222,27 +222,27 @@ TEST(StdFormEditing, NavigationSavesFirstAndStaysPutWhenTheSaveFails)
     home.makePeople(4);
     PersonForm form;
     ShowForm(form);
-    form.AYenile->trigger();
+    form.action("AYenile")->trigger();
     typeInto(form.EdAd, "Birinci");
-    form.ASonraki->trigger();
+    form.action("ASonraki")->trigger();
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=1"), "Birinci");
-    EXPECT_EQ(form.tDBG->RecNo(), 1);
+    EXPECT_EQ(form.listDataSet()->RecNo(), 1);
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage) << "navigation keeps the page";
     EXPECT_EQ(form.EdAd->text(), "Ad2");
     EXPECT_FALSE(form.SaveFromNavigation);
     EXPECT_EQ(SelectedKey(), "1") << "a save for a navigation notes the key";
 
     // The database refuses a negative amount: the form stays on the record, still editing.
-    form.tDBG->Edit();
+    form.listDataSet()->Edit();
     typeInto(form.EdTutar, "-5");
-    form.ASonraki->trigger();
-    EXPECT_EQ(form.tDBG->RecNo(), 1);
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Edit);
+    form.action("ASonraki")->trigger();
+    EXPECT_EQ(form.listDataSet()->RecNo(), 1);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Edit);
     EXPECT_FALSE(form.SaveFromNavigation);
     EXPECT_EQ(home.dialogs().texts("error").size(), 1);
     EXPECT_EQ(home.scalar("SELECT TUTAR FROM KISI WHERE ID=2"), "20");
-    form.AOnceki->trigger();
-    EXPECT_EQ(form.tDBG->RecNo(), 1) << "every move saves first";
+    form.action("AOnceki")->trigger();
+    EXPECT_EQ(form.listDataSet()->RecNo(), 1) << "every move saves first";
 }
 
 TEST(StdFormEditing, RequiredFieldsStopAtTheFirstMissingOne)
@@ -252,16 +252,16 @@ TEST(StdFormEditing, RequiredFieldsStopAtTheFirstMissingOne)
     home.exec("INSERT INTO FORMLAR (FORMADI, ZORUNLUALAN) VALUES ('FKisi', 'AD,SOYAD,')");
     PersonForm form;
     ShowForm(form);
-    form.AEkle->trigger();
-    form.AKaydet->trigger();
+    form.action("AEkle")->trigger();
+    form.action("AKaydet")->trigger();
     typeInto(form.EdAd, "Ali");
-    form.AKaydet->trigger();
+    form.action("AKaydet")->trigger();
     const QString tail = QString::fromUtf8(" Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz");
     EXPECT_EQ(home.dialogs().texts("error"), (QStringList{QString::fromUtf8("Adı") + tail, QString::fromUtf8("Soyadı") + tail}));
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Insert);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
     typeInto(form.EdSoyad, "Veli");
-    form.AKaydet->trigger();
+    form.action("AKaydet")->trigger();
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 2);
 }
 
@@ -271,27 +271,27 @@ TEST(StdFormEditing, CancelAsksOnlyWhenSomethingChanged)
     home.makePeople(2);
     PersonForm form;
     ShowForm(form);
-    form.AYenile->trigger();
-    form.Kapat->trigger();
+    form.action("AYenile")->trigger();
+    form.action("Kapat")->trigger();
     EXPECT_TRUE(home.dialogs().boxes().isEmpty());
     EXPECT_EQ(form.activePage(), TFStdDev::ListPage);
     EXPECT_EQ(form.afterCancelCalls, 1);
 
-    form.AYenile->trigger();
+    form.action("AYenile")->trigger();
     typeInto(form.EdAd, "Degisti");
     home.dialogs().queueAnswer(false);
-    form.Kapat->trigger();
+    form.action("Kapat")->trigger();
     ASSERT_EQ(home.dialogs().boxes().size(), 1);
     const ScriptedDialogs::Shown asked = home.dialogs().boxes().first();
     EXPECT_EQ(asked.kind, "warning-yesno");
     EXPECT_EQ(asked.caption, QString::fromUtf8("Kaydetmeden Çıkıyorsunuz !"));
     EXPECT_EQ(asked.text, QString::fromUtf8("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"));
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Edit) << "No ends the cancel";
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Edit) << "No ends the cancel";
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
 
     home.dialogs().queueAnswer(true);
     form.BtnVazgecClick();
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Browse);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Browse);
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=1"), "Ad1");
     EXPECT_EQ(form.EdAd->text(), "Ad1");
 }
@@ -302,23 +302,23 @@ TEST(StdFormEditing, AddingWhileEditingSavesFirstAndSaveAndNewStartsAnother)
     home.makePeople(2);
     PersonForm form;
     ShowForm(form);
-    form.AYenile->trigger();
+    form.action("AYenile")->trigger();
     typeInto(form.EdAd, "Yeni1");
     home.dialogs().queueAnswer(false);
-    form.AEkle->trigger();
+    form.action("AEkle")->trigger();
     EXPECT_EQ(home.dialogs().texts("confirm"),
               QStringList{QString::fromUtf8("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?")});
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Edit);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Edit);
     home.dialogs().queueAnswer(true);
-    form.AEkle->trigger();
+    form.action("AEkle")->trigger();
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=1"), "Yeni1");
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Insert);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
 
     typeInto(form.EdAd, "Ucuncu");
-    form.btnKaydetYeni->trigger();
+    form.action("btnKaydetYeni")->trigger();
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI WHERE AD='Ucuncu'"), 1);
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Insert);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
 }
 
@@ -328,7 +328,7 @@ TEST(StdFormEditing, ClosingOnTheRecordPageWithAnEditAsksAndSaves)
     home.makePeople(2);
     PersonForm form;
     ShowForm(form);
-    form.AYenile->trigger();
+    form.action("AYenile")->trigger();
     typeInto(form.EdAd, "Kapanis");
     home.dialogs().queueAnswer(false);
     form.close();
@@ -343,7 +343,7 @@ TEST(StdFormEditing, ClosingOnTheRecordPageWithAnEditAsksAndSaves)
     // A pending change that cannot be saved is lost, with the message, and the form closes.
     PersonForm second;
     ShowForm(second);
-    second.AYenile->trigger();
+    second.action("AYenile")->trigger();
     typeInto(second.EdTutar, "-1");
     home.dialogs().clear();
     home.dialogs().queueAnswer(true);
@@ -380,29 +380,29 @@ TEST(StdFormEditing, EnteringTheRecordGridSavesANewRecordFirst)
     home.exec("INSERT INTO KISINOT VALUES (1, 1, 'not bir'), (2, 1, 'not iki')");
     NotesForm form;
     ShowForm(form);
-    EXPECT_FALSE(form.cxStdRGrid->isHidden());
-    form.AYenile->trigger();
+    EXPECT_FALSE(form.recordGridBox()->isHidden());
+    form.action("AYenile")->trigger();
     EXPECT_TRUE(form.notes.Active()) << "the record grid's rows are read while the record page shows";
     EXPECT_EQ(form.notes.RecordCount(), 2);
     form.BtnVazgecClick();
     EXPECT_FALSE(form.notes.Active());
 
-    form.AEkle->trigger();
+    form.action("AEkle")->trigger();
     EXPECT_EQ(QApplication::focusWidget(), form.EdAd) << "the record page starts at its first control";
     typeInto(form.EdAd, "Yeni");
-    form.RDBD->tableView()->setFocus();
+    form.recordGrid()->tableView()->setFocus();
     Settle();
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Browse);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Browse);
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI WHERE AD='Yeni'"), 1);
     EXPECT_EQ(form.notes.eFilter, "KISIID=3") << "the grid now reads the new record's rows";
 
     // A new record that cannot be saved stays in insert, with the message.
     form.BtnVazgecClick();
-    form.AEkle->trigger();
+    form.action("AEkle")->trigger();
     typeInto(form.EdTutar, "-3");
-    form.RDBD->tableView()->setFocus();
+    form.recordGrid()->tableView()->setFocus();
     Settle();
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Insert);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(home.dialogs().texts("info").size(), 1);
 }
 
@@ -414,10 +414,10 @@ TEST(StdFormEditing, RecordGridRowDeleteAsksFirst)
     home.exec("INSERT INTO KISINOT VALUES (1, 1, 'not bir'), (2, 1, 'not iki')");
     NotesForm form;
     ShowForm(form);
-    form.AGor->trigger();
-    form.RDBD->setCurrentRow(1);
+    form.action("AGor")->trigger();
+    form.recordGrid()->setCurrentRow(1);
     home.dialogs().queueAnswer(true);
-    form.ARecSatirSil->trigger();
+    form.action("ARecSatirSil")->trigger();
     EXPECT_EQ(home.dialogs().texts("confirm"), QStringList{QString::fromUtf8("Seçili Satır Silinecektir ; Emin misiniz ?")});
     EXPECT_EQ(home.scalar("SELECT GROUP_CONCAT(KISINOTID) FROM KISINOT"), "1");
 }
@@ -442,34 +442,34 @@ TEST(StdFormEditing, DetailPageShowsTheFocusedRowsDetailRows)
               "VALUES ('FRezervasyon', 'Rezervasyonlar', 'Misafirler :KNO', 'REZKISI', 'KNO', 'KNO')");
     ReservationForm form;
     ShowForm(form);
-    ASSERT_NE(form.TSD, nullptr);
-    EXPECT_EQ(form.DetailDataSet, form.TDBD);
-    EXPECT_EQ(form.TDBD->eFilter, "KNO=:KNO");
+    ASSERT_NE(form.detailPage(), nullptr);
+    EXPECT_EQ(form.detailGridDataSet(), form.detailDataSet());
+    EXPECT_EQ(form.detailDataSet()->eFilter, "KNO=:KNO");
     const auto guestsOf = [&home](const QString &kno) { return home.count("SELECT COUNT(*) FROM REZKISI WHERE KNO=" + kno); };
-    const QString first = form.tDBG->AsString("KNO");
-    form.ADetay->trigger();
+    const QString first = form.listDataSet()->AsString("KNO");
+    form.action("ADetay")->trigger();
     ASSERT_EQ(form.activePage(), TFStdDev::DetailPage);
-    EXPECT_EQ(form.TDBD->RecordCount(), guestsOf(first));
-    EXPECT_EQ(form.mnuFormCaption->text(), "Misafirler " + first);
-    EXPECT_FALSE(form.PStdT->isHidden()) << "the date bar shows on the detail page";
+    EXPECT_EQ(form.detailDataSet()->RecordCount(), guestsOf(first));
+    EXPECT_EQ(form.captionBar()->text(), "Misafirler " + first);
+    EXPECT_FALSE(form.dateBar()->isHidden()) << "the date bar shows on the detail page";
 
-    form.ASonraki->trigger();
-    const QString second = form.tDBG->AsString("KNO");
+    form.action("ASonraki")->trigger();
+    const QString second = form.listDataSet()->AsString("KNO");
     ASSERT_NE(second, first);
-    EXPECT_EQ(form.TDBD->RecordCount(), guestsOf(second));
-    EXPECT_EQ(form.mnuFormCaption->text(), "Misafirler " + second);
-    form.ASil->trigger();
+    EXPECT_EQ(form.detailDataSet()->RecordCount(), guestsOf(second));
+    EXPECT_EQ(form.captionBar()->text(), "Misafirler " + second);
+    form.action("ASil")->trigger();
     EXPECT_TRUE(home.dialogs().texts("yesno").isEmpty()) << "nothing is deleted from the detail page";
 
-    form.Kapat->trigger();
+    form.action("Kapat")->trigger();
     EXPECT_EQ(form.activePage(), TFStdDev::ListPage);
-    EXPECT_FALSE(form.TDBD->Active());
+    EXPECT_FALSE(form.detailDataSet()->Active());
 
     // Opened on the detail page, "back" ends the form with mrOk.
     ReservationForm modal;
     modal.StartPage = TFStdDev::DetailPage;
     modal.ShownModally = true;
-    WhenModalShown([&modal](QWidget *) { modal.ADgeri->trigger(); });
+    WhenModalShown([&modal](QWidget *) { modal.action("ADgeri")->trigger(); });
     EXPECT_EQ(modal.exec(), QDialog::Accepted);
 }
 
@@ -482,10 +482,10 @@ TEST(StdFormEditing, RecordPagePicture)
     home.exec("INSERT INTO FORMLAR (FORMADI, LBASLIK, KBASLIK) VALUES ('FKisi', 'Kişiler', 'Kişi Kartı')");
     NotesForm form;
     ShowForm(form, QSize(900, 520));
-    form.ASonraki->trigger();
-    form.AYenile->trigger();
+    form.action("ASonraki")->trigger();
+    form.action("AYenile")->trigger();
     Settle();
-    EXPECT_EQ(form.mnuFormCaption->text(), QString::fromUtf8("Kişi Kartı"));
+    EXPECT_EQ(form.captionBar()->text(), QString::fromUtf8("Kişi Kartı"));
     SaveScreenshot(&form, "stdform_record");
     form.BtnVazgecClick();
 }
@@ -503,10 +503,10 @@ TEST(StdFormEditing, SaveAndCloseKeepWhatIsTypedInAnOpenCell)
         std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KILIT"));
         ShowForm(*form);
         ASSERT_FALSE(form->hasRecordPage());
-        form->AEkle->trigger();
+        form->action("AEkle")->trigger();
         Settle();
-        ASSERT_EQ(form->tDBG->state(), TDDSet::State::Insert);
-        GridTableView *table = form->DBG->tableView();
+        ASSERT_EQ(form->listDataSet()->state(), TDDSet::State::Insert);
+        GridTableView *table = form->listGrid()->tableView();
         ASSERT_TRUE(table->isEditing());
         for (const QString &value : {room, room, room + "0"}) {
             QWidget *editor = QApplication::focusWidget();
@@ -520,7 +520,7 @@ TEST(StdFormEditing, SaveAndCloseKeepWhatIsTypedInAnOpenCell)
         if (closeInsteadOfSave)
             form->close();
         else
-            form->AKaydet->trigger();
+            form->action("AKaydet")->trigger();
         Settle();
         EXPECT_EQ(home.scalar("SELECT LOCKNO FROM KILIT WHERE ODANO='" + room + "'"), room + "0");
     }

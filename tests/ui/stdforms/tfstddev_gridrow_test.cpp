@@ -52,13 +52,13 @@ TEST(StdFormGridRow, ANewRowIsStoredOnceWithAllItsValues)
 {
     LockRooms home;
     home.open();
-    home.form->AEkle->trigger();
+    home.form->action("AEkle")->trigger();
     Settle();
     home.type("302");
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KILIT WHERE ODANO='302'"), 0) << "nothing stored cell by cell";
     home.type("302");
     home.type("3020", false);
-    home.form->AKaydet->trigger();
+    home.form->action("AKaydet")->trigger();
     Settle();
     EXPECT_EQ(home.rows(), "301/301/3010 302/302/3020 303/303/3030");
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM LOG WHERE [TABLE]='KILIT' AND ISLEM='EKLE'"), 1);
@@ -69,27 +69,27 @@ TEST(StdFormGridRow, ARefusedRowKeepsItsTypingAndNoOtherRowChanges)
 {
     LockRooms home;
     home.open("LOCKNO,");
-    home.form->AEkle->trigger();
+    home.form->action("AEkle")->trigger();
     Settle();
     home.type("302");
     home.type("302");
     // Leaving the row without its lock number: the Turkish required-field message, the row stays new.
     home.dialogs().clear();
-    home.form->DBG->setCurrentRow(home.form->tDBG->RecNo() == 0 ? 1 : 0);
+    home.form->listGrid()->setCurrentRow(home.form->listDataSet()->RecNo() == 0 ? 1 : 0);
     Settle();
     const QStringList errors = home.dialogs().texts("error");
     ASSERT_EQ(errors.size(), 1) << home.dialogs().messages().join('|').toStdString();
     EXPECT_FALSE(errors.first().contains("must have a value")) << errors.first().toStdString();
     EXPECT_TRUE(errors.first().contains("LOCKNO")) << errors.first().toStdString();
-    EXPECT_EQ(home.form->tDBG->state(), TDDSet::State::Insert);
-    EXPECT_EQ(home.form->tDBG->AsString("ODANO"), "302");
-    EXPECT_EQ(home.form->DBG->currentRow(), home.form->tDBG->RecNo()) << "the grid stays on the new row";
+    EXPECT_EQ(home.form->listDataSet()->state(), TDDSet::State::Insert);
+    EXPECT_EQ(home.form->listDataSet()->AsString("ODANO"), "302");
+    EXPECT_EQ(home.form->listGrid()->currentRow(), home.form->listDataSet()->RecNo()) << "the grid stays on the new row";
     // The keyboard is in the missing cell: what is typed now completes the new row.
-    GridTableView *table = home.form->DBG->tableView();
+    GridTableView *table = home.form->listGrid()->tableView();
     ASSERT_TRUE(table->isEditing());
-    EXPECT_EQ(table->currentIndex().column(), home.form->DBG->columnOf("LOCKNO"));
+    EXPECT_EQ(table->currentIndex().column(), home.form->listGrid()->columnOf("LOCKNO"));
     home.type("555", false);
-    home.form->AKaydet->trigger();
+    home.form->action("AKaydet")->trigger();
     Settle();
     EXPECT_EQ(home.rows(), "301/301/3010 302/302/555 303/303/3030");
     EXPECT_EQ(home.auditRows(), 1);
@@ -103,7 +103,7 @@ TEST(StdFormGridRow, TabOutOfAnEmptyRequiredCellComesBackToIt)
     QtUserDialogs qt;
     auto realBoxes = std::make_unique<ScopedService<UserDialogs>>(qt);
     QString shown;
-    home.form->AEkle->trigger();
+    home.form->action("AEkle")->trigger();
     Settle();
     home.type("302");
     home.type("302");
@@ -112,20 +112,20 @@ TEST(StdFormGridRow, TabOutOfAnEmptyRequiredCellComesBackToIt)
         box->close();
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);   // the lock number left empty
-    for (int i = 0; i < 20 && (shown.isEmpty() || !home.form->DBG->tableView()->isEditing()); ++i)
+    for (int i = 0; i < 20 && (shown.isEmpty() || !home.form->listGrid()->tableView()->isEditing()); ++i)
         QTest::qWait(25);
     realBoxes.reset();
     EXPECT_TRUE(shown.contains("LOCKNO")) << shown.toStdString();
-    EXPECT_EQ(home.form->tDBG->state(), TDDSet::State::Insert);
-    GridTableView *table = home.form->DBG->tableView();
+    EXPECT_EQ(home.form->listDataSet()->state(), TDDSet::State::Insert);
+    GridTableView *table = home.form->listGrid()->tableView();
     ASSERT_TRUE(table->isEditing());
-    EXPECT_EQ(table->currentIndex().column(), home.form->DBG->columnOf("LOCKNO"));
-    EXPECT_EQ(home.form->DBG->currentRow(), home.form->tDBG->RecNo());
+    EXPECT_EQ(table->currentIndex().column(), home.form->listGrid()->columnOf("LOCKNO"));
+    EXPECT_EQ(home.form->listGrid()->currentRow(), home.form->listDataSet()->RecNo());
     // (The offscreen platform gives the window no focus back after the box: type into the editor.)
     auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(table->currentIndex()));
     ASSERT_TRUE(editor);
     QTest::keyClicks(editor, "555");
-    home.form->AKaydet->trigger();
+    home.form->action("AKaydet")->trigger();
     Settle();
     EXPECT_EQ(home.rows(), "301/301/3010 302/302/555 303/303/3030");
 }
@@ -134,25 +134,25 @@ TEST(StdFormGridRow, ARefusedDuplicateCopyShowsOneMessageAndStaysInEdit)
 {
     LockRooms home;
     home.open();
-    home.form->DBG->setCurrentRow(0);
+    home.form->listGrid()->setCurrentRow(0);
     Settle();
     home.dialogs().clear();
-    home.form->ACogalt->trigger();
+    home.form->action("ACogalt")->trigger();
     Settle();
-    ASSERT_EQ(home.form->tDBG->state(), TDDSet::State::Insert);
-    home.form->AKaydet->trigger();
+    ASSERT_EQ(home.form->listDataSet()->state(), TDDSet::State::Insert);
+    home.form->action("AKaydet")->trigger();
     Settle();
     QStringList shown;
     for (const ScriptedDialogs::Shown &s : home.dialogs().shown())
         if (s.kind != QLatin1String("status"))
             shown << s.kind + ": " + s.text;
     EXPECT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
-    EXPECT_EQ(home.form->tDBG->state(), TDDSet::State::Insert) << "the copy is kept for a correction";
+    EXPECT_EQ(home.form->listDataSet()->state(), TDDSet::State::Insert) << "the copy is kept for a correction";
     EXPECT_EQ(home.auditRows(), 0);
     EXPECT_EQ(home.rows(), "301/301/3010 303/303/3030");
     // Corrected, it is stored.
-    home.form->tDBG->SetValue("ODANO", QStringLiteral("305"));
-    home.form->AKaydet->trigger();
+    home.form->listDataSet()->SetValue("ODANO", QStringLiteral("305"));
+    home.form->action("AKaydet")->trigger();
     Settle();
     EXPECT_EQ(home.rows(), "301/301/3010 303/303/3030 305/301/3010");
 }

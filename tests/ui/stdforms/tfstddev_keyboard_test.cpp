@@ -16,17 +16,17 @@ TEST(StdFormKeyboard, CaptionLettersRunTheirActionsEvenFromTheFilterRow)
     home.makePeople(5);
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
     ShowForm(*form);
-    form->DBG->focusFilterRow(QStringLiteral("AD"));
+    form->listGrid()->focusFilterRow(QStringLiteral("AD"));
     auto *filter = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_TRUE(filter);
     QTest::keyClick(filter, Qt::Key_E, Qt::AltModifier);   // "&Ekle"
     Settle();
     EXPECT_TRUE(filter->text().isEmpty()) << "no letter typed into the filter";
-    EXPECT_EQ(form->tDBG->state(), TDDSet::State::Insert);
-    form->tDBG->Cancel();
+    EXPECT_EQ(form->listDataSet()->state(), TDDSet::State::Insert);
+    form->listDataSet()->Cancel();
     // "Kapa&t" closes the form.
-    form->DBG->tableView()->setFocus();
-    QTest::keyClick(form->DBG->tableView(), Qt::Key_T, Qt::AltModifier);
+    form->listGrid()->tableView()->setFocus();
+    QTest::keyClick(form->listGrid()->tableView(), Qt::Key_T, Qt::AltModifier);
     Settle();
     EXPECT_FALSE(form->isVisible());
 }
@@ -37,8 +37,8 @@ TEST(StdFormKeyboard, TabLeavesTheGridFromItsLastColumnAndCtrlTabFromAnywhere)
     home.makePeople(5);
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
     ShowForm(*form);
-    GridTableView *table = form->DBG->tableView();
-    const QStringList visible = form->DBG->visibleFields();
+    GridTableView *table = form->listGrid()->tableView();
+    const QStringList visible = form->listGrid()->visibleFields();
     const auto inGrid = [&] {
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (w == table)
@@ -58,7 +58,7 @@ TEST(StdFormKeyboard, TabLeavesTheGridFromItsLastColumnAndCtrlTabFromAnywhere)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         table->setFocus();
-        table->setCurrentIndex(table->model()->index(1, form->DBG->columnOf(c.field)));
+        table->setCurrentIndex(table->model()->index(1, form->listGrid()->columnOf(c.field)));
         ASSERT_TRUE(inGrid());
         QTest::keyClick(table, Qt::Key_Tab, c.modifiers);
         Settle();
@@ -72,19 +72,19 @@ TEST(StdFormKeyboard, F5ReadsTheListAgainAndKeepsTheRow)
     home.makePeople(12);
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
     ShowForm(*form);
-    form->DBG->setCurrentRow(5);
+    form->listGrid()->setCurrentRow(5);
     Settle();
-    const QString id = form->DBG->cellText(5, "ID");
+    const QString id = form->listGrid()->cellText(5, "ID");
     // Another station changes a row and adds one before it.
     home.exec("UPDATE KISI SET AD='Yeni Ad' WHERE ID=" + id);
     home.exec("INSERT INTO KISI (ID, AD) VALUES (0, 'Önce')");
-    form->DBG->tableView()->setFocus();
-    QTest::keyClick(form->DBG->tableView(), Qt::Key_F5);
+    form->listGrid()->tableView()->setFocus();
+    QTest::keyClick(form->listGrid()->tableView(), Qt::Key_F5);
     Settle();
-    const int row = form->DBG->currentRow();
+    const int row = form->listGrid()->currentRow();
     ASSERT_GE(row, 0);
-    EXPECT_EQ(form->DBG->cellText(row, "ID"), id) << "the same record stays current";
-    EXPECT_EQ(form->DBG->cellText(row, "AD"), "Yeni Ad");
-    EXPECT_EQ(form->tDBG->AsString("ID"), id);
-    EXPECT_EQ(form->tDBG->RecordCount(), 13);
+    EXPECT_EQ(form->listGrid()->cellText(row, "ID"), id) << "the same record stays current";
+    EXPECT_EQ(form->listGrid()->cellText(row, "AD"), "Yeni Ad");
+    EXPECT_EQ(form->listDataSet()->AsString("ID"), id);
+    EXPECT_EQ(form->listDataSet()->RecordCount(), 13);
 }

@@ -27,7 +27,7 @@ namespace {
 
 void typeFilter(TFStdDev &form, const QString &field, const QString &text)
 {
-    QLineEdit *editor = form.DBG->header()->filterEditor(form.DBG->columnOf(field));
+    QLineEdit *editor = form.listGrid()->header()->filterEditor(form.listGrid()->columnOf(field));
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
     editor->selectAll();
@@ -52,10 +52,10 @@ TEST(StdFormList, OpensATableCappedAndCounts)
     home.setRowCap(12);
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
     ShowForm(*form);
-    ASSERT_TRUE(form->tDBG->Active());
-    EXPECT_EQ(form->tDBG->RecordCount(), 12);
-    EXPECT_EQ(form->mnuRecInfo->text(), "1 / 12");
-    EXPECT_EQ(form->mnuFormCaption->text(), "KISI Listesi");
+    ASSERT_TRUE(form->listDataSet()->Active());
+    EXPECT_EQ(form->listDataSet()->RecordCount(), 12);
+    EXPECT_EQ(form->recordCounter()->text(), "1 / 12");
+    EXPECT_EQ(form->captionBar()->text(), "KISI Listesi");
     EXPECT_EQ(form->activePage(), TFStdDev::ListPage);
     // The first opening made the form's row with the standard cap and the caption as every title.
     EXPECT_EQ(home.scalar("SELECT MAXKAYIT || '|' || LBASLIK || '|' || KBASLIK || '|' || TASARIMAKTIF || '|' || ETABLENAME "
@@ -69,20 +69,20 @@ TEST(StdFormList, FilteringTwiceWithTheSameConditionsReopensNothing)
     home.makePeople(5);
     PersonForm form;
     ShowForm(form);
-    ASSERT_EQ(form.tDBG->RecordCount(), 5);
+    ASSERT_EQ(form.listDataSet()->RecordCount(), 5);
     const int opens = form.beforeOpenCalls;
     home.exec("INSERT INTO KISI (ID, AD) VALUES (6, 'Yeni')");
-    form.AFilitre->trigger();
-    form.AFilitre->trigger();
+    form.action("AFilitre")->trigger();
+    form.action("AFilitre")->trigger();
     EXPECT_EQ(form.beforeOpenCalls, opens);
-    EXPECT_EQ(form.tDBG->RecordCount(), 5) << "the list keeps its rows";
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 5) << "the list keeps its rows";
 
     // A changed condition re-opens, once.
     form.GridFilterSql = "(ID > 0)";
-    form.AFilitre->trigger();
-    form.AFilitre->trigger();
+    form.action("AFilitre")->trigger();
+    form.action("AFilitre")->trigger();
     EXPECT_EQ(form.beforeOpenCalls, opens + 1);
-    EXPECT_EQ(form.tDBG->RecordCount(), 6);
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 6);
 }
 
 TEST(StdFormList, TypingInTheFilterRowSearchesTheWholeTableAndClearingBringsTheCapBack)
@@ -92,23 +92,23 @@ TEST(StdFormList, TypingInTheFilterRowSearchesTheWholeTableAndClearingBringsTheC
     home.setRowCap(12);
     PersonForm form;
     ShowForm(form);
-    ASSERT_EQ(form.tDBG->RecordCount(), 12);
+    ASSERT_EQ(form.listDataSet()->RecordCount(), 12);
 
     typeFilter(form, "SOYAD", "Soyad3");
     EXPECT_EQ(form.GridFilterSql, " (SOYAD  LIKE  'Soyad3%')");
-    EXPECT_TRUE(form.tDBG->eTop.isEmpty());
+    EXPECT_TRUE(form.listDataSet()->eTop.isEmpty());
     // Soyad3 and Soyad30..39: rows beyond the cap are found.
-    EXPECT_EQ(form.tDBG->RecordCount(), 11);
-    EXPECT_EQ(form.tDBG->AsString("SOYAD"), "Soyad3");
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 11);
+    EXPECT_EQ(form.listDataSet()->AsString("SOYAD"), "Soyad3");
 
     typeFilter(form, "SOYAD", "%");
-    EXPECT_EQ(form.tDBG->RecordCount(), 40) << "% alone lists every row with no cap";
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 40) << "% alone lists every row with no cap";
 
     typeFilter(form, "SOYAD", "");
     EXPECT_TRUE(form.GridFilterSql.isEmpty());
-    EXPECT_EQ(form.tDBG->eTop, "12");
-    EXPECT_EQ(form.tDBG->RecordCount(), 12);
-    EXPECT_EQ(form.mnuRecInfo->text(), "1 / 12");
+    EXPECT_EQ(form.listDataSet()->eTop, "12");
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 12);
+    EXPECT_EQ(form.recordCounter()->text(), "1 / 12");
 }
 
 TEST(StdFormList, AFilterValueThatDoesNotFitItsColumnReadsNothingAgain)
@@ -130,22 +130,22 @@ TEST(StdFormList, ClickingAHeaderOrdersTheWholeTableBySql)
     home.setRowCap(10);
     PersonForm form;
     ShowForm(form);
-    GridHeader *h = form.DBG->header();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, headerPoint(*form.DBG, "TUTAR"));
+    GridHeader *h = form.listGrid()->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, headerPoint(*form.listGrid(), "TUTAR"));
     Settle();
-    EXPECT_EQ(form.tDBG->eOrder, "TUTAR");
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, headerPoint(*form.DBG, "TUTAR"));
+    EXPECT_EQ(form.listDataSet()->eOrder, "TUTAR");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, headerPoint(*form.listGrid(), "TUTAR"));
     Settle();
-    EXPECT_EQ(form.tDBG->eOrder, "TUTAR DESC");
-    EXPECT_TRUE(form.tDBG->CommandText.contains("ORDER BY TUTAR DESC")) << form.tDBG->CommandText.toStdString();
+    EXPECT_EQ(form.listDataSet()->eOrder, "TUTAR DESC");
+    EXPECT_TRUE(form.listDataSet()->CommandText.contains("ORDER BY TUTAR DESC")) << form.listDataSet()->CommandText.toStdString();
     // The highest amount of the whole table, not of the first ten rows read.
-    EXPECT_EQ(form.tDBG->AsString("ID"), "30");
-    EXPECT_EQ(form.DBG->cellText(0, "ID"), "30");
-    EXPECT_EQ(form.tDBG->RecordCount(), 10);
+    EXPECT_EQ(form.listDataSet()->AsString("ID"), "30");
+    EXPECT_EQ(form.listGrid()->cellText(0, "ID"), "30");
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 10);
 
     // Taking every sort off leaves the last order in force.
-    form.DBG->setSortColumns({}, true);
-    EXPECT_EQ(form.tDBG->eOrder, "TUTAR DESC");
+    form.listGrid()->setSortColumns({}, true);
+    EXPECT_EQ(form.listDataSet()->eOrder, "TUTAR DESC");
 }
 
 TEST(StdFormList, DateBarAddsItsRangeOnlyWhenBothBoxesHoldADate)
@@ -157,27 +157,27 @@ TEST(StdFormList, DateBarAddsItsRangeOnlyWhenBothBoxesHoldADate)
     // The form names its date field on the date bar; the row learned it.
     EXPECT_EQ(form.Settings.dateField, "TARIH");
     EXPECT_EQ(home.scalar("SELECT TARIHALANI FROM FORMLAR WHERE FORMADI='FKisi'"), "TARIH");
-    EXPECT_FALSE(form.PStdT->isHidden());
+    EXPECT_FALSE(form.dateBar()->isHidden());
     // No tag: both boxes empty, no condition.
-    EXPECT_FALSE(TFStdDev::dateOf(form.SDTP1).isValid());
-    form.AFilitre->trigger();
+    EXPECT_FALSE(TFStdDev::dateOf(form.firstDateBox()).isValid());
+    form.action("AFilitre")->trigger();
     EXPECT_TRUE(form.DateRangeSql.isEmpty());
-    EXPECT_EQ(form.tDBG->RecordCount(), 28);
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 28);
 
-    TFStdDev::setDateOf(form.SDTP1, QDate(2026, 3, 2));
-    form.AFilitre->trigger();
+    TFStdDev::setDateOf(form.firstDateBox(), QDate(2026, 3, 2));
+    form.action("AFilitre")->trigger();
     EXPECT_TRUE(form.DateRangeSql.isEmpty()) << "one box alone adds nothing";
-    TFStdDev::setDateOf(form.SDTP2, QDate(2026, 3, 4));
-    form.AFilitre->trigger();
+    TFStdDev::setDateOf(form.lastDateBox(), QDate(2026, 3, 4));
+    form.action("AFilitre")->trigger();
     EXPECT_EQ(form.DateRangeSql, "(TARIH BETWEEN '2026-03-02 00:00:00' AND '2026-03-04 00:00:00')");
-    EXPECT_EQ(form.tDBG->RecordCount(), 3);
-    EXPECT_TRUE(form.tDBG->eTop.isEmpty());
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 3);
+    EXPECT_TRUE(form.listDataSet()->eTop.isEmpty());
 
     // A first date after the last one moves the last date with it.
-    TFStdDev::setDateOf(form.SDTP1, QDate(2026, 3, 10));
-    EXPECT_EQ(TFStdDev::dateOf(form.SDTP2), QDate(2026, 3, 10));
+    TFStdDev::setDateOf(form.firstDateBox(), QDate(2026, 3, 10));
+    EXPECT_EQ(TFStdDev::dateOf(form.lastDateBox()), QDate(2026, 3, 10));
     // Changing the dates re-queries nothing until AFilitre.
-    EXPECT_EQ(form.tDBG->RecordCount(), 3);
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 3);
 }
 
 TEST(StdFormList, DateBarTagsGiveTheirDefaultRange)
@@ -195,10 +195,10 @@ TEST(StdFormList, DateBarTagsGiveTheirDefaultRange)
     home.makePeople(2);
     for (const Case &c : cases) {
         PersonForm form;
-        form.SDTP1->setProperty("tag", c.tag);
+        form.firstDateBox()->setProperty("tag", c.tag);
         form.ensureCreated();
-        EXPECT_EQ(TFStdDev::dateOf(form.SDTP1), c.first) << c.tag;
-        EXPECT_EQ(TFStdDev::dateOf(form.SDTP2), c.last) << c.tag;
+        EXPECT_EQ(TFStdDev::dateOf(form.firstDateBox()), c.first) << c.tag;
+        EXPECT_EQ(TFStdDev::dateOf(form.lastDateBox()), c.last) << c.tag;
     }
 }
 
@@ -208,18 +208,18 @@ TEST(StdFormList, CounterWhileInsertingIntoTwelveRows)
     home.makePeople(12);
     PersonForm form;
     ShowForm(form);
-    form.ASonKayit->trigger();
-    EXPECT_EQ(form.mnuRecInfo->text(), "12 / 12");
-    form.AIlkKayit->trigger();
-    EXPECT_EQ(form.mnuRecInfo->text(), "1 / 12");
-    form.AEkle->trigger();
-    EXPECT_EQ(form.mnuRecInfo->text(), "13 / 13");
-    EXPECT_EQ(form.SBarPanel0->text(), QString::fromUtf8("Yeni Kayıt"));
+    form.action("ASonKayit")->trigger();
+    EXPECT_EQ(form.recordCounter()->text(), "12 / 12");
+    form.action("AIlkKayit")->trigger();
+    EXPECT_EQ(form.recordCounter()->text(), "1 / 12");
+    form.action("AEkle")->trigger();
+    EXPECT_EQ(form.recordCounter()->text(), "13 / 13");
+    EXPECT_EQ(form.statusPanel(0)->text(), QString::fromUtf8("Yeni Kayıt"));
     form.BtnVazgecClick();
-    EXPECT_EQ(form.mnuRecInfo->text(), "1 / 12");
-    EXPECT_EQ(form.SBarPanel0->text(), "");
-    form.AYenile->trigger();
-    EXPECT_EQ(form.SBarPanel0->text(), QString::fromUtf8("Düzelt"));
+    EXPECT_EQ(form.recordCounter()->text(), "1 / 12");
+    EXPECT_EQ(form.statusPanel(0)->text(), "");
+    form.action("AYenile")->trigger();
+    EXPECT_EQ(form.statusPanel(0)->text(), QString::fromUtf8("Düzelt"));
 }
 
 TEST(StdFormList, PagesThatNothingFillsArePrunedAndTheListIsEditedInTheGrid)
@@ -228,17 +228,17 @@ TEST(StdFormList, PagesThatNothingFillsArePrunedAndTheListIsEditedInTheGrid)
     home.makePeople(3);
     std::unique_ptr<TFStdDev> plain(TFStdDev::ForTable("KISI"));
     ShowForm(*plain);
-    EXPECT_EQ(plain->TSD, nullptr);
-    EXPECT_EQ(plain->TSR, nullptr);
-    plain->ADetay->trigger();
+    EXPECT_EQ(plain->detailPage(), nullptr);
+    EXPECT_EQ(plain->recordPage(), nullptr);
+    plain->action("ADetay")->trigger();
     EXPECT_EQ(plain->activePage(), TFStdDev::ListPage);
     // Add and edit happen in the list grid, which allows it by the rights.
-    EXPECT_TRUE(plain->DBG->editingAllowed());
-    EXPECT_TRUE(plain->DBG->insertingAllowed());
+    EXPECT_TRUE(plain->listGrid()->editingAllowed());
+    EXPECT_TRUE(plain->listGrid()->insertingAllowed());
     EXPECT_TRUE(plain->dsDBGAutoEdit());
-    plain->AYenile->trigger();
-    EXPECT_EQ(plain->tDBG->state(), TDDSet::State::Edit);
-    EXPECT_TRUE(plain->DBG->tableView()->isEditing());
+    plain->action("AYenile")->trigger();
+    EXPECT_EQ(plain->listDataSet()->state(), TDDSet::State::Edit);
+    EXPECT_TRUE(plain->listGrid()->tableView()->isEditing());
     plain->BtnVazgecClick();
 
     // A form with its own record controls keeps its record page; one whose settings name a detail
@@ -246,16 +246,16 @@ TEST(StdFormList, PagesThatNothingFillsArePrunedAndTheListIsEditedInTheGrid)
     home.exec("INSERT INTO FORMLAR (FORMADI, DETAYTABLO, DETAYKEY, MASTERKEY) VALUES ('FKisi', 'ODALAR', 'ODANO', 'ODANO')");
     PersonForm person;
     ShowForm(person);
-    EXPECT_NE(person.TSR, nullptr);
-    EXPECT_NE(person.TSD, nullptr);
-    EXPECT_FALSE(person.DBG->editingAllowed());
-    EXPECT_TRUE(person.cxStdRGrid->isHidden()) << "the record grid shows only with a dataset";
+    EXPECT_NE(person.recordPage(), nullptr);
+    EXPECT_NE(person.detailPage(), nullptr);
+    EXPECT_FALSE(person.listGrid()->editingAllowed());
+    EXPECT_TRUE(person.recordGridBox()->isHidden()) << "the record grid shows only with a dataset";
 
     // The record-page switch keeps an empty record page.
     home.exec("INSERT INTO FORMLAR (FORMADI, KAYITSAYFASIAKTIF) VALUES ('ODALAR', 1)");
     std::unique_ptr<TFStdDev> kept(TFStdDev::ForTable("ODALAR"));
     ShowForm(*kept);
-    EXPECT_NE(kept->TSR, nullptr);
+    EXPECT_NE(kept->recordPage(), nullptr);
 }
 
 TEST(StdFormList, EscOnTheRecordPageFollowsTheStartPage)
@@ -265,12 +265,12 @@ TEST(StdFormList, EscOnTheRecordPageFollowsTheStartPage)
     {
         PersonForm form;
         ShowForm(form);
-        form.AGor->trigger();
+        form.action("AGor")->trigger();
         ASSERT_EQ(form.activePage(), TFStdDev::RecordPage);
         PressKey(form.EdAd, Qt::Key_Escape);
         EXPECT_EQ(form.activePage(), TFStdDev::ListPage);
         EXPECT_TRUE(form.isVisible());
-        PressKey(form.DBG->tableView(), Qt::Key_Escape);
+        PressKey(form.listGrid()->tableView(), Qt::Key_Escape);
         EXPECT_FALSE(form.isVisible()) << "Esc on the list page closes the form";
     }
     {
@@ -286,7 +286,7 @@ TEST(StdFormList, EscOnTheRecordPageFollowsTheStartPage)
         // While editing, Esc belongs to the control.
         PersonForm form;
         ShowForm(form);
-        form.AYenile->trigger();
+        form.action("AYenile")->trigger();
         PressKey(form.EdAd, Qt::Key_Escape);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
@@ -299,18 +299,18 @@ TEST(StdFormList, KeysOfTheListPage)
     home.makePeople(8);
     PersonForm form;
     ShowForm(form);
-    form.DBG->tableView()->setFocus();
-    QTest::keyClick(form.DBG->tableView(), Qt::Key_End);
-    EXPECT_EQ(form.tDBG->RecNo(), 7);
-    EXPECT_EQ(form.DBG->currentRow(), 7);
-    QTest::keyClick(form.DBG->tableView(), Qt::Key_Home);
-    EXPECT_EQ(form.tDBG->RecNo(), 0);
+    form.listGrid()->tableView()->setFocus();
+    QTest::keyClick(form.listGrid()->tableView(), Qt::Key_End);
+    EXPECT_EQ(form.listDataSet()->RecNo(), 7);
+    EXPECT_EQ(form.listGrid()->currentRow(), 7);
+    QTest::keyClick(form.listGrid()->tableView(), Qt::Key_Home);
+    EXPECT_EQ(form.listDataSet()->RecNo(), 0);
     // Ctrl+Delete is swallowed: nothing is deleted or asked.
-    QTest::keyClick(form.DBG->tableView(), Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(form.listGrid()->tableView(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(home.dialogs().boxes().isEmpty());
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 8);
     // Enter on the record page moves to the next control.
-    form.AYenile->trigger();
+    form.action("AYenile")->trigger();
     form.EdAd->setFocus();
     QTest::keyClick(form.EdAd, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form.EdSoyad);
@@ -319,7 +319,7 @@ TEST(StdFormList, KeysOfTheListPage)
     QTest::keyClicks(form.EdSoyad, "X");
     QTest::keyClick(form.EdSoyad, Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(home.scalar("SELECT SOYAD FROM KISI WHERE ID=1"), "Soyad1X");
-    EXPECT_EQ(form.tDBG->state(), TDDSet::State::Insert);
+    EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
 }
 
 TEST(StdFormList, DetailTitleTakesTheCurrentRecordsValues)
@@ -329,14 +329,14 @@ TEST(StdFormList, DetailTitleTakesTheCurrentRecordsValues)
     home.exec("INSERT INTO FORMLAR (FORMADI, LBASLIK, KBASLIK, DBASLIK) VALUES ('FKisi', 'Kişiler', 'Kişi', 'Oda :ODANO')");
     PersonForm form;
     ShowForm(form);
-    EXPECT_EQ(form.mnuFormCaption->text(), QString::fromUtf8("Kişiler"));
+    EXPECT_EQ(form.captionBar()->text(), QString::fromUtf8("Kişiler"));
     EXPECT_EQ(form.ExpandDetailTitle(), "Oda 101");
-    form.ASonraki->trigger();
-    EXPECT_EQ(form.mnuFormCaption->text(), "Oda 102") << "the next record writes the detail title";
+    form.action("ASonraki")->trigger();
+    EXPECT_EQ(form.captionBar()->text(), "Oda 102") << "the next record writes the detail title";
     form.Settings.detailTitle = "Oda :YOKALAN ve :AD";
     EXPECT_EQ(form.ExpandDetailTitle(), "Oda  ve Ad2");
-    form.AGor->trigger();
-    EXPECT_EQ(form.mnuFormCaption->text(), QString::fromUtf8("Kişi"));
+    form.action("AGor")->trigger();
+    EXPECT_EQ(form.captionBar()->text(), QString::fromUtf8("Kişi"));
 }
 
 TEST(StdFormList, WindowSizeStateAndLabelsComeFromTheRow)
@@ -351,8 +351,8 @@ TEST(StdFormList, WindowSizeStateAndLabelsComeFromTheRow)
         form.ensureCreated();
         EXPECT_EQ(form.width(), 640) << "WIDTH 80 is ignored";
         EXPECT_EQ(form.height(), 700);
-        EXPECT_EQ(form.LCount->text(), "Say");
-        EXPECT_EQ(form.mnuRecInfo->text(), "0/0") << "the last pair lacks its ';'";
+        EXPECT_EQ(form.countLabel()->text(), "Say");
+        EXPECT_EQ(form.recordCounter()->text(), "0/0") << "the last pair lacks its ';'";
     }
     home.exec("UPDATE FORMLAR SET WIDTH=800 WHERE FORMADI='FKisi'");
     {
@@ -373,15 +373,15 @@ TEST(StdFormList, ShowSqlNamesTheStatementsAndTheDatabase)
     home.exec("INSERT INTO FORMLAR (FORMADI, DETAYTABLO, DETAYKEY, MASTERKEY) VALUES ('FKisi', 'ODALAR', 'ODANO', 'ODANO')");
     PersonForm form;
     ShowForm(form);
-    form.AShowSQL->trigger();
+    form.action("AShowSQL")->trigger();
     const QStringList parts = form.showSqlText().split('\r');
     ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts.at(0), form.tDBG->CommandText);
+    EXPECT_EQ(parts.at(0), form.listDataSet()->CommandText);
     EXPECT_EQ(parts.at(1), QString::fromUtf8("Detay : (Kapalı) ")) << "a closed dataset has no statement";
     EXPECT_TRUE(parts.at(2).startsWith("DB: ")) << parts.at(2).toStdString();
     EXPECT_EQ(home.dialogs().texts("message").last(), form.showSqlText());
-    form.ADetay->trigger();
-    form.AShowSQL->trigger();
+    form.action("ADetay")->trigger();
+    form.action("AShowSQL")->trigger();
     EXPECT_TRUE(form.showSqlText().contains(QString::fromUtf8("Detay : (Acık) SELECT")));
 }
 
@@ -398,17 +398,17 @@ TEST(StdFormList, AListThatCannotBeOpenedOffersTheRepair)
                                                              "Hata Mesajı : ")))
             << asked.at(0).toStdString();
         EXPECT_TRUE(asked.at(0).endsWith(" tDBG"));
-        EXPECT_FALSE(form->tDBG->Active());
+        EXPECT_FALSE(form->listDataSet()->Active());
         EXPECT_TRUE(form->isVisible()) << "the form stays open";
     }
     // Yes makes the missing table of a dataset that declares its fields, and opens it.
     home.dialogs().clear();
     home.dialogs().queueAnswer(true);
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("YOKTABLO"));
-    form->tDBG->AddField("YOKTABLOID", FieldType::Integer);
-    form->tDBG->AddField("ADI", FieldType::WideString, 30);
+    form->listDataSet()->AddField("YOKTABLOID", FieldType::Integer);
+    form->listDataSet()->AddField("ADI", FieldType::WideString, 30);
     ShowForm(*form);
-    EXPECT_TRUE(form->tDBG->Active());
+    EXPECT_TRUE(form->listDataSet()->Active());
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM sqlite_master WHERE name='YOKTABLO'"), 1);
 }
 
@@ -419,23 +419,23 @@ TEST(StdFormList, ColumnLayoutComesBackAtTheNextOpeningForTheSameUserOnly)
     {
         PersonForm form;
         ShowForm(form);
-        form.DBG->setColumnVisible("TARIH", false);
-        form.AFormTasKaydet->trigger();
+        form.listGrid()->setColumnVisible("TARIH", false);
+        form.action("AFormTasKaydet")->trigger();
     }
     {
         PersonForm form;
         ShowForm(form);
-        EXPECT_FALSE(form.DBG->isColumnVisible("TARIH"));
+        EXPECT_FALSE(form.listGrid()->isColumnVisible("TARIH"));
         // Back to the original: the file goes, the designed columns come back.
-        form.AKolonTasSifirla->trigger();
-        EXPECT_TRUE(form.DBG->isColumnVisible("TARIH"));
-        form.DBG->setColumnVisible("TARIH", false);
-        form.AFormTasKaydet->trigger();
+        form.action("AKolonTasSifirla")->trigger();
+        EXPECT_TRUE(form.listGrid()->isColumnVisible("TARIH"));
+        form.listGrid()->setColumnVisible("TARIH", false);
+        form.action("AFormTasKaydet")->trigger();
     }
     User().userCode = "veli";
     PersonForm other;
     ShowForm(other);
-    EXPECT_TRUE(other.DBG->isColumnVisible("TARIH")) << "another user has a layout of his own";
+    EXPECT_TRUE(other.listGrid()->isColumnVisible("TARIH")) << "another user has a layout of his own";
 }
 
 TEST(StdFormList, BranchBoxAndTheUsersBranchesLimitTheList)
@@ -449,13 +449,13 @@ TEST(StdFormList, BranchBoxAndTheUsersBranchesLimitTheList)
     form->setBranchBoxVisible(true);
     home.dialogs().queueAnswer(QVariantList{true, false});
     ShowForm(*form);
-    EXPECT_EQ(form->BESubeler->text(), ",A,");
+    EXPECT_EQ(form->branchBox()->text(), ",A,");
     // The user's own branches apply even before the box is used: A's rows and rows for every branch.
-    EXPECT_EQ(form->tDBG->RecordCount(), 3);
+    EXPECT_EQ(form->listDataSet()->RecordCount(), 3);
     form->BESubelerButtonClick();
-    EXPECT_EQ(form->BESubeler->text(), ",A,");
-    EXPECT_TRUE(form->tDBG->eFilterSube.contains("SKODU LIKE '%,A,%'")) << form->tDBG->eFilterSube.toStdString();
-    EXPECT_EQ(form->tDBG->RecordCount(), 3);
+    EXPECT_EQ(form->branchBox()->text(), ",A,");
+    EXPECT_TRUE(form->listDataSet()->eFilterSube.contains("SKODU LIKE '%,A,%'")) << form->listDataSet()->eFilterSube.toStdString();
+    EXPECT_EQ(form->listDataSet()->RecordCount(), 3);
 }
 
 TEST(StdFormList, PrintDocumentHasTheCaptionInArial14AndTheVisibleRows)
@@ -464,7 +464,7 @@ TEST(StdFormList, PrintDocumentHasTheCaptionInArial14AndTheVisibleRows)
     home.makePeople(4);
     PersonForm form;
     ShowForm(form);
-    form.DBG->setColumnVisible("TARIH", false);
+    form.listGrid()->setColumnVisible("TARIH", false);
     std::unique_ptr<QTextDocument> doc(form.buildPrintDocument());
     QTextBlock first = doc->begin();
     EXPECT_EQ(first.text(), QString::fromUtf8("Kişiler"));
@@ -481,7 +481,7 @@ TEST(StdFormList, PrintDocumentHasTheCaptionInArial14AndTheVisibleRows)
         shown = w->objectName() == "dxStdPrinter";
         w->close();
     });
-    form.AListele->trigger();
+    form.action("AListele")->trigger();
     EXPECT_TRUE(shown);
 }
 
@@ -493,18 +493,18 @@ TEST(StdFormList, ListPagePicture)
     TFStdDev form;
     form.setObjectName("FRezervasyonListesi");
     form.setWindowTitle("Rezervasyonlar");
-    form.tDBG->eTableName = "RES";
-    form.tDBG->eColumns = "KNO,ADI,KISI,ODANO,ODA,CITARIHI,COUTTARIHI,DURUM";
-    form.tDBG->eOrder = "CITARIHI,KNO";
+    form.listDataSet()->eTableName = "RES";
+    form.listDataSet()->eColumns = "KNO,ADI,KISI,ODANO,ODA,CITARIHI,COUTTARIHI,DURUM";
+    form.listDataSet()->eOrder = "CITARIHI,KNO";
     for (const auto &l : {std::pair<const char *, const char *>{"KNO", "Rez. No"}, {"ADI", "Misafir"}, {"KISI", "Kişi"},
                           {"ODANO", "Oda No"}, {"ODA", "Oda Tipi"}, {"CITARIHI", "Geliş"}, {"COUTTARIHI", "Ayrılış"},
                           {"DURUM", "Durum"}})
         form.setFieldLabel(l.first, QString::fromUtf8(l.second));
     ShowForm(form, QSize(900, 520));
-    EXPECT_GT(form.tDBG->RecordCount(), 30);
-    EXPECT_EQ(form.DBG->column("CITARIHI").field.displayCaption(), QString::fromUtf8("Geliş"));
-    form.DBG->tableView()->setFocus();
-    form.DBG->setCurrentRow(2);
+    EXPECT_GT(form.listDataSet()->RecordCount(), 30);
+    EXPECT_EQ(form.listGrid()->column("CITARIHI").field.displayCaption(), QString::fromUtf8("Geliş"));
+    form.listGrid()->tableView()->setFocus();
+    form.listGrid()->setCurrentRow(2);
     Settle();
     const QString path = SaveScreenshot(&form, "stdform_list");
     if (!path.isEmpty()) {
@@ -525,28 +525,28 @@ TEST(StdFormList, TabStripFiltersByItsColumn)
               "'SELECT DISTINCT ODANO FROM KISI ORDER BY ODANO')");
     PersonForm form;
     ShowForm(form);
-    ASSERT_FALSE(form.TabG->isHidden());
-    ASSERT_EQ(form.TabG->count(), 3);
-    EXPECT_EQ(form.TabG->tabText(0), "&0 HEPSI");
-    EXPECT_EQ(form.TabG->tabText(2), "&2 A BLOK");
-    form.TabG->setCurrentIndex(2);
+    ASSERT_FALSE(form.tabBar()->isHidden());
+    ASSERT_EQ(form.tabBar()->count(), 3);
+    EXPECT_EQ(form.tabBar()->tabText(0), "&0 HEPSI");
+    EXPECT_EQ(form.tabBar()->tabText(2), "&2 A BLOK");
+    form.tabBar()->setCurrentIndex(2);
     EXPECT_EQ(form.TabFilterSql, "ODANO='A BLOK'");
-    EXPECT_EQ(form.tDBG->RecordCount(), 2);
-    form.TabG->setCurrentIndex(0);
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 2);
+    form.tabBar()->setCurrentIndex(0);
     EXPECT_TRUE(form.TabFilterSql.isEmpty());
-    EXPECT_EQ(form.tDBG->RecordCount(), 6);
+    EXPECT_EQ(form.listDataSet()->RecordCount(), 6);
 
     // A fixed tab list, its lines written with their prefix: "::" marks a number, written unquoted.
     home.exec("UPDATE FORMLAR SET TABSQL=NULL, TABS='&1 101:: Suite' || char(10) || '&2 x'' OR 1=1' WHERE FORMADI='FKisi'");
     PersonForm fixed;
     ShowForm(fixed);
-    ASSERT_EQ(fixed.TabG->count(), 3);
-    fixed.TabG->setCurrentIndex(1);
+    ASSERT_EQ(fixed.tabBar()->count(), 3);
+    fixed.tabBar()->setCurrentIndex(1);
     EXPECT_EQ(fixed.TabFilterSql, "ODANO=101");
-    EXPECT_EQ(fixed.tDBG->RecordCount(), 4);
-    fixed.TabG->setCurrentIndex(2);
+    EXPECT_EQ(fixed.listDataSet()->RecordCount(), 4);
+    fixed.tabBar()->setCurrentIndex(2);
     EXPECT_EQ(fixed.TabFilterSql, "ODANO='x'' OR 1=1'") << "a tab's text stays a value";
-    EXPECT_EQ(fixed.tDBG->RecordCount(), 0);
+    EXPECT_EQ(fixed.listDataSet()->RecordCount(), 0);
 }
 
 TEST(StdFormList, AChangeThatCannotBeSavedStopsTheRequery)
@@ -555,15 +555,15 @@ TEST(StdFormList, AChangeThatCannotBeSavedStopsTheRequery)
     home.makePeople(3);
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
     ShowForm(*form);
-    ASSERT_TRUE(form->tDBG->Edit());
-    form->tDBG->SetValue("TUTAR", -1);
+    ASSERT_TRUE(form->listDataSet()->Edit());
+    form->listDataSet()->SetValue("TUTAR", -1);
     form->GridFilterSql = "(ID > 1)";
-    form->AFilitre->trigger();
+    form->action("AFilitre")->trigger();
     const QStringList errors = home.dialogs().texts("error");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.at(0).startsWith(QString::fromUtf8("Kayıt yapılamadı : "))) << errors.at(0).toStdString();
-    EXPECT_TRUE(form->tDBG->eFilterUser.isEmpty()) << "the list was not read again";
-    EXPECT_EQ(form->tDBG->state(), TDDSet::State::Edit);
+    EXPECT_TRUE(form->listDataSet()->eFilterUser.isEmpty()) << "the list was not read again";
+    EXPECT_EQ(form->listDataSet()->state(), TDDSet::State::Edit);
 }
 
 TEST(StdFormList, ALostConnectionAtShowTimeIsOpenedOnceMore)
@@ -585,7 +585,7 @@ TEST(StdFormList, APlainFormTakesTheRequestedName)
     home.makePeople(1);
     RequestedFormName() = "FKayitli";
     TFStdDev form;
-    form.tDBG->eTableName = "KISI";
+    form.listDataSet()->eTableName = "KISI";
     form.ensureCreated();
     RequestedFormName().clear();
     EXPECT_EQ(form.objectName(), "FKayitli");
@@ -599,23 +599,23 @@ TEST(StdFormList, RequiredFieldsAreChosenAboveLevelFour)
     PersonForm form;
     ShowForm(form);
     User().rightsLevel = 4;
-    form.AZorunlu->trigger();
+    form.action("AZorunlu")->trigger();
     EXPECT_EQ(home.dialogs().texts("error"), QStringList{QString::fromUtf8("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")});
     EXPECT_TRUE(home.dialogs().texts("checklist").isEmpty());
     User().rightsLevel = 5;
     home.dialogs().queueAnswer(QVariantList{false, true, true});
-    form.AZorunlu->trigger();
+    form.action("AZorunlu")->trigger();
     EXPECT_EQ(home.dialogs().texts("checklist"), QStringList{"ID\nAD\nSOYAD\nTUTAR\nTARIH\nODANO"});
     EXPECT_EQ(home.scalar("SELECT ZORUNLUALAN FROM FORMLAR WHERE FORMADI='FKisi'"), "AD,SOYAD,");
     // The dataset enforces the new choice at once, before the form's own list knows it.
     home.dialogs().clear();
-    form.tDBG->First();
-    ASSERT_TRUE(form.tDBG->Edit());
-    form.tDBG->setFieldValue(form.tDBG->FieldIndex("SOYAD"), QString());
-    EXPECT_FALSE(form.tDBG->Post());
+    form.listDataSet()->First();
+    ASSERT_TRUE(form.listDataSet()->Edit());
+    form.listDataSet()->setFieldValue(form.listDataSet()->FieldIndex("SOYAD"), QString());
+    EXPECT_FALSE(form.listDataSet()->Post());
     EXPECT_EQ(home.dialogs().texts("error"),
               QStringList{QString::fromUtf8("Soyadı Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz")});
-    form.tDBG->Cancel();
+    form.listDataSet()->Cancel();
 }
 
 } // namespace

@@ -41,11 +41,11 @@ TEST(StdFormLooks, RowStylesFollowTheViewSettings)
         ASSERT_TRUE(home.start()) << name;
         std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
         ShowForm(*form);
-        ASSERT_TRUE(form->tDBG->Active()) << name;
-        const QFont cell = form->DBG->cellFont(1, "AD");
+        ASSERT_TRUE(form->listDataSet()->Active()) << name;
+        const QFont cell = form->listGrid()->cellFont(1, "AD");
         EXPECT_EQ(cell.bold(), c.bold) << name;
         EXPECT_EQ(cell.pointSize(), c.pointSize) << name;
-        EXPECT_GE(form->DBG->tableView()->rowHeight(1), QFontMetrics(cell).height()) << name << ": the rows fit their font";
+        EXPECT_GE(form->listGrid()->tableView()->rowHeight(1), QFontMetrics(cell).height()) << name << ": the rows fit their font";
     }
 }
 
@@ -57,13 +57,13 @@ TEST(StdFormLooks, TimesKeptAloneShowAsTimesInTheKeyLog)
               "(1001,'101','2026-03-07 00:00:00','1899-12-30 12:00:00','0000ABCD','S','2026-03-05 14:00:00','YENI'),"
               "(1002,'102','2026-03-08 00:00:00','10:30:00','0000ABCE','S','2026-03-05 14:05:00','YENI')");
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("ANAHTARLOG", QString(), "Anahtar Log Kayitlari Listesi"));
-    form->tDBG->eOrder = "KNO";
+    form->listDataSet()->eOrder = "KNO";
     ShowForm(*form);
-    ASSERT_TRUE(form->tDBG->Active());
-    EXPECT_EQ(form->DBG->cellText(0, "COUTSAAT"), "12:00");
-    EXPECT_EQ(form->DBG->cellText(1, "COUTSAAT"), "10:30");
-    EXPECT_EQ(form->DBG->cellText(0, "COUTTARIH"), "07.03.2026");
-    EXPECT_EQ(form->DBG->cellText(0, "KAYITTARIH"), "05.03.2026 14:00");
+    ASSERT_TRUE(form->listDataSet()->Active());
+    EXPECT_EQ(form->listGrid()->cellText(0, "COUTSAAT"), "12:00");
+    EXPECT_EQ(form->listGrid()->cellText(1, "COUTSAAT"), "10:30");
+    EXPECT_EQ(form->listGrid()->cellText(0, "COUTTARIH"), "07.03.2026");
+    EXPECT_EQ(form->listGrid()->cellText(0, "KAYITTARIH"), "05.03.2026 14:00");
 }
 
 TEST(StdFormLooks, PrintedDatesAndNumbersStayOnOneLine)

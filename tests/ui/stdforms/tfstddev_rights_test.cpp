@@ -36,7 +36,7 @@ struct RightsHome : StdFormHome {
 QString enabledActions(TFStdDev &form)
 {
     QStringList on;
-    for (QAction *a : {form.AEkle, form.AYenile, form.ASil, form.ASec, form.ACogalt, form.AYazdir, form.AListele, form.ADetay})
+    for (QAction *a : {form.action("AEkle"), form.action("AYenile"), form.action("ASil"), form.action("ASec"), form.action("ACogalt"), form.action("AYazdir"), form.action("AListele"), form.action("ADetay")})
         if (a->isEnabled())
             on << a->objectName();
     return on.join(' ');
@@ -45,7 +45,7 @@ QString enabledActions(TFStdDev &form)
 QString enabledMenus(TFStdDev &form)
 {
     QStringList on;
-    for (QAction *a : form.StdMenu->actions())
+    for (QAction *a : form.formMenuBar()->actions())
         on << a->text() + (a->isEnabled() ? "+" : "-");
     return on.join(' ');
 }
@@ -69,22 +69,22 @@ TEST(StdFormRights, ActionsOfAnAbsentServiceAreHiddenAndComeWithIt)
     ShowForm(form);
     const auto shown = [&form] {
         QStringList on;
-        for (QAction *a : {form.AYazdir, form.AExceleGonder, form.ACopyClip, form.AYetkiler, form.ADilTablo, form.AEnglish})
+        for (QAction *a : {form.action("AYazdir"), form.action("AExceleGonder"), form.action("ACopyClip"), form.action("AYetkiler"), form.action("ADilTablo"), form.action("AEnglish")})
             if (a->isVisible())
                 on << a->objectName();
         return on.join(' ');
     };
     EXPECT_EQ(shown(), "") << "nothing provides reports, exports, rights or translation";
-    EXPECT_FALSE(form.AYazdir->isEnabled());
+    EXPECT_FALSE(form.action("AYazdir")->isEnabled());
     {
         CountingReports reports;
         ScopedService<ReportChooser> provided(reports);
         EXPECT_EQ(shown(), "AYazdir");
-        form.AYazdir->trigger();
+        form.action("AYazdir")->trigger();
         EXPECT_EQ(reports.chosen, 1);
     }
     EXPECT_EQ(shown(), "") << "withdrawn with its scope";
-    form.AYazdir->trigger();
+    form.action("AYazdir")->trigger();
 }
 
 TEST(StdFormRights, WithoutARowTheLevelDecides)
@@ -111,8 +111,8 @@ TEST(StdFormRights, WithoutARowTheLevelDecides)
     User().rightsLevel = 2;
     std::unique_ptr<TFStdDev> plain(TFStdDev::ForTable("KISI"));
     ShowForm(*plain);
-    EXPECT_TRUE(plain->DBG->insertingAllowed());
-    EXPECT_FALSE(plain->DBG->editingAllowed());
+    EXPECT_TRUE(plain->listGrid()->insertingAllowed());
+    EXPECT_FALSE(plain->listGrid()->editingAllowed());
     EXPECT_FALSE(plain->dsDBGAutoEdit());
 }
 
@@ -145,18 +145,18 @@ TEST(StdFormRights, MenuComesFromTdmenuAndRunsItsCommands)
     QStringList &commands = recorded.commands;
     PersonForm form;
     // A designed menu item of the same caption is reused; its children come below it.
-    QMenu *own = form.StdMenu->addMenu("Raporlar");
+    QMenu *own = form.formMenuBar()->addMenu("Raporlar");
     own->addAction("Elle");
     ShowForm(form);
-    ASSERT_EQ(form.StdMenu->actions().size(), 3);
+    ASSERT_EQ(form.formMenuBar()->actions().size(), 3);
     ASSERT_EQ(own->actions().size(), 2);
     EXPECT_EQ(own->actions().at(1)->text(), "Gunluk");
     own->actions().at(1)->trigger();
-    form.StdMenu->actions().at(2)->trigger();
+    form.formMenuBar()->actions().at(2)->trigger();
     EXPECT_EQ(commands, QStringList{"RaporAc(1)"}) << "a blank command does nothing";
     // Built again, the generated items are replaced, not doubled.
     form.BuildFormMenu();
-    EXPECT_EQ(form.StdMenu->actions().size(), 3);
+    EXPECT_EQ(form.formMenuBar()->actions().size(), 3);
     EXPECT_EQ(own->actions().size(), 2);
 }
 
@@ -170,13 +170,13 @@ TEST(StdFormRights, ADesignedItemThatTdmenuReusesRunsItsCommandToo)
     QStringList &commands = recorded.commands;
     PersonForm form;
     int ownRuns = 0;
-    QAction *islemler = form.StdMenu->addAction("Islemler");
+    QAction *islemler = form.formMenuBar()->addAction("Islemler");
     islemler->setObjectName("mnuIslemler");
     QObject::connect(islemler, &QAction::triggered, [&ownRuns] { ++ownRuns; });
-    QMenu *raporlar = form.StdMenu->addMenu("Raporlar");
+    QMenu *raporlar = form.formMenuBar()->addMenu("Raporlar");
     QAction *elle = raporlar->addAction("Elle");
     ShowForm(form);
-    ASSERT_EQ(form.StdMenu->actions().size(), 3) << "Islemler and Raporlar reused, Ozel added";
+    ASSERT_EQ(form.formMenuBar()->actions().size(), 3) << "Islemler and Raporlar reused, Ozel added";
     EXPECT_EQ(raporlar->actions().size(), 2) << "Elle reused below Raporlar, Gunluk added";
     for (int build = 0; build < 2; ++build) {
         commands.clear();

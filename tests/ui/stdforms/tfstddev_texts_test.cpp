@@ -143,28 +143,28 @@ TEST(StdFormTexts, ToolbarsHoldTheirItemsInOrder)
 {
     StdFormHome home;
     TFStdDev form;
-    EXPECT_EQ(form.BMBarCaption->windowTitle(), "Form Baslik");
-    EXPECT_EQ(form.BMBarSmlStd->windowTitle(), QString::fromUtf8("Standart (Küçük)"));
-    EXPECT_EQ(form.BMBarDBNav->windowTitle(), "Gezgin");
-    EXPECT_EQ(itemsOf(form.BMBarCaption),
+    EXPECT_EQ(form.captionToolBar()->windowTitle(), "Form Baslik");
+    EXPECT_EQ(form.standardToolBar()->windowTitle(), QString::fromUtf8("Standart (Küçük)"));
+    EXPECT_EQ(form.navigatorBar()->windowTitle(), "Gezgin");
+    EXPECT_EQ(itemsOf(form.captionToolBar()),
               (QStringList{"AYetkiler2", "AKayitGecmisi2", "mnuFormCaption", "BESubelerBox", "AShowSQL"}));
-    EXPECT_EQ(itemsOf(form.BMBarSmlStd),
+    EXPECT_EQ(itemsOf(form.standardToolBar()),
               (QStringList{"AEkle", "AYenile", "AGor", "ASil", ";", "ASec", ";", "ACogalt", "ADetay", ";", "AYazdir",
                            "AListele", ";", QString::fromUtf8(">&Araçlar"), ";", "AKaydet", "Kapat"}));
-    EXPECT_EQ(itemsOf(form.BMBarDBNav), (QStringList{"AIlkKayit", "AOnceki", "mnuRecInfo", "ASonraki", "ASonKayit", ";",
+    EXPECT_EQ(itemsOf(form.navigatorBar()), (QStringList{"AIlkKayit", "AOnceki", "mnuRecInfo", "ASonraki", "ASonKayit", ";",
                                                      "AGruplama", "AGrupAltBilgi", "AAltBilgi", "AGFilitre"}));
-    EXPECT_EQ(itemsOf(form.PStdT), (QStringList{"lblIlkTarih", "SDTP1", "lblSonTarih", "SDTP2", "AFilitre"}));
-    EXPECT_EQ(itemsOf(form.mnuListe->actions()),
+    EXPECT_EQ(itemsOf(form.dateBar()), (QStringList{"lblIlkTarih", "SDTP1", "lblSonTarih", "SDTP2", "AFilitre"}));
+    EXPECT_EQ(itemsOf(form.listMenu()->actions()),
               (QStringList{"AExceleGonder", "ATextGonder", "AHTMLGonder", "AXMLGonder", "AElExcel", ";", "ARaporlama"}));
-    EXPECT_EQ(form.mnuAraclar->title(), QString::fromUtf8("&Araçlar"));
-    EXPECT_EQ(itemsOf(form.mnuAraclar->actions()),
+    EXPECT_EQ(form.toolsMenu()->title(), QString::fromUtf8("&Araçlar"));
+    EXPECT_EQ(itemsOf(form.toolsMenu()->actions()),
               (QStringList{"AKayitGecmisi", "AYetkiler", "ARaporlama", "btnKaydetYeni", "btnFormKapat", ";", "ATumunuSec",
                            "ATumBirak", "ACopyClip", "mnuListeyiClipboardYapistir", ";", "AFormTasAc", "AFormDizayn",
                            "AZorunlu", "AFormSil", "AKolonTasSifirla", ";", "AOtoKolonGenis", "AEkranaSig",
                            "AFormTasKaydet", "btnFormBoyutlariniKaydet", "AOtoEdit",
                            QString::fromUtf8(">Dili Değiştir"), "AMenuTasarim"}));
-    EXPECT_EQ(itemsOf(form.mnuDil->actions()), (QStringList{"ADilTablo", "AEnglish", "AGerman", "ARussian", ";", "ATurkish"}));
-    EXPECT_EQ(form.BESubeler->width(), 109);
+    EXPECT_EQ(itemsOf(form.languageMenu()->actions()), (QStringList{"ADilTablo", "AEnglish", "AGerman", "ARussian", ";", "ATurkish"}));
+    EXPECT_EQ(form.branchBox()->width(), 109);
 }
 
 TEST(StdFormTexts, PagesGridsAndBarsShowTheirTexts)
@@ -174,43 +174,43 @@ TEST(StdFormTexts, PagesGridsAndBarsShowTheirTexts)
     const struct {
         QString shown, expected;
     } cases[] = {
-        {form.TSG->windowTitle(), "Liste"},
-        {form.TSR->windowTitle(), "Kayit"},
-        {form.TSD->windowTitle(), "Detay"},
-        {form.DBG->tableView()->noRowsText(), "<Listelenecek Kayit Yok>"},
-        {form.DBG->header()->filterHint(), QString::fromUtf8("Filtrelemek için burayi kullaniniz")},
-        {form.DBG->header()->findChild<QLabel *>("newItemRow")->text(), QString::fromUtf8("Yeni bir kayıt eklemek için buraya basınız")},
-        {form.RDBD->header()->filterHint(), QString::fromUtf8("Aramak Için Burayi Kullaniniz")},
-        {form.DBD->header()->filterHint(), QString::fromUtf8("Aramak Için Buraya Yaziniz")},
-        {form.LCount->toolTip(), QString::fromUtf8("Tüm Kayitlar Için % Yazip Filitreleyiniz...")},
+        {form.listPage()->windowTitle(), "Liste"},
+        {form.recordPage()->windowTitle(), "Kayit"},
+        {form.detailPage()->windowTitle(), "Detay"},
+        {form.listGrid()->tableView()->noRowsText(), "<Listelenecek Kayit Yok>"},
+        {form.listGrid()->header()->filterHint(), QString::fromUtf8("Filtrelemek için burayi kullaniniz")},
+        {form.listGrid()->header()->findChild<QLabel *>("newItemRow")->text(), QString::fromUtf8("Yeni bir kayıt eklemek için buraya basınız")},
+        {form.recordGrid()->header()->filterHint(), QString::fromUtf8("Aramak Için Burayi Kullaniniz")},
+        {form.detailGrid()->header()->filterHint(), QString::fromUtf8("Aramak Için Buraya Yaziniz")},
+        {form.countLabel()->toolTip(), QString::fromUtf8("Tüm Kayitlar Için % Yazip Filitreleyiniz...")},
         {form.findChild<QLabel *>("lblIlkTarih")->text(), QString::fromUtf8("İlk Tarih : ")},
         {form.findChild<QLabel *>("lblSonTarih")->text(), QString::fromUtf8("Son Tarih : ")},
         {form.findChild<QWidget *>("BESubelerBox")->findChild<QLabel *>()->text(), "Sube :"},
-        {form.mnuRecInfo->text(), "0/0"},
+        {form.recordCounter()->text(), "0/0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.shown, c.expected);
-    EXPECT_EQ(form.SBarPanel0->width(), 500);
-    EXPECT_TRUE(form.SBar->isHidden());
-    EXPECT_TRUE(form.GBAlt->isHidden());
-    EXPECT_TRUE(form.TabG->isHidden());
+    EXPECT_EQ(form.statusPanel(0)->width(), 500);
+    EXPECT_TRUE(form.formStatusBar()->isHidden());
+    EXPECT_TRUE(form.bottomBox()->isHidden());
+    EXPECT_TRUE(form.tabBar()->isHidden());
     EXPECT_FALSE(form.branchBoxVisible());
     // Grouping off, group footers on, editing in the list off as designed.
-    EXPECT_FALSE(form.DBG->groupByBoxVisible());
-    EXPECT_TRUE(form.DBG->groupFootersVisible());
-    EXPECT_FALSE(form.DBG->editingAllowed());
-    EXPECT_TRUE(form.DBG->autoWidth());
-    EXPECT_TRUE(form.RDBD->insertingAllowed());
+    EXPECT_FALSE(form.listGrid()->groupByBoxVisible());
+    EXPECT_TRUE(form.listGrid()->groupFootersVisible());
+    EXPECT_FALSE(form.listGrid()->editingAllowed());
+    EXPECT_TRUE(form.listGrid()->autoWidth());
+    EXPECT_TRUE(form.recordGrid()->insertingAllowed());
 
     // Shown in Turkish, the group-by box speaks Turkish.
     home.makePeople(1);
     PersonForm person;
     ShowForm(person);
-    person.AGruplama->trigger();
-    EXPECT_TRUE(person.DBG->groupByBoxVisible());
-    EXPECT_EQ(person.DBG->groupByBox()->text(), QString::fromUtf8("Gruplama Alanı"));
-    person.AGruplama->trigger();
-    EXPECT_FALSE(person.DBG->groupByBoxVisible());
+    person.action("AGruplama")->trigger();
+    EXPECT_TRUE(person.listGrid()->groupByBoxVisible());
+    EXPECT_EQ(person.listGrid()->groupByBox()->text(), QString::fromUtf8("Gruplama Alanı"));
+    person.action("AGruplama")->trigger();
+    EXPECT_FALSE(person.listGrid()->groupByBoxVisible());
 }
 
 } // namespace
