@@ -12,7 +12,9 @@ class TKorvaneDB;
 // through ReportError and return a neutral result.
 
 // Statements. A query leaves its dataset open on its first row for the caller to read.
+// Runs a statement on q; a failure is reported (error box and log as the switches say).
 void ExecSql(const QString &sql);
+// Runs a statement on q; a failure only reaches the status bar.
 void ExecSqlQuiet(const QString &sql);
 // ExecSqlAlt on q2 (which = 2) or q3 (which = 3). A failing command is returned as an error text
 // (the caller must handle it); query failures are shown.
@@ -32,6 +34,7 @@ bool OpenNewQuery(std::unique_ptr<TDDSet> &dataset, const QString &sql, TKorvane
 
 // The first column of the first row as text, or empty.
 QString SqlLookup(const QString &sql);
+// True when the main connection has a user table of that name.
 bool TableExists(const QString &name);
 // Runs a script file of batches separated by lines beginning with "GO".
 void RunScriptFile(const QString &fileName, TKorvaneDB *connection = nullptr, bool showErrors = false);
@@ -40,15 +43,21 @@ void RunScriptFile(const QString &fileName, TKorvaneDB *connection = nullptr, bo
 QStringList SplitScriptBatches(const QStringList &lines, QVector<int> *lineOfGo = nullptr);
 
 // Literals in the dialect of the main connection's kind.
+// A text between single quotes, its quotes doubled.
 QString SqlQuote(const QString &text);
+// A date (its day only), a date with its time, and a time in the caller's Delphi-style format.
 QString SqlDate(const QDate &date);
 inline QString SqlDate(const QDateTime &value) { return SqlDate(value.date()); }
 QString SqlDateTime(const QDateTime &value);
 QString SqlTime(const QString &format, const QDateTime &value);
+// The program date as a date literal.
 QString SqlProgramDate();
+// A number with a point for its decimals, whatever the locale.
 QString SqlFloat(double value);
 
+// The hotel's program date: from its table when the settings say so, else today.
 QDate ProgramDate();
+// The first and last day of a date's month and year.
 QDate MonthStart(const QDate &date);
 QDate MonthEnd(const QDate &date);
 QDate YearStart(const QDate &date);
@@ -61,24 +70,33 @@ struct CounterStatements {
     QString select;   // reads SIRANO
 };
 class SqlDialect;
+// The three statements of the counter called name, its name quoted.
 CounterStatements CounterStatementsFor(const SqlDialect &dialect, const QString &name);
 
 // The next number of a counter of SAYACLAR; hands out each number once, also with several stations.
 qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr);
 
+// The condition on SUBEID for the branches of a comma-separated code list, each code quoted; " 1=1 " for none.
 QString BranchFilter(const QString &branchList);
+// The rows whose comma-bracketed code column holds one of the codes, or is empty.
 QString LikeList(const QString &codeList, const QString &column);
 // "column LIKE 'text%' ESCAPE '\'": the rows whose column begins with text, a "%", "_" or "[" in the
 // text meaning itself (both kinds read the escape).
 QString SqlStartsWith(const QString &column, const QString &text);
+// Lets the person tick branches (their own, or all when they have none); the new comma list.
 QString PickBranches(const QString &currentList);
+// Lets the person tick rows of a query ("code name"); the new comma list of codes, or the old one.
 QString PickFromList(const QString &sql, const QString &currentList);
 
+// An amount in Turkish words, as on a cheque: "…TL-…KR".
 QString CurrencyText(double amount);
+// A whole number in Turkish words (empty for zero and below).
 QString TurkishNumberWords(double value);
+// The text with Turkish letters replaced by their plain ASCII neighbours (ş → s, İ → I …).
 QString AsciiTurkish(const QString &text);
 
-// User messages.
+// User messages through the dialogs service: information, a confirmation, a warning, an error, a
+// yes/no question, and a line in a panel of the status bar.
 void ShowInfo(const QString &message);
 bool AskConfirm(const QString &message);
 void ShowWarning(const QString &message);
@@ -86,14 +104,18 @@ void ShowError(const QString &message);
 bool AskYesNo(const QString &message);
 void ShowStatus(const QString &text, int panel = 0);
 
+// An error: shown and written to the error log as the error switches say.
 void ReportError(const QString &message);
+// Appends a message to Errors/ErrorLog.Txt under the day's section.
 void WriteErrorLog(const QString &message);
+// Appends a line to a log file in Actions/ (KartOku.log …); a name that is not a plain file name writes nothing.
 void WriteActionLog(const QString &fileName, const QString &text);
 
 // The statement-recording switch (on only while the report query form is shown).
 void SetStatementRecording(bool on);
 bool StatementRecording();
 
-// The workstation's short date text, as the error log's sections and file names use it.
+// The workstation's short date text, as the error log's sections and file names use it, and the
+// time text of its lines.
 QString ShortDateText(const QDate &date);
 QString TimeText(const QTime &time);
