@@ -27,16 +27,17 @@ void resultText(sqlite3_context *ctx, const QString &s)
     sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
-QString isoText(const QDateTime &dt, bool keepDateOnly)
+QString isoText(const QDateTime &dt)
 {
-    if (keepDateOnly && dt.time() == QTime(0, 0))
-        return dt.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// GETDATE is declared deterministic: SQLite then reads it once when a statement starts, so every row
+// of a statement sees the same time, as SQL Server's GETDATE does, and a list of a million rows asks
+// the clock once instead of once a row.
 void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    resultText(ctx, isoText(Clock::now()));
 }
 
 QString normalisedPart(QString part)
@@ -71,6 +72,56 @@ QDateTime addPart(const QDateTime &dt, const QString &part, qint64 n)
     return QDateTime();
 }
 
+// Two digits at p, or -1.
+int twoDigits(const unsigned char *p)
+{
+    return p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9' ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
+}
+
+// The stored forms read straight from the text: "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" (or with "T",
+// with ".zzz"), "hh:mm:ss". Invalid when the text is none of them.
+QDateTime isoDateTime(const unsigned char *t, int n)
+{
+    while (n > 0 && t[n - 1] == ' ')
+        --n;
+    while (n > 0 && t[0] == ' ') {
+        ++t;
+        --n;
+    }
+    if (n == 8 && t[2] == ':' && t[5] == ':') {
+        const QTime time(twoDigits(t), twoDigits(t + 3), twoDigits(t + 6));
+        return time.isValid() ? QDateTime(QDate(1899, 12, 30), time, Qt::UTC) : QDateTime();
+    }
+    if (n < 10 || t[4] != '-' || t[7] != '-')
+        return QDateTime();
+    const int hi = twoDigits(t), lo = twoDigits(t + 2);
+    if (hi < 0 || lo < 0)
+        return QDateTime();
+    const QDate date(hi * 100 + lo, twoDigits(t + 5), twoDigits(t + 8));
+    if (!date.isValid())
+        return QDateTime();
+    if (n == 10)
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    if (n < 19 || (t[10] != ' ' && t[10] != 'T') || t[13] != ':' || t[16] != ':')
+        return QDateTime();
+    int msec = 0;
+    if (n > 19) {
+        if (t[19] != '.' || n > 23)
+            return QDateTime();
+        int scale = 100;
+        for (int i = 20; i < n; ++i, scale /= 10) {
+            if (t[i] < '0' || t[i] > '9')
+                return QDateTime();
+            msec += (t[i] - '0') * scale;
+        }
+    }
+    const QTime time(twoDigits(t + 11), twoDigits(t + 14), twoDigits(t + 17), msec);
+    return time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
+// A date argument as a wall-clock date and time (kept in UTC so that no arithmetic on it ever asks
+// the system's time zone: SQL Server's datetime has no zone, and a local QDateTime makes glibc look
+// at /etc/localtime on every conversion when TZ is not set).
 QDateTime argDateTime(sqlite3_value *v)
 {
     if (sqlite3_value_type(v) == SQLITE_NULL)
@@ -78,10 +129,15 @@ QDateTime argDateTime(sqlite3_value *v)
     if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT) {
         // A day number since 30 December 1899, as SQL Server's float form of a date.
         const double d = sqlite3_value_double(v);
-        const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+        const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
         return base.addMSecs(qint64(d * 86400000.0));
     }
-    return ParseSqlDateTime(argText(v));
+    const QDateTime iso = isoDateTime(sqlite3_value_text(v), sqlite3_value_bytes(v));
+    if (iso.isValid())
+        return iso;
+    // Other forms (the SQL Server literal "mm.dd.yyyy" …) through the general reader.
+    const QDateTime any = ParseSqlDateTime(argText(v));
+    return any.isValid() ? QDateTime(any.date(), any.time(), Qt::UTC) : QDateTime();
 }
 
 void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -97,7 +153,7 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_error(ctx, "DATEADD: unknown date part", -1);
         return;
     }
-    resultText(ctx, isoText(r, false));
+    resultText(ctx, isoText(r));
 }
 
 void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -122,10 +178,10 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (part == QLatin1String("week"))
         r = (a.date().daysTo(b.date()) + a.date().dayOfWeek() % 7) / 7;
     else if (part == QLatin1String("hour"))
-        r = QDateTime(a.date(), QTime(a.time().hour(), 0)).secsTo(QDateTime(b.date(), QTime(b.time().hour(), 0))) / 3600;
+        r = QDateTime(a.date(), QTime(a.time().hour(), 0), Qt::UTC).secsTo(QDateTime(b.date(), QTime(b.time().hour(), 0), Qt::UTC)) / 3600;
     else if (part == QLatin1String("minute"))
-        r = QDateTime(a.date(), QTime(a.time().hour(), a.time().minute())).secsTo(
-                QDateTime(b.date(), QTime(b.time().hour(), b.time().minute()))) / 60;
+        r = QDateTime(a.date(), QTime(a.time().hour(), a.time().minute()), Qt::UTC)
+                .secsTo(QDateTime(b.date(), QTime(b.time().hour(), b.time().minute()), Qt::UTC)) / 60;
     else if (part == QLatin1String("second"))
         r = a.secsTo(b);
     else {
@@ -390,7 +446,7 @@ struct Fn {
 };
 
 const Fn functions[] = {
-    {"GETDATE", 0, false, fnGetDate},
+    {"GETDATE", 0, true, fnGetDate},
     {"DATEADD", 3, true, fnDateAdd},
     {"DATEDIFF", 3, true, fnDateDiff},
     {"DATEPART", 2, true, fnDatePart},

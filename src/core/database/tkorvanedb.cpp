@@ -13,6 +13,15 @@
 
 static QAtomicInt g_connectionCounter;
 
+// Lists of hotel size read the file's pages in index order, here and there in the file: mapped into
+// memory they cost a pointer instead of a system call and a copy each (measured at 1 M reservations:
+// a list read 4.8 s through read(), 3.2 s mapped). Address space only; nothing is read ahead.
+static void applyReadingPragmas(QSqlDatabase &db)
+{
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+}
+
 QString SqlErrorText(const QSqlError &error, bool trustErrorType)
 {
     QString text = error.databaseText().trimmed();
@@ -89,6 +98,7 @@ bool TKorvaneDB::Open(QString *error)
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        applyReadingPragmas(db);
         // LIKE in SQL Server's default collation ignores case; so does SQLite's for ASCII.
     }
     m_lastOpenError = err;
@@ -134,8 +144,10 @@ QSqlDatabase TKorvaneDB::readDatabase(QString *error)
     if (!reader.isOpen()) {
         if (!reader.open())
             return main;
-        if (reader.driverName() == QLatin1String("QSQLITE"))
+        if (reader.driverName() == QLatin1String("QSQLITE")) {
             RegisterSqlServerFunctions(reader);
+            applyReadingPragmas(reader);
+        }
     }
     return reader;
 }

@@ -36,9 +36,14 @@ void TDDSetModel::reset()
     }
     m_columns = m_names.size();
     m_shown = 0;
+    m_asked = 0;
     if (open) {
-        m_dataset->FetchTo(m_pageSize - 1);
-        m_shown = qMin(m_pageSize, m_dataset->FetchedCount());
+        // The first screen is read at once unless the rows are slow to come (a filter that matches
+        // little of a large list); what is missing then arrives while the program is idle.
+        m_asked = m_pageSize;
+        m_dataset->Want(m_asked - 1);
+        m_dataset->FetchWithin(m_asked - 1, TDDSet::ReadSliceMs);
+        m_shown = qMin(m_asked, m_dataset->FetchedCount());
     }
     endResetModel();
 }
@@ -140,13 +145,25 @@ void TDDSetModel::fetchMore(const QModelIndex &parent)
 {
     if (!m_dataset || parent.isValid() || !m_dataset->Active())
         return;
-    m_dataset->FetchTo(m_shown + m_pageSize - 1);
-    const int available = qMin(m_shown + m_pageSize, m_dataset->FetchedCount());
+    m_asked = qMax(m_asked, m_shown + m_pageSize);
+    m_dataset->Want(m_asked - 1);
+    m_dataset->FetchWithin(m_asked - 1, TDDSet::ReadSliceMs);
+    showFetched();
+}
+
+void TDDSetModel::showFetched()
+{
+    const int available = qMin(m_asked, m_dataset->FetchedCount());
     if (available <= m_shown)
         return;
     beginInsertRows(QModelIndex(), m_shown, available - 1);
     m_shown = available;
     endInsertRows();
+}
+
+void TDDSetModel::rowsFetched(TDDSet &)
+{
+    showFetched();
 }
 
 void TDDSetModel::dataSetOpened(TDDSet &) { reset(); }

@@ -48,11 +48,15 @@ private:
     void rowChanged(TDDSet &, int row) override;
     void rowInserted(TDDSet &, int row) override;
     void rowRemoved(TDDSet &, int row) override;
+    void rowsFetched(TDDSet &) override;
+    // Shows the rows read so far, up to what the view asked for.
+    void showFetched();
     void dataSetDestroyed(TDDSet &) override;
     void reset();
 
     TDDSet *m_dataset;
     int m_shown = 0;       // rows the view knows of
+    int m_asked = 0;       // rows the view asked for; more are shown as they are read
     int m_columns = 0;
     int m_pageSize = 128;
     bool m_autoPost = true;

@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -287,7 +288,7 @@ bool TDDSet::Open(QString *error)
     m_tableInfoLoaded = false;
     m_row = -1;
     if (m_pagedRead)
-        // The rest waits a moment, so that a list's first screen is painted before it is read.
+        // The read-ahead waits a moment, so that a list's first screen is painted before it is read.
         scheduleIdleFetch(50);
     else
         fetchTo(INT_MAX - 1);
@@ -311,6 +312,8 @@ void TDDSet::Close()
     m_columnOf.clear();
     m_state = State::Inactive;
     m_openTicket.reset();
+    m_idleFetchPending = false;
+    m_wanted = -1;
     m_exhausted = false;
     m_row = -1;
     m_bof = true;
@@ -330,17 +333,53 @@ void TDDSet::Close()
 
 void TDDSet::scheduleIdleFetch(int delayMs)
 {
-    if (m_exhausted || !QCoreApplication::instance())
+    if (m_exhausted || m_idleFetchPending || !QCoreApplication::instance())
         return;
     if (!m_openTicket)
         m_openTicket = std::make_shared<int>(0);
     const std::weak_ptr<int> ticket = m_openTicket;
+    m_idleFetchPending = true;
     QTimer::singleShot(delayMs, [this, ticket] {
+        // A dataset closed or opened again since has a new ticket (or none): this read is not its.
         if (ticket.expired())
             return;
-        fetchTo(m_rows.size() + 1999);
-        scheduleIdleFetch();
+        m_idleFetchPending = false;
+        idleFetch();
     });
+}
+
+void TDDSet::idleFetch()
+{
+    const int before = m_rows.size();
+    const int goal = qMax(m_wanted + ReadAheadRows, IdleReadRows);
+    FetchWithin(goal, ReadSliceMs);
+    if (m_rows.size() > before)
+        notify([this](TDDSetObserver *o) { o->rowsFetched(*this); });
+    // Stops at the read-ahead; Want starts it again.
+    if (Active() && m_rows.size() <= goal)
+        scheduleIdleFetch();
+}
+
+void TDDSet::Want(int row)
+{
+    if (!m_pagedRead || !Active() || row <= m_wanted)
+        return;
+    m_wanted = row;
+    if (m_rows.size() <= qMax(row + ReadAheadRows, IdleReadRows))
+        scheduleIdleFetch();
+}
+
+bool TDDSet::FetchWithin(int row, int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // The clock is looked at every few rows: a row of the guest list reads in a few microseconds.
+    while (row >= m_rows.size() && !m_exhausted && m_query) {
+        fetchTo(qMin(row, m_rows.size() + 31));
+        if (clock.elapsed() >= budgetMs)
+            break;
+    }
+    return row >= 0 && row < m_rows.size();
 }
 
 bool TDDSet::fetchTo(int row)

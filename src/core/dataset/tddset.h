@@ -25,6 +25,8 @@ public:
     virtual void rowChanged(TDDSet &, int /*row*/) {}
     virtual void rowInserted(TDDSet &, int /*row*/) {}
     virtual void rowRemoved(TDDSet &, int /*row*/) {}
+    // Rows read while the program was idle have been added at the end.
+    virtual void rowsFetched(TDDSet &) {}
     // The dataset is going away; forget it.
     virtual void dataSetDestroyed(TDDSet &) {}
 };
@@ -86,11 +88,21 @@ public:
     // How the result is read. By default every row is read when the dataset opens, so no statement
     // stays open on the connection (on the file database an open statement holds a read snapshot,
     // and once another station has written, the connection's own writes are refused). In paged
-    // mode (lists that fetch rows as they scroll) the first rows come at once through the
-    // connection's reading cursor and the rest are read while the program is idle, a slice at a
-    // time, so the snapshot is let go soon. Takes effect at the next open.
+    // mode (lists that fetch rows as they scroll) rows come through the connection's reading cursor
+    // as far as the list asks for them (Want) and a read-ahead beyond, read while the program is
+    // idle in slices of at most ReadSliceMs. A result of up to IdleReadRows rows is read to its end
+    // that way, so its snapshot is let go soon; a longer one stops at the read-ahead until more is
+    // asked for and holds its snapshot until it is closed, so a list of a million rows keeps only
+    // what was shown. Takes effect at the next open.
     void setPagedRead(bool on) { m_pagedRead = on; }
     bool pagedRead() const { return m_pagedRead; }
+    static constexpr int IdleReadRows = 20000;
+    static constexpr int ReadAheadRows = 512;
+    static constexpr int ReadSliceMs = 20;
+    // Paged mode: the list wants rows up to "row"; idle reading goes on to there and its read-ahead.
+    void Want(int row);
+    // Reads until "row" is there, the result ends or "budgetMs" have passed; whether the row is there.
+    bool FetchWithin(int row, int budgetMs);
 
     // Opens (composing the command text when none is given); false with the error text.
     bool Open(QString *error = nullptr);
@@ -215,6 +227,7 @@ private:
     void setBuffer(int index, const QVariant &typed);
     void notify(const std::function<void(TDDSetObserver *)> &call);
     void scheduleIdleFetch(int delayMs = 0);
+    void idleFetch();
     void loadTableInfo();
 
     State m_state = State::Inactive;
@@ -226,6 +239,8 @@ private:
     QVector<bool> m_set;
     QString m_lastError;
     bool m_pagedRead = false;
+    bool m_idleFetchPending = false;
+    int m_wanted = -1;
     bool m_modified = false;
     bool m_tableInfoLoaded = false;
     QVector<int> m_keyFields;

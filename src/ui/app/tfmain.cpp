@@ -361,17 +361,11 @@ void TFMain::showReservation(qint64 reservationNumber)
         showNormal();
     raise();
     activateWindow();
-    // The first row of the reservation; without one the list stays where the reopening left it.
-    TDDSetModel *model = dsDBG;
-    if (!model)
-        return;
-    DBG->fetchAll();
+    // The first row of the reservation, read up to it (not the whole list); without one the list
+    // stays where the reopening left it.
     const int kno = tDBG->FieldIndex(QStringLiteral("KNO"));
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->data(model->index(row, kno)).toLongLong() == reservationNumber) {
-            DBG->setCurrentRow(row);
-            break;
-        }
-    }
+    const int row = kno >= 0 ? tDBG->FindRow({kno}, {QVariant(reservationNumber)}) : -1;
+    if (row >= 0)
+        DBG->setCurrentRow(row);
     showCurrentGuest();
 }

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <ctime>
 
 TEST(SqlDialect, SqliteRunsSqlServerForms)
 {
@@ -120,4 +121,84 @@ TEST(SqlDialect, LikeIgnoresTurkishLetterCase)
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.value(0).isNull());
     EXPECT_TRUE(q.value(1).isNull());
+}
+
+// The date functions are wall-clock arithmetic on the stored text, as SQL Server's datetime (which has
+// no zone): the same answers whatever the system's zone, also across a daylight-saving change there.
+TEST(SqlDialect, DateFunctionsIgnoreTheSystemTimeZone)
+{
+    TestHome home;
+    struct Case {
+        const char *sql, *result;
+    } cases[] = {
+        {"SELECT DATEADD('DAY',-1,'2026-03-01 00:00:00')", "2026-02-28 00:00:00"},
+        {"SELECT DATEADD('DAY',-1,'2026-03-01')", "2026-02-28 00:00:00"},
+        {"SELECT DATEADD('MINUTE',-30,'2026-03-05 00:10:00')", "2026-03-04 23:40:00"},
+        {"SELECT DATEADD('HOUR',1,'2026-03-29 01:30:00')", "2026-03-29 02:30:00"},
+        {"SELECT DATEADD('HOUR',24,'2026-10-25 00:00:00')", "2026-10-26 00:00:00"},
+        {"SELECT DATEADD('SECOND',1,'2026-12-31T23:59:59')", "2027-01-01 00:00:00"},
+        {"SELECT DATEADD('SECOND',1,'2026-03-05 10:00:00.250')", "2026-03-05 10:00:01"},
+        {"SELECT DATEADD('MINUTE',90,'14:00:00')", "1899-12-30 15:30:00"},
+        {"SELECT DATEADD('month',1,'2024-01-31 08:00:00')", "2024-02-29 08:00:00"},
+        {"SELECT DATEADD('DAY',1,' 2026-03-05 ')", "2026-03-06 00:00:00"},
+        {"SELECT DATEADD('DAY',1,'03.05.2026')", "2026-03-06 00:00:00"},
+        {"SELECT DATEADD('DAY',1,'2026-02-30')", ""},
+        {"SELECT DATEADD('DAY',1,'2026-03-05 25:00:00')", ""},
+        {"SELECT DATEADD('DAY',1,NULL)", ""},
+        {"SELECT DATEDIFF('HOUR','2026-03-29 01:59:00','2026-03-29 03:00:00')", "2"},
+        {"SELECT DATEDIFF('MINUTE','2026-03-29 01:59:59','2026-03-29 02:00:00')", "1"},
+        {"SELECT DATEDIFF('SECOND','2026-10-25 02:00:00','2026-10-25 03:00:00')", "3600"},
+        {"SELECT DATEPART('HOUR','2026-03-29 02:30:00')", "2"},
+        {"SELECT DAY('2026-03-29T02:30:00')", "29"},
+    };
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    // No TZ (glibc reads /etc/localtime), UTC, and a zone that changes its clocks on those days.
+    for (const char *zone : {static_cast<const char *>(nullptr), "UTC", "Europe/Berlin"}) {
+        if (zone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        for (const Case &c : cases) {
+            QSqlQuery q(home.dm()->DB->database());
+            ASSERT_TRUE(home.dm()->DB->RunQuery(q, QString::fromUtf8(c.sql))) << c.sql;
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.result)) << c.sql << " TZ=" << (zone ? zone : "(unset)");
+        }
+    }
+    if (hadTz)
+        qputenv("TZ", savedTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+// A clock that moves on by a second every time it is read.
+class TickingClock : public TimeSource
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 3, 5), QTime(14, 0)).addSecs(m_reads++); }
+    mutable int m_reads = 0;
+};
+
+// GETDATE is one value for the whole statement, as on SQL Server, and is read again by the next one.
+TEST(SqlDialect, GetDateIsOneValuePerStatement)
+{
+    TestHome home;
+    TickingClock clock;
+    ScopedService<TimeSource> ticking(clock);
+    const QString sql = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<500) "
+                                       "SELECT COUNT(DISTINCT S), MIN(S) FROM (SELECT DATEADD('MINUTE',-30,GETDATE()) AS S FROM n)");
+    QStringList firsts;
+    for (int run = 0; run < 2; ++run) {
+        QSqlQuery q(home.dm()->DB->database());
+        ASSERT_TRUE(home.dm()->DB->RunQuery(q, sql));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        firsts << q.value(1).toString();
+    }
+    // Read when a statement starts, not once a row.
+    EXPECT_LE(clock.m_reads, 4);
+    EXPECT_NE(firsts.at(0), firsts.at(1));
 }

@@ -8,6 +8,7 @@
 #include "app/stationforms.h"
 #include "app/tfmain.h"
 #include "cards/simulatedencoder.h"
+#include "datamodule/embeddeddatabase.h"
 #include "datamodule/runvalues.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
@@ -271,4 +272,33 @@ TEST(ConsoleGuest, F5ShowsKeysWrittenElsewhereAndKeepsTheGuest)
     ASSERT_GE(row, 0);
     EXPECT_EQ(home.rowGuest(row), chosen);
     EXPECT_EQ(home.cell(row, "MKARTNO"), "********");
+}
+
+// A card written while the list is still being read in the background: the reopened list holds the
+// same guest selected, also when its row lies beyond what had been read.
+TEST(ConsoleGuest, AWriteDuringBackgroundReadingKeepsTheGuest)
+{
+    ConsoleHome home;
+    QString error;
+    ASSERT_EQ(AddDemoReservations(*home.dm()->DB, 3000, &error), 3000) << error.toStdString();
+    home.console->ensureCreated();
+    home.console->resize(1100, 720);
+    home.console->show();
+    QCoreApplication::processEvents();
+    TDDSet &list = *home.console->listDataSet();
+    ASSERT_FALSE(list.AllFetched()) << "the rest of the list is still to be read";
+    const int row = 700;
+    home.console->listGrid()->setCurrentRow(row);
+    QCoreApplication::processEvents();
+    const QString chosen = home.console->listGrid()->cellText(row, "KNO") + "/" + home.console->listGrid()->cellText(row, "SIRA");
+    ASSERT_NE(chosen, "/");
+    EXPECT_FALSE(list.AllFetched());
+    home.dialogs().clear();
+    home.console->Cards->SpeedButton1->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home.scalar("SELECT k.KNO||'/'||k.SIRA FROM REZKISI k JOIN ANAHTARLOG a ON a.KNO=k.KNO AND "
+                          "a.ANAHTARNO=k.MKARTNO ORDER BY a.ANAHTARLOGID DESC LIMIT 1"), chosen);
+    const GuestRow now = home.console->currentGuest();
+    EXPECT_EQ(QString::number(now.KNO) + "/" + QString::number(now.SIRA), chosen);
+    EXPECT_EQ(home.console->listGrid()->currentRow(), list.RecNo());
 }

@@ -1,8 +1,11 @@
 #include "gridtestsupport.h"
 
+#include "dataset/ddsetmodel.h"
+#include "dataset/tddset.h"
 #include "grid/gridtableview.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
 #include <QSqlDatabase>
@@ -107,4 +110,71 @@ TEST(GridPaging, QueryModelOnAHundredThousandRows)
         grid.reset();
     }
     QSqlDatabase::removeDatabase("paging");
+}
+
+namespace {
+// A home whose table T holds 100 000 rows numbered 1…100 000, and a paged list over it in a grid.
+struct LongList {
+    TestHome home;
+    TDDSet list{home.dm()->DB};
+    TDDSetModel model{&list};
+    std::unique_ptr<DataGrid> grid;
+    LongList()
+    {
+        home.exec("CREATE TABLE T (NO INT, ADI NVARCHAR(30))");
+        home.exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<100000) "
+                  "INSERT INTO T SELECT x, 'Misafir ' || x FROM c");
+        list.eTableName = "T";
+        list.eOrder = "NO";
+        grid = ShowGrid(&model);
+    }
+    // Lets idle reading run for a while.
+    static void idle(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+} // namespace
+
+TEST(GridPaging, ALongListReadsWhatIsShownAndScrollsToItsLastRow)
+{
+    LongList l;
+    ASSERT_TRUE(l.list.Open());
+    Settle();
+    l.idle(300);
+    // Idle reading stops at its limit instead of holding the whole list.
+    EXPECT_FALSE(l.list.AllFetched());
+    EXPECT_LE(l.list.FetchedCount(), TDDSet::IdleReadRows + TDDSet::ReadAheadRows + 32);
+    EXPECT_LT(l.model.rowCount(), 1000);
+    l.model.setPageSize(4000);
+    for (int i = 0; i < 100 && l.model.canFetchMore(); ++i) {
+        l.grid->tableView()->scrollToBottom();
+        Settle();
+    }
+    ASSERT_EQ(l.model.rowCount(), 100000);
+    EXPECT_TRUE(l.list.AllFetched());
+    EXPECT_EQ(l.grid->cellText(99999, "NO"), "100000");
+    EXPECT_EQ(l.grid->cellText(0, "NO"), "1");
+}
+
+TEST(GridPaging, AFilterChangedWhileRowsAreReadShowsOnlyTheNewRows)
+{
+    LongList l;
+    ASSERT_TRUE(l.list.Open());
+    Settle();
+    l.idle(30);
+    ASSERT_FALSE(l.list.AllFetched());
+    l.list.eFilterUser = "NO % 7 = 0";
+    ASSERT_TRUE(ReopenDataSet(l.list));
+    l.idle(300);
+    ASSERT_GT(l.model.rowCount(), 0);
+    for (int row = 0; row < l.model.rowCount(); ++row)
+        ASSERT_EQ(l.grid->cellText(row, "NO").toInt() % 7, 0) << "row " << row;
+    EXPECT_EQ(l.grid->cellText(0, "NO"), "7");
+    l.grid->fetchAll();
+    EXPECT_EQ(l.model.rowCount(), 100000 / 7);
+    EXPECT_EQ(l.grid->cellText(l.model.rowCount() - 1, "NO"), "99995");
 }
