@@ -350,6 +350,8 @@ TEST(ReservationRequests, WhenEverySlotIsTakenTheRefusalSaysSo)
             late.flush();
             while (!answer.contains('\n') && late.waitForReadyRead(1500))
                 answer += late.readAll();
+            // The refusal and the hang-up can come together: what arrived with the hang-up counts.
+            answer += late.readAll();
         }
         done = true;
     });
