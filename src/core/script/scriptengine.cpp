@@ -1,0 +1,193 @@
+#include "scriptprivate.h"
+
+namespace script {
+
+namespace {
+// Deeper than any sensible script; a runaway recursion stops here instead of overflowing the stack.
+constexpr int MaxCallDepth = 400;
+
+struct FrameSwitch {
+    Context &ctx;
+    Frame *frame;
+    Routine *routine;
+    FrameSwitch(Context &c, Frame *f, Routine *r) : ctx(c), frame(c.frame), routine(c.routine)
+    {
+        ctx.frame = f;
+        ctx.routine = r;
+        ++ctx.depth;
+    }
+    ~FrameSwitch()
+    {
+        ctx.frame = frame;
+        ctx.routine = routine;
+        --ctx.depth;
+    }
+};
+
+ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at)
+{
+    if (ctx.depth >= MaxCallDepth)
+        at.fail(QStringLiteral("Stack overflow: '%1' called too deep").arg(routine.name));
+    for (int k = 0; k < routine.slotCount; ++k)
+        if (frame.slots[size_t(k)].isNull() && routine.slotTypes.at(k) != VarType::Variant
+            && routine.slotTypes.at(k) != VarType::Object)
+            frame.slots[size_t(k)] = defaultValue(routine.slotTypes.at(k));
+    FrameSwitch use(ctx, &frame, &routine);
+    routine.body->exec(ctx);
+    return routine.resultSlot >= 0 ? frame.slots[size_t(routine.resultSlot)] : ScriptValue();
+}
+
+} // namespace
+
+ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at)
+{
+    Frame frame;
+    frame.slots.resize(size_t(routine.slotCount));
+    int refs = 0;
+    for (const Parameter &p : routine.params)
+        refs += p.byRef ? 1 : 0;
+    frame.refs.resize(size_t(refs));
+    // The arguments are worked out in the caller's frame.
+    for (int k = 0; k < routine.params.size(); ++k) {
+        const Parameter &p = routine.params.at(k);
+        Expr &a = *args[size_t(k)];
+        if (p.byRef)
+            frame.refs[size_t(routine.paramIndex.at(k))] = a.ref(ctx);
+        else
+            frame.slots[size_t(routine.paramIndex.at(k))] = coerce(a.eval(ctx), p.type, a);
+    }
+    return runBody(ctx, routine, frame, at);
+}
+
+ScriptValue callRoutineWith(Context &ctx, Routine &routine, const ScriptArgs &args, const Node &at)
+{
+    if (args.size() != routine.params.size())
+        at.fail(QStringLiteral("'%1' expects %2 argument(s), %3 given").arg(routine.name).arg(routine.params.size()).arg(args.size()));
+    Frame frame;
+    frame.slots.resize(size_t(routine.slotCount));
+    std::vector<ScriptValue> held(size_t(args.size()));
+    int refs = 0;
+    for (const Parameter &p : routine.params)
+        refs += p.byRef ? 1 : 0;
+    frame.refs.resize(size_t(refs));
+    for (int k = 0; k < args.size(); ++k) {
+        const Parameter &p = routine.params.at(k);
+        if (p.byRef) {
+            held[size_t(k)] = args.at(k);
+            frame.refs[size_t(routine.paramIndex.at(k))] = &held[size_t(k)];
+        } else {
+            frame.slots[size_t(routine.paramIndex.at(k))] = coerce(args.at(k), p.type, at);
+        }
+    }
+    return runBody(ctx, routine, frame, at);
+}
+
+} // namespace script
+
+using namespace script;
+
+ScriptEngine::ScriptEngine() : d(new Private) {}
+ScriptEngine::~ScriptEngine() = default;
+
+void ScriptEngine::setHost(ScriptHost *host)
+{
+    d->host = host;
+}
+
+ScriptHost *ScriptEngine::host() const
+{
+    return d->host;
+}
+
+void ScriptEngine::setLimits(const ScriptLimits &limits)
+{
+    d->limits = limits;
+}
+
+bool ScriptEngine::compile(const QString &source, ScriptError *error)
+{
+    return compileScript(source, d.get(), error);
+}
+
+bool ScriptEngine::compiled() const
+{
+    return d->compiled;
+}
+
+namespace {
+
+// Runs work with a fresh context; a script error comes back in error.
+template <class Work>
+bool runGuarded(ScriptEngine::Private *d, ScriptError *error, Work work)
+{
+    if (!d->compiled) {
+        *error = ScriptError{QStringLiteral("The script is not compiled"), 0, 0, false};
+        return false;
+    }
+    Context ctx;
+    ctx.engine = d;
+    ctx.host = d->host;
+    ctx.globals = &d->globals;
+    ctx.maxSteps = d->limits.maxSteps;
+    ctx.maxMilliseconds = d->limits.maxMilliseconds;
+    ctx.clock.start();
+    Frame top;
+    ctx.frame = &top;
+    try {
+        work(ctx);
+    } catch (const Thrown &t) {
+        *error = t.error;
+        return false;
+    } catch (const ScriptError &e) {
+        *error = e;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ScriptEngine::run(ScriptError *error)
+{
+    return runGuarded(d.get(), error, [this](Context &ctx) {
+        if (d->main)
+            d->main->exec(ctx);
+    });
+}
+
+bool ScriptEngine::hasRoutine(const QString &name) const
+{
+    return d->compiled && d->routines.contains(name.toLower());
+}
+
+QStringList ScriptEngine::routineNames() const
+{
+    QStringList names;
+    for (const auto &r : d->routines)
+        names << r->name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool ScriptEngine::call(const QString &routine, const ScriptArgs &args, ScriptValue *result, ScriptError *error)
+{
+    std::shared_ptr<Routine> r = d->routines.value(routine.toLower());
+    if (!r || !d->compiled) {
+        *error = ScriptError{QStringLiteral("Routine not found: '%1'").arg(routine), 0, 0, false};
+        return false;
+    }
+    return runGuarded(d.get(), error, [&](Context &ctx) {
+        Node at;
+        at.line = r->line;
+        at.column = r->column;
+        const ScriptValue v = callRoutineWith(ctx, *r, args, at);
+        if (result)
+            *result = v;
+    });
+}
+
+QStringList ScriptEngine::callsOf(const QString &routine) const
+{
+    std::shared_ptr<Routine> r = d->routines.value(routine.toLower());
+    return r ? r->calls : QStringList();
+}

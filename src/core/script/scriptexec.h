@@ -1,0 +1,552 @@
+#pragma once
+// The node classes the parser builds; each evaluates or executes itself. Internal to the engine.
+#include "scriptnodes.h"
+
+#include <cmath>
+#include <limits>
+
+namespace script {
+
+struct ConstExpr : Expr {
+    ScriptValue value;
+    ScriptValue eval(Context &) override { return value; }
+};
+
+struct GlobalVar : Expr {
+    int index = 0;
+    VarType type = VarType::Variant;
+    ScriptValue eval(Context &ctx) override { return (*ctx.globals)[size_t(index)]; }
+    ScriptValue *ref(Context &ctx) override { return &(*ctx.globals)[size_t(index)]; }
+    VarType refType() const override { return type; }
+};
+
+struct LocalVar : Expr {
+    int index = 0;
+    VarType type = VarType::Variant;
+    ScriptValue eval(Context &ctx) override { return ctx.frame->slots[size_t(index)]; }
+    ScriptValue *ref(Context &ctx) override { return &ctx.frame->slots[size_t(index)]; }
+    VarType refType() const override { return type; }
+};
+
+// A var parameter: the caller's variable.
+struct RefVar : Expr {
+    int index = 0;
+    VarType type = VarType::Variant;
+    ScriptValue eval(Context &ctx) override { return *ctx.frame->refs[size_t(index)]; }
+    ScriptValue *ref(Context &ctx) override { return ctx.frame->refs[size_t(index)]; }
+    VarType refType() const override { return type; }
+};
+
+enum class Op : quint8 { Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Le, Gt, Ge };
+
+inline qint64 wrapAdd(qint64 a, qint64 b) { return qint64(quint64(a) + quint64(b)); }
+inline qint64 wrapSub(qint64 a, qint64 b) { return qint64(quint64(a) - quint64(b)); }
+inline qint64 wrapMul(qint64 a, qint64 b) { return qint64(quint64(a) * quint64(b)); }
+
+struct BinaryExpr : Expr {
+    Op op = Op::Add;
+    ExprPtr left, right;
+
+    ScriptValue eval(Context &ctx) override
+    {
+        // Both sides always: the language evaluates Boolean expressions completely.
+        const ScriptValue a = left->eval(ctx);
+        const ScriptValue b = right->eval(ctx);
+        return apply(a, b);
+    }
+
+    ScriptValue apply(const ScriptValue &a, const ScriptValue &b) const
+    {
+        using T = ScriptValue::Type;
+        if (a.type == T::Int && b.type == T::Int) {
+            const qint64 x = a.i, y = b.i;
+            switch (op) {
+            case Op::Add: return ScriptValue::fromInt(wrapAdd(x, y));
+            case Op::Sub: return ScriptValue::fromInt(wrapSub(x, y));
+            case Op::Mul: return ScriptValue::fromInt(wrapMul(x, y));
+            case Op::Div:
+                if (y == 0)
+                    fail(QStringLiteral("Division by zero"));
+                return ScriptValue::fromDouble(double(x) / double(y));
+            case Op::IntDiv:
+            case Op::Mod:
+                if (y == 0)
+                    fail(QStringLiteral("Division by zero"));
+                if (y == -1)   // the one quotient that does not fit
+                    return ScriptValue::fromInt(op == Op::IntDiv ? wrapSub(0, x) : 0);
+                return ScriptValue::fromInt(op == Op::IntDiv ? x / y : x % y);
+            case Op::Shl: return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) << y));
+            case Op::Shr: return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) >> y));
+            case Op::And: return ScriptValue::fromInt(x & y);
+            case Op::Or: return ScriptValue::fromInt(x | y);
+            case Op::Xor: return ScriptValue::fromInt(x ^ y);
+            case Op::Eq: return ScriptValue::fromBool(x == y);
+            case Op::Ne: return ScriptValue::fromBool(x != y);
+            case Op::Lt: return ScriptValue::fromBool(x < y);
+            case Op::Le: return ScriptValue::fromBool(x <= y);
+            case Op::Gt: return ScriptValue::fromBool(x > y);
+            case Op::Ge: return ScriptValue::fromBool(x >= y);
+            }
+        }
+        if (op == Op::Eq || op == Op::Ne) {
+            const bool same = sameValue(a, b);
+            if (!same && a.type != b.type && !(a.isNumber() && b.isNumber()) && !a.isNull() && !b.isNull()
+                && a.type != T::Object && b.type != T::Object)
+                mismatch(a, b);
+            return ScriptValue::fromBool(op == Op::Eq ? same : !same);
+        }
+        // Null in arithmetic gives Null, as Variants do.
+        if ((a.isNull() || b.isNull()) && op <= Op::Mod)
+            return ScriptValue();
+        if (a.isNumber() && b.isNumber()) {
+            const double x = a.type == T::Int ? double(a.i) : a.d;
+            const double y = b.type == T::Int ? double(b.i) : b.d;
+            switch (op) {
+            case Op::Add: return ScriptValue::fromDouble(x + y);
+            case Op::Sub: return ScriptValue::fromDouble(x - y);
+            case Op::Mul: return ScriptValue::fromDouble(x * y);
+            case Op::Div:
+                if (y == 0)
+                    fail(QStringLiteral("Division by zero"));
+                return ScriptValue::fromDouble(x / y);
+            case Op::Lt: return ScriptValue::fromBool(x < y);
+            case Op::Le: return ScriptValue::fromBool(x <= y);
+            case Op::Gt: return ScriptValue::fromBool(x > y);
+            case Op::Ge: return ScriptValue::fromBool(x >= y);
+            default: mismatch(a, b);
+            }
+        }
+        if (a.type == T::String && b.type == T::String) {
+            switch (op) {
+            case Op::Add: return ScriptValue::fromString(a.s + b.s);
+            case Op::Lt: return ScriptValue::fromBool(a.s < b.s);
+            case Op::Le: return ScriptValue::fromBool(a.s <= b.s);
+            case Op::Gt: return ScriptValue::fromBool(a.s > b.s);
+            case Op::Ge: return ScriptValue::fromBool(a.s >= b.s);
+            default: mismatch(a, b);
+            }
+        }
+        if (a.type == T::Bool && b.type == T::Bool) {
+            switch (op) {
+            case Op::And: return ScriptValue::fromBool(a.b && b.b);
+            case Op::Or: return ScriptValue::fromBool(a.b || b.b);
+            case Op::Xor: return ScriptValue::fromBool(a.b != b.b);
+            case Op::Lt: return ScriptValue::fromBool(a.b < b.b);
+            case Op::Le: return ScriptValue::fromBool(a.b <= b.b);
+            case Op::Gt: return ScriptValue::fromBool(a.b > b.b);
+            case Op::Ge: return ScriptValue::fromBool(a.b >= b.b);
+            default: break;
+            }
+        }
+        mismatch(a, b);
+    }
+
+    [[noreturn]] void mismatch(const ScriptValue &a, const ScriptValue &b) const
+    {
+        fail(QStringLiteral("Operator not applicable to %1 and %2").arg(a.typeName(), b.typeName()));
+    }
+};
+
+struct NotExpr : Expr {
+    ExprPtr operand;
+    ScriptValue eval(Context &ctx) override
+    {
+        const ScriptValue v = operand->eval(ctx);
+        if (v.type == ScriptValue::Type::Bool)
+            return ScriptValue::fromBool(!v.b);
+        if (v.type == ScriptValue::Type::Int)
+            return ScriptValue::fromInt(~v.i);
+        fail(QStringLiteral("Operator not applicable to %1").arg(v.typeName()));
+    }
+};
+
+struct NegateExpr : Expr {
+    ExprPtr operand;
+    ScriptValue eval(Context &ctx) override
+    {
+        const ScriptValue v = operand->eval(ctx);
+        if (v.type == ScriptValue::Type::Int)
+            return ScriptValue::fromInt(wrapSub(0, v.i));
+        if (v.type == ScriptValue::Type::Double)
+            return ScriptValue::fromDouble(-v.d);
+        if (v.isNull())
+            return v;
+        fail(QStringLiteral("Operator not applicable to %1").arg(v.typeName()));
+    }
+};
+
+// s[i]: the i-th character (1-based).
+struct IndexExpr : Expr {
+    ExprPtr base, index;
+    ScriptValue eval(Context &ctx) override
+    {
+        const QString s = toStr(base->eval(ctx), *this);
+        const qint64 i = toInt(index->eval(ctx), *this);
+        if (i < 1 || i > s.size())
+            fail(QStringLiteral("Index %1 out of range (1..%2)").arg(i).arg(s.size()));
+        return ScriptValue::fromString(QString(s.at(int(i - 1))));
+    }
+};
+
+ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at);
+ScriptValue callRoutineWith(Context &ctx, Routine &routine, const ScriptArgs &args, const Node &at);
+
+struct CallExpr : Expr {
+    Routine *routine = nullptr;
+    std::vector<ExprPtr> args;
+    ScriptValue eval(Context &ctx) override { return callRoutine(ctx, *routine, args, *this); }
+};
+
+struct BuiltinExpr : Expr {
+    Builtin function = nullptr;
+    std::vector<ExprPtr> args;
+    ScriptValue eval(Context &ctx) override
+    {
+        ScriptArgs values;
+        values.reserve(int(args.size()));
+        for (ExprPtr &a : args)
+            values.append(a->eval(ctx));
+        return function(ctx, values, *this);
+    }
+};
+
+// A name of the host's world: a routine when called with arguments or when the host has such a
+// routine, else a value.
+struct HostExpr : Expr {
+    QString name;
+    std::vector<ExprPtr> args;
+    bool called = false;
+    ScriptValue eval(Context &ctx) override
+    {
+        ScriptArgs values;
+        for (ExprPtr &a : args)
+            values.append(a->eval(ctx));
+        ScriptValue out;
+        if (!ctx.host)
+            fail(QStringLiteral("Undeclared identifier: '%1'").arg(name));
+        if (!called && ctx.host->globalValue(name, &out))
+            return out;
+        if (callHost(ctx, values, &out))
+            return out;
+        fail(QStringLiteral("Undeclared identifier: '%1'").arg(name));
+    }
+    bool callHost(Context &ctx, const ScriptArgs &values, ScriptValue *out)
+    {
+        try {
+            return ctx.host->callFunction(name, values, out);
+        } catch (const ScriptError &e) {
+            fail(e.message);
+        }
+    }
+};
+
+// object.Name: a property, or a method without arguments.
+struct MemberExpr : Expr {
+    ExprPtr object;
+    QString name;
+    std::vector<ExprPtr> args;
+    bool called = false;
+
+    std::shared_ptr<ScriptObject> target(Context &ctx) const
+    {
+        const ScriptValue o = object->eval(ctx);
+        if (o.type != ScriptValue::Type::Object)
+            fail(o.isNull() ? QStringLiteral("Access to a nil object ('%1')").arg(name)
+                            : QStringLiteral("%1 has no member '%2'").arg(o.typeName(), name));
+        return o.o;
+    }
+    ScriptValue eval(Context &ctx) override
+    {
+        const std::shared_ptr<ScriptObject> o = target(ctx);
+        ScriptArgs values;
+        for (ExprPtr &a : args)
+            values.append(a->eval(ctx));
+        ScriptValue out;
+        try {
+            if (!called && o->property(name, &out))
+                return out;
+            if (o->callMethod(name, values, &out))
+                return out;
+        } catch (const ScriptError &e) {
+            fail(e.message);
+        }
+        fail(QStringLiteral("%1 has no member '%2'").arg(o->className(), name));
+    }
+};
+
+// ---- statements ---------------------------------------------------------------------------
+
+struct Block : Stmt {
+    std::vector<StmtPtr> statements;
+    Flow exec(Context &ctx) override
+    {
+        for (StmtPtr &s : statements) {
+            const Flow f = s->exec(ctx);
+            if (f != Flow::Normal)
+                return f;
+        }
+        return Flow::Normal;
+    }
+};
+
+struct ExprStmt : Stmt {
+    ExprPtr expr;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        expr->eval(ctx);
+        return Flow::Normal;
+    }
+};
+
+struct AssignVar : Stmt {
+    ExprPtr target;   // a variable (ref() is not null)
+    ExprPtr value;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        ScriptValue v = value->eval(ctx);
+        const VarType t = target->refType();
+        *target->ref(ctx) = t == VarType::Variant ? std::move(v) : coerce(v, t, *this);
+        return Flow::Normal;
+    }
+};
+
+struct AssignMember : Stmt {
+    std::unique_ptr<MemberExpr> target;
+    ExprPtr value;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        const std::shared_ptr<ScriptObject> o = target->target(ctx);
+        const ScriptValue v = value->eval(ctx);
+        bool done = false;
+        try {
+            done = o->setProperty(target->name, v);
+        } catch (const ScriptError &e) {
+            fail(e.message);
+        }
+        if (!done)
+            fail(QStringLiteral("%1 has no property '%2' that can be set").arg(o->className(), target->name));
+        return Flow::Normal;
+    }
+};
+
+struct IfStmt : Stmt {
+    ExprPtr condition;
+    StmtPtr then, otherwise;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        if (truth(condition->eval(ctx), *condition))
+            return then ? then->exec(ctx) : Flow::Normal;
+        return otherwise ? otherwise->exec(ctx) : Flow::Normal;
+    }
+};
+
+struct WhileStmt : Stmt {
+    ExprPtr condition;
+    StmtPtr body;
+    Flow exec(Context &ctx) override
+    {
+        for (;;) {
+            ctx.step(*this);
+            if (!truth(condition->eval(ctx), *condition))
+                return Flow::Normal;
+            const Flow f = body ? body->exec(ctx) : Flow::Normal;
+            if (f == Flow::Break)
+                return Flow::Normal;
+            if (f == Flow::Exit)
+                return f;
+        }
+    }
+};
+
+struct RepeatStmt : Stmt {
+    std::unique_ptr<Block> body;
+    ExprPtr condition;
+    Flow exec(Context &ctx) override
+    {
+        for (;;) {
+            ctx.step(*this);
+            const Flow f = body->exec(ctx);
+            if (f == Flow::Break)
+                return Flow::Normal;
+            if (f == Flow::Exit)
+                return f;
+            if (truth(condition->eval(ctx), *condition))
+                return Flow::Normal;
+        }
+    }
+};
+
+struct ForStmt : Stmt {
+    ExprPtr variable;   // ref() is not null
+    ExprPtr from, to;
+    bool down = false;
+    StmtPtr body;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        const qint64 first = toInt(from->eval(ctx), *from);
+        const qint64 last = toInt(to->eval(ctx), *to);
+        if (down ? first < last : first > last)
+            return Flow::Normal;
+        for (qint64 i = first;; down ? --i : ++i) {
+            *variable->ref(ctx) = ScriptValue::fromInt(i);
+            ctx.step(*this);
+            const Flow f = body ? body->exec(ctx) : Flow::Normal;
+            if (f == Flow::Break || f == Flow::Exit)
+                return f == Flow::Exit ? f : Flow::Normal;
+            if (i == last)
+                return Flow::Normal;
+        }
+    }
+};
+
+struct CaseStmt : Stmt {
+    struct Branch {
+        QVector<QPair<ScriptValue, ScriptValue>> ranges;   // from..to; a single label has both the same
+        StmtPtr body;
+    };
+    ExprPtr selector;
+    std::vector<Branch> branches;
+    StmtPtr otherwise;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        const ScriptValue v = selector->eval(ctx);
+        for (Branch &b : branches)
+            for (const auto &r : b.ranges) {
+                const bool hit = sameValue(r.first, r.second) ? sameValue(v, r.first) : inRange(v, r.first, r.second);
+                if (hit)
+                    return b.body ? b.body->exec(ctx) : Flow::Normal;
+            }
+        return otherwise ? otherwise->exec(ctx) : Flow::Normal;
+    }
+    static bool inRange(const ScriptValue &v, const ScriptValue &lo, const ScriptValue &hi)
+    {
+        if (v.type == ScriptValue::Type::Int && lo.type == ScriptValue::Type::Int && hi.type == ScriptValue::Type::Int)
+            return v.i >= lo.i && v.i <= hi.i;
+        if (v.type == ScriptValue::Type::String && lo.type == ScriptValue::Type::String)
+            return v.s >= lo.s && v.s <= hi.s;
+        return false;
+    }
+};
+
+struct FlowStmt : Stmt {
+    Flow flow = Flow::Break;
+    ExprPtr value;   // Exit(value)
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        if (value) {
+            if (!ctx.routine || ctx.routine->resultSlot < 0)
+                fail(QStringLiteral("Exit with a value outside a function"));
+            ctx.frame->slots[size_t(ctx.routine->resultSlot)] =
+                coerce(value->eval(ctx), ctx.routine->resultType, *this);
+        }
+        return flow;
+    }
+};
+
+struct RaiseStmt : Stmt {
+    ExprPtr value;   // null: raise the exception being handled again
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        if (!value) {
+            if (ctx.handling.empty())
+                fail(QStringLiteral("Re-raising outside an exception handler"));
+            throw ctx.handling.back();
+        }
+        const ScriptValue v = value->eval(ctx);
+        Thrown t;
+        t.error.line = line;
+        t.error.column = column;
+        if (v.type == ScriptValue::Type::Object) {
+            t.object = v;
+            t.error.message = exceptionMessage(v);
+        } else {
+            t.error.message = v.toText();
+            t.object = ScriptValue::fromObject(makeException(t.error.message));
+        }
+        throw t;
+    }
+};
+
+struct TryExceptStmt : Stmt {
+    std::unique_ptr<Block> body;
+    // "on E: Exception do": the variable (may be null) and the statement; or a plain handler block.
+    ExprPtr exceptionVariable;
+    StmtPtr handler;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        const Frame *frame = ctx.frame;
+        Routine *routine = ctx.routine;
+        const int depth = ctx.depth;
+        try {
+            return body->exec(ctx);
+        } catch (const Thrown &t) {
+            if (t.error.budget)
+                throw;
+            // A routine that failed deep down left its frame: the handler runs in ours.
+            ctx.frame = const_cast<Frame *>(frame);
+            ctx.routine = routine;
+            ctx.depth = depth;
+            if (exceptionVariable)
+                *exceptionVariable->ref(ctx) = t.object;
+            ctx.handling.push_back(t);
+            struct Pop {
+                Context &c;
+                ~Pop() { c.handling.pop_back(); }
+            } pop{ctx};
+            return handler ? handler->exec(ctx) : Flow::Normal;
+        }
+    }
+};
+
+struct TryFinallyStmt : Stmt {
+    std::unique_ptr<Block> body;
+    std::unique_ptr<Block> finally;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        Frame *frame = ctx.frame;
+        Routine *routine = ctx.routine;
+        const int depth = ctx.depth;
+        Flow f;
+        try {
+            f = body->exec(ctx);
+        } catch (const Thrown &t) {
+            if (t.error.budget)
+                throw;
+            ctx.frame = frame;
+            ctx.routine = routine;
+            ctx.depth = depth;
+            finally->exec(ctx);
+            throw;
+        }
+        const Flow g = finally->exec(ctx);
+        return g != Flow::Normal ? g : f;
+    }
+};
+
+// Inc(x[, n]) and Dec(x[, n]) change their variable.
+struct IncStmt : Stmt {
+    ExprPtr variable;
+    ExprPtr amount;
+    bool decrement = false;
+    Flow exec(Context &ctx) override
+    {
+        ctx.step(*this);
+        ScriptValue *v = variable->ref(ctx);
+        const qint64 by = amount ? toInt(amount->eval(ctx), *amount) : 1;
+        const qint64 now = toInt(*v, *this);
+        *v = ScriptValue::fromInt(decrement ? wrapSub(now, by) : wrapAdd(now, by));
+        return Flow::Normal;
+    }
+};
+
+} // namespace script

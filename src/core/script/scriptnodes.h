@@ -1,0 +1,127 @@
+#pragma once
+// The compiled form of a script: expression and statement nodes with every name resolved to a slot,
+// a routine or a library function. Internal to the engine.
+#include "scriptengine.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <vector>
+
+namespace script {
+
+enum class VarType : quint8 { Variant, Int, Double, String, Bool, Object };
+QString varTypeName(VarType type);
+
+struct Routine;
+struct Context;
+
+// An error raised inside a script (by raise, or by a failing operation), with the exception object
+// the script's "on E: Exception do" sees.
+struct Thrown {
+    ScriptError error;
+    ScriptValue object;
+};
+
+[[noreturn]] void fail(const QString &message, int line, int column);
+
+struct Node {
+    int line = 0;
+    int column = 0;
+    [[noreturn]] void fail(const QString &message) const { script::fail(message, line, column); }
+};
+
+struct Expr : Node {
+    virtual ~Expr() = default;
+    virtual ScriptValue eval(Context &ctx) = 0;
+    // The variable behind the expression, for var parameters, Inc and for loops; null when it is none.
+    virtual ScriptValue *ref(Context &) { return nullptr; }
+    // The declared type of that variable.
+    virtual VarType refType() const { return VarType::Variant; }
+};
+using ExprPtr = std::unique_ptr<Expr>;
+
+enum class Flow : quint8 { Normal, Break, Continue, Exit };
+
+struct Stmt : Node {
+    virtual ~Stmt() = default;
+    virtual Flow exec(Context &ctx) = 0;
+};
+using StmtPtr = std::unique_ptr<Stmt>;
+
+struct Frame {
+    std::vector<ScriptValue> slots;
+    std::vector<ScriptValue *> refs;
+};
+
+struct Parameter {
+    QString name;
+    VarType type = VarType::Variant;
+    bool byRef = false;
+};
+
+struct Routine {
+    QString name;
+    bool isFunction = false;
+    VarType resultType = VarType::Variant;
+    QVector<Parameter> params;
+    // Slots: the parameters passed by value first (by position), then Result, then the local variables.
+    int slotCount = 0;
+    int resultSlot = -1;
+    QVector<VarType> slotTypes;
+    // For each parameter: its slot, or for a var parameter its index among the references.
+    QVector<int> paramIndex;
+    StmtPtr body;
+    bool defined = false;
+    QStringList calls;
+    int line = 0;
+    int column = 0;
+};
+
+using Builtin = ScriptValue (*)(Context &ctx, ScriptArgs &args, const Node &at);
+
+struct BuiltinInfo {
+    Builtin function = nullptr;
+    int minArgs = 0;
+    int maxArgs = 0;
+    bool isFunction = true;
+};
+// The library routines by lower-case name (IntToStr, Copy, Now …).
+const QHash<QString, BuiltinInfo> &library();
+
+struct Context {
+    ScriptEngine::Private *engine = nullptr;
+    ScriptHost *host = nullptr;
+    std::vector<ScriptValue> *globals = nullptr;
+    Frame *frame = nullptr;
+    Routine *routine = nullptr;
+    ScriptValue exitValue;
+    // The exceptions being handled, innermost last, for a bare "raise".
+    std::vector<Thrown> handling;
+    qint64 steps = 0;
+    qint64 maxSteps = 0;
+    int maxMilliseconds = 0;
+    int depth = 0;
+    QElapsedTimer clock;
+
+    void step(const Node &at)
+    {
+        if (++steps > maxSteps || ((steps & 0xFFFF) == 0 && clock.elapsed() > maxMilliseconds))
+            overBudget(at);
+    }
+    [[noreturn]] void overBudget(const Node &at);
+};
+
+// Conversions and operators shared by the nodes and the library.
+ScriptValue coerce(const ScriptValue &value, VarType type, const Node &at);
+ScriptValue defaultValue(VarType type);
+bool truth(const ScriptValue &value, const Node &at);
+qint64 toInt(const ScriptValue &value, const Node &at);
+double toDouble(const ScriptValue &value, const Node &at);
+QString toStr(const ScriptValue &value, const Node &at);
+bool sameValue(const ScriptValue &a, const ScriptValue &b);
+
+// The exception object scripts raise and catch (Exception.Create(...), E.Message).
+std::shared_ptr<ScriptObject> makeException(const QString &message);
+QString exceptionMessage(const ScriptValue &object);
+
+} // namespace script

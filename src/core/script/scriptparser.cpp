@@ -1,0 +1,951 @@
+// The parser: tokens to nodes, every name resolved while reading (routines may be used before they
+// are declared: their headers are read first).
+#include "scriptlexer.h"
+#include "scriptprivate.h"
+
+namespace script {
+
+namespace {
+
+struct CompileError {
+    QString message;
+    int line;
+    int column;
+};
+
+struct LocalName {
+    enum Kind { Slot, Ref } kind = Slot;
+    int index = 0;
+    VarType type = VarType::Variant;
+};
+
+VarType typeNamed(const QString &lower)
+{
+    static const QHash<QString, VarType> types = {
+        {QStringLiteral("integer"), VarType::Int},     {QStringLiteral("int64"), VarType::Int},
+        {QStringLiteral("longint"), VarType::Int},     {QStringLiteral("cardinal"), VarType::Int},
+        {QStringLiteral("byte"), VarType::Int},        {QStringLiteral("word"), VarType::Int},
+        {QStringLiteral("smallint"), VarType::Int},    {QStringLiteral("shortint"), VarType::Int},
+        {QStringLiteral("longword"), VarType::Int},    {QStringLiteral("double"), VarType::Double},
+        {QStringLiteral("real"), VarType::Double},     {QStringLiteral("extended"), VarType::Double},
+        {QStringLiteral("single"), VarType::Double},   {QStringLiteral("currency"), VarType::Double},
+        {QStringLiteral("tdatetime"), VarType::Double}, {QStringLiteral("tdate"), VarType::Double},
+        {QStringLiteral("ttime"), VarType::Double},    {QStringLiteral("string"), VarType::String},
+        {QStringLiteral("ansistring"), VarType::String}, {QStringLiteral("widestring"), VarType::String},
+        {QStringLiteral("char"), VarType::String},     {QStringLiteral("widechar"), VarType::String},
+        {QStringLiteral("boolean"), VarType::Bool},    {QStringLiteral("variant"), VarType::Variant},
+        {QStringLiteral("olevariant"), VarType::Variant},
+    };
+    return types.value(lower, VarType::Object);
+}
+
+bool isVariable(const Expr *e)
+{
+    return dynamic_cast<const GlobalVar *>(e) || dynamic_cast<const LocalVar *>(e) || dynamic_cast<const RefVar *>(e);
+}
+
+class Parser
+{
+public:
+    Parser(const QVector<ScriptToken> &tokens, ScriptEngine::Private *engine) : t(tokens), d(engine) {}
+
+    void parseProgram()
+    {
+        readHeaders();
+        if (isWord("program") || isWord("unit")) {
+            ++p;
+            expectIdentifier();
+            expect(";");
+        }
+        if (isWord("uses")) {
+            ++p;
+            do
+                expectIdentifier();
+            while (accept(","));
+            expect(";");
+        }
+        parseDeclarations(nullptr);
+        auto main = std::make_unique<Block>();
+        if (isWord("begin")) {
+            ++p;
+            parseStatements(main.get(), {"end"});
+            expectWord("end");
+        }
+        accept(".");
+        if (cur().kind != ScriptToken::Kind::End && !(isWord("end") && peekIs(1, ".")))
+            error(QStringLiteral("Unexpected '%1' after the end of the program").arg(cur().text));
+        d->main = std::move(main);
+        for (auto it = d->routines.cbegin(); it != d->routines.cend(); ++it)
+            if (!it.value()->defined)
+                throw CompileError{QStringLiteral("Unsatisfied forward declaration: '%1'").arg(it.value()->name),
+                                   it.value()->line, it.value()->column};
+    }
+
+private:
+    const QVector<ScriptToken> &t;
+    ScriptEngine::Private *d;
+    int p = 0;
+    Routine *routine = nullptr;               // the routine being read; null in the main block
+    QHash<QString, LocalName> locals;
+    QHash<QString, ScriptValue> constants;    // global constants
+    QHash<QString, ScriptValue> localConstants;
+    QHash<QString, int> globalIndex;
+
+    const ScriptToken &cur() const { return t.at(p); }
+    const ScriptToken &at(int k) const { return t.at(qMin(p + k, t.size() - 1)); }
+    bool isWord(const char *w) const { return cur().kind == ScriptToken::Kind::Identifier && cur().lower == QLatin1String(w); }
+    bool isSymbol(const char *s) const { return cur().kind == ScriptToken::Kind::Symbol && cur().text == QLatin1String(s); }
+    bool peekIs(int k, const char *s) const
+    {
+        const ScriptToken &x = at(k);
+        return x.kind == ScriptToken::Kind::Symbol && x.text == QLatin1String(s);
+    }
+    bool accept(const char *s)
+    {
+        if (!isSymbol(s))
+            return false;
+        ++p;
+        return true;
+    }
+    [[noreturn]] void error(const QString &message) const { throw CompileError{message, cur().line, cur().column}; }
+    void expect(const char *s)
+    {
+        if (!accept(s))
+            error(QStringLiteral("'%1' expected but '%2' found").arg(QLatin1String(s), describe(cur())));
+    }
+    void expectWord(const char *w)
+    {
+        if (!isWord(w))
+            error(QStringLiteral("'%1' expected but '%2' found").arg(QString::fromLatin1(w).toUpper(), describe(cur())));
+        ++p;
+    }
+    static QString describe(const ScriptToken &x)
+    {
+        return x.kind == ScriptToken::Kind::End ? QStringLiteral("end of file") : x.text;
+    }
+    static bool reserved(const QString &lower)
+    {
+        static const QStringList words = {
+            QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("if"), QStringLiteral("then"),
+            QStringLiteral("else"), QStringLiteral("while"), QStringLiteral("do"), QStringLiteral("for"),
+            QStringLiteral("to"), QStringLiteral("downto"), QStringLiteral("repeat"), QStringLiteral("until"),
+            QStringLiteral("case"), QStringLiteral("of"), QStringLiteral("var"), QStringLiteral("const"),
+            QStringLiteral("procedure"), QStringLiteral("function"), QStringLiteral("try"), QStringLiteral("except"),
+            QStringLiteral("finally"), QStringLiteral("raise"), QStringLiteral("and"), QStringLiteral("or"),
+            QStringLiteral("xor"), QStringLiteral("not"), QStringLiteral("div"), QStringLiteral("mod"),
+            QStringLiteral("shl"), QStringLiteral("shr"), QStringLiteral("nil"), QStringLiteral("on"),
+            QStringLiteral("uses"), QStringLiteral("program"), QStringLiteral("inherited"), QStringLiteral("in"),
+            QStringLiteral("array"), QStringLiteral("record"), QStringLiteral("with")};
+        return words.contains(lower);
+    }
+    QString expectIdentifier()
+    {
+        if (cur().kind != ScriptToken::Kind::Identifier || reserved(cur().lower))
+            error(QStringLiteral("Identifier expected but '%1' found").arg(describe(cur())));
+        return t.at(p++).text;
+    }
+    template <class N>
+    std::unique_ptr<N> make() const
+    {
+        auto n = std::make_unique<N>();
+        n->line = cur().line;
+        n->column = cur().column;
+        return n;
+    }
+
+    // ---- declarations --------------------------------------------------------------------
+
+    VarType parseType()
+    {
+        if (isWord("array") || isWord("record"))
+            error(QStringLiteral("Arrays and records are not supported"));
+        const QString name = expectIdentifier();
+        return typeNamed(name.toLower());
+    }
+
+    // Reads every routine header first so that a routine can be called before its body.
+    void readHeaders()
+    {
+        for (p = 0; cur().kind != ScriptToken::Kind::End; ++p) {
+            if (!(isWord("procedure") || isWord("function")))
+                continue;
+            if (at(1).kind != ScriptToken::Kind::Identifier || (at(2).kind == ScriptToken::Kind::Symbol && at(2).text == QLatin1String(".")))
+                continue;
+            const int start = p;
+            auto r = std::make_shared<Routine>();
+            parseHeader(r.get());
+            const QString key = r->name.toLower();
+            if (!d->routines.contains(key))
+                d->routines.insert(key, r);
+            p = start;
+        }
+        p = 0;
+    }
+
+    void parseHeader(Routine *r)
+    {
+        r->isFunction = isWord("function");
+        ++p;
+        r->line = cur().line;
+        r->column = cur().column;
+        r->name = expectIdentifier();
+        if (accept("(")) {
+            if (!isSymbol(")")) {
+                do {
+                    bool byRef = false;
+                    if (isWord("var") || isWord("out")) {
+                        byRef = true;
+                        ++p;
+                    } else if (isWord("const")) {
+                        ++p;
+                    }
+                    QStringList names;
+                    do
+                        names << expectIdentifier();
+                    while (accept(","));
+                    VarType type = VarType::Variant;
+                    if (accept(":"))
+                        type = parseType();
+                    for (const QString &n : names)
+                        r->params.append(Parameter{n, type, byRef});
+                } while (accept(";"));
+            }
+            expect(")");
+        }
+        if (r->isFunction) {
+            expect(":");
+            r->resultType = parseType();
+        }
+        expect(";");
+    }
+
+    void parseDeclarations(Routine *owner)
+    {
+        for (;;) {
+            if (isWord("var")) {
+                ++p;
+                while (cur().kind == ScriptToken::Kind::Identifier && !reserved(cur().lower)) {
+                    QStringList names;
+                    do
+                        names << expectIdentifier();
+                    while (accept(","));
+                    expect(":");
+                    const VarType type = parseType();
+                    ExprPtr init;
+                    if (accept("="))
+                        init = parseExpression();
+                    expect(";");
+                    for (const QString &n : names)
+                        declareVariable(owner, n, type, init.get());
+                }
+            } else if (isWord("const")) {
+                ++p;
+                while (cur().kind == ScriptToken::Kind::Identifier && !reserved(cur().lower)) {
+                    const QString name = expectIdentifier();
+                    if (accept(":"))
+                        parseType();
+                    expect("=");
+                    ExprPtr e = parseExpression();
+                    auto *c = dynamic_cast<ConstExpr *>(e.get());
+                    if (!c)
+                        error(QStringLiteral("Constant expression expected"));
+                    (owner ? localConstants : constants).insert(name.toLower(), c->value);
+                    expect(";");
+                }
+            } else if (isWord("procedure") || isWord("function")) {
+                if (owner)
+                    error(QStringLiteral("Nested routines are not supported"));
+                parseRoutine();
+            } else {
+                return;
+            }
+        }
+    }
+
+    void declareVariable(Routine *owner, const QString &name, VarType type, Expr *init)
+    {
+        const QString key = name.toLower();
+        ScriptValue initial = defaultValue(type);
+        if (init) {
+            auto *c = dynamic_cast<ConstExpr *>(init);
+            if (!c)
+                error(QStringLiteral("Constant expression expected"));
+            initial = c->value;
+        }
+        if (owner) {
+            if (locals.contains(key))
+                error(QStringLiteral("Identifier redeclared: '%1'").arg(name));
+            LocalName l;
+            l.index = owner->slotCount++;
+            l.type = type;
+            owner->slotTypes.append(type);
+            locals.insert(key, l);
+            if (init)
+                error(QStringLiteral("Local variables cannot be initialized"));
+        } else {
+            if (globalIndex.contains(key))
+                error(QStringLiteral("Identifier redeclared: '%1'").arg(name));
+            globalIndex.insert(key, int(d->globals.size()));
+            d->globals.push_back(initial);
+            d->globalTypes.append(type);
+        }
+    }
+
+    void parseRoutine()
+    {
+        Routine header;
+        const int start = p;
+        parseHeader(&header);
+        std::shared_ptr<Routine> r = d->routines.value(header.name.toLower());
+        Q_ASSERT(r);
+        if (isWord("forward")) {
+            ++p;
+            expect(";");
+            return;
+        }
+        if (r->defined) {
+            p = start + 1;
+            error(QStringLiteral("Identifier redeclared: '%1'").arg(header.name));
+        }
+        r->defined = true;
+        routine = r.get();
+        locals.clear();
+        localConstants.clear();
+        int refs = 0;
+        for (const Parameter &prm : r->params) {
+            LocalName l;
+            l.type = prm.type;
+            if (prm.byRef) {
+                l.kind = LocalName::Ref;
+                l.index = refs++;
+            } else {
+                l.index = r->slotCount++;
+                r->slotTypes.append(prm.type);
+            }
+            r->paramIndex.append(l.index);
+            locals.insert(prm.name.toLower(), l);
+        }
+        if (r->isFunction) {
+            r->resultSlot = r->slotCount++;
+            r->slotTypes.append(r->resultType);
+            locals.insert(QStringLiteral("result"), LocalName{LocalName::Slot, r->resultSlot, r->resultType});
+        }
+        parseDeclarations(r.get());
+        auto body = make<Block>();
+        expectWord("begin");
+        parseStatements(body.get(), {"end"});
+        expectWord("end");
+        expect(";");
+        r->body = std::move(body);
+        routine = nullptr;
+        locals.clear();
+        localConstants.clear();
+    }
+
+    // ---- statements ----------------------------------------------------------------------
+
+    void parseStatements(Block *block, std::initializer_list<const char *> enders)
+    {
+        const auto atEnd = [&] {
+            for (const char *e : enders)
+                if (isWord(e))
+                    return true;
+            return cur().kind == ScriptToken::Kind::End;
+        };
+        while (!atEnd()) {
+            if (accept(";"))
+                continue;
+            StmtPtr s = parseStatement();
+            if (s)
+                block->statements.push_back(std::move(s));
+            if (atEnd())
+                break;
+            if (!isSymbol(";"))
+                error(QStringLiteral("';' expected but '%1' found").arg(describe(cur())));
+        }
+    }
+
+    StmtPtr parseStatement()
+    {
+        if (isSymbol(";"))
+            return nullptr;
+        if (isWord("begin")) {
+            ++p;
+            auto b = make<Block>();
+            parseStatements(b.get(), {"end"});
+            expectWord("end");
+            return b;
+        }
+        if (isWord("if")) {
+            auto s = make<IfStmt>();
+            ++p;
+            s->condition = parseExpression();
+            expectWord("then");
+            if (!isWord("else"))
+                s->then = parseStatement();
+            if (isWord("else")) {
+                ++p;
+                s->otherwise = parseStatement();
+            }
+            return s;
+        }
+        if (isWord("while")) {
+            auto s = make<WhileStmt>();
+            ++p;
+            s->condition = parseExpression();
+            expectWord("do");
+            s->body = parseStatement();
+            return s;
+        }
+        if (isWord("repeat")) {
+            auto s = make<RepeatStmt>();
+            ++p;
+            s->body = make<Block>();
+            parseStatements(s->body.get(), {"until"});
+            expectWord("until");
+            s->condition = parseExpression();
+            return s;
+        }
+        if (isWord("for")) {
+            auto s = make<ForStmt>();
+            ++p;
+            s->variable = parseDesignator();
+            if (!isVariable(s->variable.get()))
+                error(QStringLiteral("For loop control variable must be a simple variable"));
+            expect(":=");
+            s->from = parseExpression();
+            if (isWord("downto"))
+                s->down = true;
+            else if (!isWord("to"))
+                error(QStringLiteral("'TO' expected but '%1' found").arg(describe(cur())));
+            ++p;
+            s->to = parseExpression();
+            expectWord("do");
+            s->body = parseStatement();
+            return s;
+        }
+        if (isWord("case"))
+            return parseCase();
+        if (isWord("try"))
+            return parseTry();
+        if (isWord("raise")) {
+            auto s = make<RaiseStmt>();
+            ++p;
+            if (!isSymbol(";") && !isWord("end") && !isWord("else") && !isWord("until") && !isWord("except")
+                && !isWord("finally"))
+                s->value = parseExpression();
+            return s;
+        }
+        if (isWord("exit") || isWord("break") || isWord("continue")) {
+            auto s = make<FlowStmt>();
+            const QString w = cur().lower;
+            ++p;
+            s->flow = w == QLatin1String("exit") ? Flow::Exit : w == QLatin1String("break") ? Flow::Break : Flow::Continue;
+            if (s->flow == Flow::Exit && accept("(")) {
+                if (!isSymbol(")"))
+                    s->value = parseExpression();
+                expect(")");
+            }
+            return s;
+        }
+        if (isWord("inherited")) {
+            auto s = make<Block>();   // the form's own handler runs outside the script
+            ++p;
+            if (cur().kind == ScriptToken::Kind::Identifier && !reserved(cur().lower))
+                ++p;
+            noteCall(QStringLiteral("inherited"));
+            return s;
+        }
+        if ((isWord("inc") || isWord("dec")) && peekIs(1, "(")) {
+            auto s = make<IncStmt>();
+            s->decrement = isWord("dec");
+            noteCall(cur().text);
+            p += 2;
+            s->variable = parseExpression();
+            if (!isVariable(s->variable.get()))
+                error(QStringLiteral("Variable required"));
+            if (accept(","))
+                s->amount = parseExpression();
+            expect(")");
+            return s;
+        }
+        // Assignment or call.
+        const int line = cur().line, column = cur().column;
+        ExprPtr target = parseDesignator();
+        if (isSymbol(":=")) {
+            ++p;
+            ExprPtr value = parseExpression();
+            if (auto *m = dynamic_cast<MemberExpr *>(target.get())) {
+                if (m->called)
+                    error(QStringLiteral("Left side cannot be assigned to"));
+                auto s = std::make_unique<AssignMember>();
+                s->line = line;
+                s->column = column;
+                target.release();
+                s->target.reset(m);
+                s->value = std::move(value);
+                return s;
+            }
+            if (!isVariable(target.get())) {
+                // The function's own name stands for its result.
+                auto *call = dynamic_cast<CallExpr *>(target.get());
+                if (call && routine && call->routine == routine && call->args.empty() && routine->resultSlot >= 0) {
+                    auto r = std::make_unique<LocalVar>();
+                    r->index = routine->resultSlot;
+                    r->type = routine->resultType;
+                    target = std::move(r);
+                } else {
+                    throw CompileError{QStringLiteral("Left side cannot be assigned to"), line, column};
+                }
+            }
+            auto s = std::make_unique<AssignVar>();
+            s->line = line;
+            s->column = column;
+            s->target = std::move(target);
+            s->value = std::move(value);
+            return s;
+        }
+        if (isVariable(target.get()) || dynamic_cast<ConstExpr *>(target.get()))
+            throw CompileError{QStringLiteral("Statement expected, but expression found"), line, column};
+        if (auto *m = dynamic_cast<MemberExpr *>(target.get()))
+            m->called = true;   // "Button1.Click;" calls, even without parentheses
+        if (auto *h = dynamic_cast<HostExpr *>(target.get()))
+            h->called = true;
+        auto s = std::make_unique<ExprStmt>();
+        s->line = line;
+        s->column = column;
+        s->expr = std::move(target);
+        return s;
+    }
+
+    StmtPtr parseCase()
+    {
+        auto s = make<CaseStmt>();
+        ++p;
+        s->selector = parseExpression();
+        expectWord("of");
+        while (!isWord("end") && !isWord("else")) {
+            CaseStmt::Branch b;
+            do {
+                const ScriptValue lo = constant();
+                ScriptValue hi = lo;
+                if (accept(".."))
+                    hi = constant();
+                b.ranges.append({lo, hi});
+            } while (accept(","));
+            expect(":");
+            b.body = parseStatement();
+            s->branches.push_back(std::move(b));
+            if (!accept(";"))
+                break;
+        }
+        if (isWord("else")) {
+            ++p;
+            auto e = make<Block>();
+            parseStatements(e.get(), {"end"});
+            s->otherwise = std::move(e);
+        }
+        expectWord("end");
+        return s;
+    }
+
+    ScriptValue constant()
+    {
+        ExprPtr e = parseSimple();
+        auto *c = dynamic_cast<ConstExpr *>(e.get());
+        if (!c)
+            error(QStringLiteral("Constant expression expected"));
+        return c->value;
+    }
+
+    StmtPtr parseTry()
+    {
+        ++p;
+        auto body = make<Block>();
+        parseStatements(body.get(), {"except", "finally"});
+        if (isWord("finally")) {
+            auto s = make<TryFinallyStmt>();
+            ++p;
+            s->body = std::move(body);
+            s->finally = make<Block>();
+            parseStatements(s->finally.get(), {"end"});
+            expectWord("end");
+            return s;
+        }
+        auto s = make<TryExceptStmt>();
+        expectWord("except");
+        s->body = std::move(body);
+        if (isWord("on")) {
+            // "on [E:] Exception do statement": every exception of a script is an Exception.
+            ++p;
+            const QString first = expectIdentifier();
+            if (accept(":")) {
+                parseType();
+                const QString key = first.toLower();
+                if (routine) {
+                    if (!locals.contains(key)) {
+                        LocalName l;
+                        l.index = routine->slotCount++;
+                        l.type = VarType::Object;
+                        routine->slotTypes.append(VarType::Object);
+                        locals.insert(key, l);
+                    }
+                } else if (!globalIndex.contains(key)) {
+                    globalIndex.insert(key, int(d->globals.size()));
+                    d->globals.push_back(ScriptValue());
+                    d->globalTypes.append(VarType::Object);
+                }
+                s->exceptionVariable = resolveName(first, key);
+            }
+            expectWord("do");
+            auto h = make<Block>();
+            if (StmtPtr one = parseStatement())
+                h->statements.push_back(std::move(one));
+            accept(";");
+            if (isWord("else")) {
+                ++p;
+                parseStatements(h.get(), {"end"});   // a second handler never runs: every exception matched
+            }
+            s->handler = std::move(h);
+        } else {
+            auto h = make<Block>();
+            parseStatements(h.get(), {"end"});
+            s->handler = std::move(h);
+        }
+        expectWord("end");
+        return s;
+    }
+
+    // ---- expressions ---------------------------------------------------------------------
+
+    static ExprPtr folded(std::unique_ptr<BinaryExpr> b)
+    {
+        auto *l = dynamic_cast<ConstExpr *>(b->left.get());
+        auto *r = dynamic_cast<ConstExpr *>(b->right.get());
+        if (l && r) {
+            try {
+                auto c = std::make_unique<ConstExpr>();
+                c->line = b->line;
+                c->column = b->column;
+                c->value = b->apply(l->value, r->value);
+                return c;
+            } catch (const Thrown &) {
+                // Left for run time, where the error is a script error (1 div 0).
+            }
+        }
+        return b;
+    }
+
+    ExprPtr binary(Op op, ExprPtr left, ExprPtr right, int line, int column)
+    {
+        auto b = std::make_unique<BinaryExpr>();
+        b->line = line;
+        b->column = column;
+        b->op = op;
+        b->left = std::move(left);
+        b->right = std::move(right);
+        return folded(std::move(b));
+    }
+
+    ExprPtr parseExpression()
+    {
+        ExprPtr left = parseSimple();
+        static const QHash<QString, Op> relations = {{QStringLiteral("="), Op::Eq},  {QStringLiteral("<>"), Op::Ne},
+                                                     {QStringLiteral("<"), Op::Lt},  {QStringLiteral("<="), Op::Le},
+                                                     {QStringLiteral(">"), Op::Gt},  {QStringLiteral(">="), Op::Ge}};
+        if (cur().kind == ScriptToken::Kind::Symbol && relations.contains(cur().text)) {
+            const int line = cur().line, column = cur().column;
+            const Op op = relations.value(t.at(p++).text);
+            return binary(op, std::move(left), parseSimple(), line, column);
+        }
+        return left;
+    }
+
+    ExprPtr parseSimple()
+    {
+        ExprPtr left;
+        if (isSymbol("-") || isSymbol("+")) {
+            const bool negate = isSymbol("-");
+            auto n = make<NegateExpr>();
+            ++p;
+            ExprPtr term = parseTerm();
+            auto *c = dynamic_cast<ConstExpr *>(term.get());
+            if (negate && c && c->value.type == ScriptValue::Type::Int) {
+                c->value.i = wrapSub(0, c->value.i);
+                left = std::move(term);
+            } else if (negate && c && c->value.type == ScriptValue::Type::Double) {
+                c->value.d = -c->value.d;
+                left = std::move(term);
+            } else if (negate) {
+                n->operand = std::move(term);
+                left = std::move(n);
+            } else {
+                left = std::move(term);
+            }
+        } else {
+            left = parseTerm();
+        }
+        for (;;) {
+            const int line = cur().line, column = cur().column;
+            Op op;
+            if (isSymbol("+"))
+                op = Op::Add;
+            else if (isSymbol("-"))
+                op = Op::Sub;
+            else if (isWord("or"))
+                op = Op::Or;
+            else if (isWord("xor"))
+                op = Op::Xor;
+            else
+                return left;
+            ++p;
+            left = binary(op, std::move(left), parseTerm(), line, column);
+        }
+    }
+
+    ExprPtr parseTerm()
+    {
+        ExprPtr left = parseFactor();
+        for (;;) {
+            const int line = cur().line, column = cur().column;
+            Op op;
+            if (isSymbol("*"))
+                op = Op::Mul;
+            else if (isSymbol("/"))
+                op = Op::Div;
+            else if (isWord("div"))
+                op = Op::IntDiv;
+            else if (isWord("mod"))
+                op = Op::Mod;
+            else if (isWord("and"))
+                op = Op::And;
+            else if (isWord("shl"))
+                op = Op::Shl;
+            else if (isWord("shr"))
+                op = Op::Shr;
+            else
+                return left;
+            ++p;
+            left = binary(op, std::move(left), parseFactor(), line, column);
+        }
+    }
+
+    ExprPtr constant(const ScriptValue &v)
+    {
+        auto c = make<ConstExpr>();
+        c->value = v;
+        ++p;
+        return c;
+    }
+
+    ExprPtr parseFactor()
+    {
+        const ScriptToken &x = cur();
+        switch (x.kind) {
+        case ScriptToken::Kind::Integer: return constant(ScriptValue::fromInt(x.integer));
+        case ScriptToken::Kind::Float: return constant(ScriptValue::fromDouble(x.real));
+        case ScriptToken::Kind::String: return constant(ScriptValue::fromString(x.text));
+        case ScriptToken::Kind::End: error(QStringLiteral("Expression expected but end of file found"));
+        default: break;
+        }
+        if (accept("(")) {
+            ExprPtr e = parseExpression();
+            expect(")");
+            return e;
+        }
+        if (isWord("not")) {
+            auto n = make<NotExpr>();
+            ++p;
+            n->operand = parseFactor();
+            if (auto *c = dynamic_cast<ConstExpr *>(n->operand.get())) {
+                if (c->value.type == ScriptValue::Type::Bool)
+                    c->value.b = !c->value.b;
+                else if (c->value.type == ScriptValue::Type::Int)
+                    c->value.i = ~c->value.i;
+                else
+                    return n;
+                return std::move(n->operand);
+            }
+            return n;
+        }
+        if (isSymbol("-") || isSymbol("+"))
+            return parseSimple();
+        if (isWord("nil"))
+            return constant(ScriptValue());
+        if (isWord("true"))
+            return constant(ScriptValue::fromBool(true));
+        if (isWord("false"))
+            return constant(ScriptValue::fromBool(false));
+        return parseDesignator();
+    }
+
+    std::vector<ExprPtr> parseArguments()
+    {
+        std::vector<ExprPtr> args;
+        if (accept("(")) {
+            if (!isSymbol(")")) {
+                do
+                    args.push_back(parseExpression());
+                while (accept(","));
+            }
+            expect(")");
+        }
+        return args;
+    }
+
+    void noteCall(const QString &name)
+    {
+        if (routine)
+            routine->calls.append(name);
+    }
+
+    ExprPtr resolveName(const QString &name, const QString &key)
+    {
+        if (locals.contains(key)) {
+            const LocalName l = locals.value(key);
+            if (l.kind == LocalName::Ref) {
+                auto r = make<RefVar>();
+                r->index = l.index;
+                r->type = l.type;
+                return r;
+            }
+            auto v = make<LocalVar>();
+            v->index = l.index;
+            v->type = l.type;
+            return v;
+        }
+        if (localConstants.contains(key) || constants.contains(key)) {
+            auto c = make<ConstExpr>();
+            c->value = localConstants.contains(key) ? localConstants.value(key) : constants.value(key);
+            return c;
+        }
+        if (globalIndex.contains(key)) {
+            auto g = make<GlobalVar>();
+            g->index = globalIndex.value(key);
+            g->type = d->globalTypes.at(g->index);
+            return g;
+        }
+        Q_UNUSED(name);
+        return nullptr;
+    }
+
+    ExprPtr parseDesignator()
+    {
+        const int line = cur().line, column = cur().column;
+        const QString name = expectIdentifier();
+        const QString key = name.toLower();
+        ExprPtr e;
+        if (key == QLatin1String("exception") && isSymbol(".") && at(1).lower == QLatin1String("create")) {
+            // Exception.Create(message)
+            p += 2;
+            auto b = std::make_unique<BuiltinExpr>();
+            b->line = line;
+            b->column = column;
+            b->function = [](Context &, ScriptArgs &args, const Node &at) {
+                if (args.size() != 1)
+                    at.fail(QStringLiteral("Exception.Create needs its message"));
+                return ScriptValue::fromObject(makeException(args.at(0).toText()));
+            };
+            b->args = parseArguments();
+            e = std::move(b);
+        } else if ((e = resolveName(name, key))) {
+            // a variable or constant
+        } else if (routine && routine->resultSlot >= 0 && key == routine->name.toLower() && isSymbol(":=")) {
+            // The function's own name on the left stands for its result.
+            auto r = make<LocalVar>();
+            r->index = routine->resultSlot;
+            r->type = routine->resultType;
+            return r;
+        } else if (d->routines.contains(key)) {
+            Routine *r = d->routines.value(key).get();
+            auto c = std::make_unique<CallExpr>();
+            c->line = line;
+            c->column = column;
+            c->routine = r;
+            noteCall(r->name);
+            c->args = parseArguments();
+            if (int(c->args.size()) != r->params.size())
+                throw CompileError{QStringLiteral("'%1' expects %2 argument(s), %3 given").arg(r->name).arg(r->params.size()).arg(c->args.size()),
+                                   line, column};
+            for (int k = 0; k < r->params.size(); ++k)
+                if (r->params.at(k).byRef && !isVariable(c->args.at(size_t(k)).get()))
+                    throw CompileError{QStringLiteral("Variable required for var parameter '%1'").arg(r->params.at(k).name),
+                                       c->args.at(size_t(k))->line, c->args.at(size_t(k))->column};
+            e = std::move(c);
+        } else if (library().contains(key)) {
+            const BuiltinInfo info = library().value(key);
+            auto b = std::make_unique<BuiltinExpr>();
+            b->line = line;
+            b->column = column;
+            b->function = info.function;
+            noteCall(name);
+            b->args = parseArguments();
+            if (int(b->args.size()) < info.minArgs || int(b->args.size()) > info.maxArgs)
+                throw CompileError{QStringLiteral("Wrong number of arguments for '%1'").arg(name), line, column};
+            e = std::move(b);
+        } else if (d->host && d->host->knowsName(name)) {
+            auto h = std::make_unique<HostExpr>();
+            h->line = line;
+            h->column = column;
+            h->name = name;
+            h->called = isSymbol("(");
+            noteCall(name);
+            h->args = parseArguments();
+            e = std::move(h);
+        } else {
+            throw CompileError{QStringLiteral("Undeclared identifier: '%1'").arg(name), line, column};
+        }
+        for (;;) {
+            if (isSymbol(".")) {
+                ++p;
+                auto m = make<MemberExpr>();
+                m->line = line;
+                m->column = column;
+                m->object = std::move(e);
+                m->name = expectIdentifier();
+                m->called = isSymbol("(");
+                m->args = parseArguments();
+                e = std::move(m);
+            } else if (isSymbol("[")) {
+                auto ix = make<IndexExpr>();
+                ++p;
+                ix->base = std::move(e);
+                ix->index = parseExpression();
+                expect("]");
+                e = std::move(ix);
+            } else {
+                return e;
+            }
+        }
+    }
+};
+
+} // namespace
+
+bool compileScript(const QString &source, ScriptEngine::Private *d, ScriptError *error)
+{
+    QVector<ScriptToken> tokens;
+    QString message;
+    int line = 0, column = 0;
+    d->reset();
+    if (!LexScript(source, &tokens, &message, &line, &column)) {
+        *error = ScriptError{message, line, column, false};
+        return false;
+    }
+    try {
+        Parser parser(tokens, d);
+        parser.parseProgram();
+    } catch (const CompileError &e) {
+        d->reset();
+        *error = ScriptError{e.message, e.line, e.column, false};
+        return false;
+    } catch (const Thrown &t) {
+        d->reset();
+        *error = t.error;
+        return false;
+    }
+    d->compiled = true;
+    return true;
+}
+
+} // namespace script

@@ -1,0 +1,183 @@
+// Every script in cases/ runs in the engine; its comments say what it must print ("// expect: …",
+// one line each, in order) or the error it must stop with ("// expect-error: line:column: message").
+// "// steps: N" limits the script's steps; "// confirm: yes|no" answers Confirm.
+#include "script/scriptengine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A guest record as scripts see an object: Name and Room to read and write, Greet(text) to call.
+class GuestObject : public ScriptObject
+{
+public:
+    QString className() const override { return QStringLiteral("TGuest"); }
+    bool property(const QString &name, ScriptValue *value) override
+    {
+        if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            *value = ScriptValue::fromString(guestName);
+        else if (name.compare(QLatin1String("Room"), Qt::CaseInsensitive) == 0)
+            *value = ScriptValue::fromInt(room);
+        else
+            return false;
+        return true;
+    }
+    bool setProperty(const QString &name, const ScriptValue &value) override
+    {
+        if (name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            guestName = value.toText();
+        else if (name.compare(QLatin1String("Room"), Qt::CaseInsensitive) == 0 && value.type == ScriptValue::Type::Int)
+            room = value.i;
+        else
+            return false;
+        return true;
+    }
+    bool callMethod(const QString &name, const ScriptArgs &args, ScriptValue *result) override
+    {
+        if (name.compare(QLatin1String("Greet"), Qt::CaseInsensitive) != 0)
+            return false;
+        if (args.size() != 1)
+            throw ScriptError{QStringLiteral("Greet needs one argument"), 0, 0, false};
+        *result = ScriptValue::fromString(args.at(0).toText() + QStringLiteral(", ") + guestName);
+        return true;
+    }
+    QString guestName = QStringLiteral("Ayşe");
+    qint64 room = 101;
+};
+
+class RecordingHost : public ScriptHost
+{
+public:
+    void writeLine(const QString &text) override { output << text; }
+    void showMessage(const QString &text) override { output << QStringLiteral("message: ") + text; }
+    bool confirm(const QString &text) override
+    {
+        output << QStringLiteral("confirm: ") + text;
+        return answer;
+    }
+    bool knowsName(const QString &name) const override
+    {
+        return name.compare(QLatin1String("Guest"), Qt::CaseInsensitive) == 0
+               || name.compare(QLatin1String("Beep"), Qt::CaseInsensitive) == 0;
+    }
+    bool globalValue(const QString &name, ScriptValue *value) override
+    {
+        if (name.compare(QLatin1String("Guest"), Qt::CaseInsensitive) != 0)
+            return false;
+        *value = ScriptValue::fromObject(guest);
+        return true;
+    }
+    bool callFunction(const QString &name, const ScriptArgs &, ScriptValue *) override
+    {
+        if (name.compare(QLatin1String("Beep"), Qt::CaseInsensitive) != 0)
+            return false;
+        output << QStringLiteral("beep");
+        return true;
+    }
+    QStringList output;
+    bool answer = true;
+    std::shared_ptr<GuestObject> guest = std::make_shared<GuestObject>();
+};
+
+QStringList caseFiles()
+{
+    QStringList files;
+    for (const QString &f : QDir(QStringLiteral(KARTBAS_SCRIPT_CASES)).entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
+        files << f;
+    return files;
+}
+
+class ScriptCase : public testing::TestWithParam<QString>
+{
+};
+
+TEST_P(ScriptCase, PrintsWhatItsCommentsExpect)
+{
+    QFile file(QStringLiteral(KARTBAS_SCRIPT_CASES "/") + GetParam());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString source = QString::fromUtf8(file.readAll());
+    QStringList expected;
+    QString expectedError;
+    ScriptLimits limits;
+    RecordingHost host;
+    static const QRegularExpression directive(QStringLiteral("^\\s*//\\s*(expect|expect-error|steps|confirm):\\s?(.*)$"));
+    for (const QString &line : source.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = directive.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString kind = m.captured(1), value = m.captured(2).remove(QLatin1Char('\r'));
+        if (kind == QLatin1String("expect"))
+            expected << value;
+        else if (kind == QLatin1String("expect-error"))
+            expectedError = value;
+        else if (kind == QLatin1String("steps"))
+            limits.maxSteps = value.toLongLong();
+        else
+            host.answer = value == QLatin1String("yes");
+    }
+    ScriptEngine engine;
+    engine.setHost(&host);
+    engine.setLimits(limits);
+    ScriptError error;
+    const bool ok = engine.compile(source, &error) && engine.run(&error);
+    EXPECT_EQ(host.output, expected) << GetParam().toStdString();
+    if (expectedError.isEmpty())
+        EXPECT_TRUE(ok) << error.text().toStdString();
+    else
+        EXPECT_EQ(ok ? QString() : error.text(), expectedError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptCase, testing::ValuesIn(caseFiles()),
+                         [](const testing::TestParamInfo<QString> &param) {
+                             QString name = param.param;
+                             name.chop(4);
+                             return name.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+                         });
+
+TEST(ScriptEngine, RoutinesRunByNameWithTheirArgumentsAndTellWhatTheyCall)
+{
+    RecordingHost host;
+    ScriptEngine engine;
+    engine.setHost(&host);
+    ScriptError error;
+    ASSERT_TRUE(engine.compile(QStringLiteral("function Twice(x: Integer): Integer; begin Result := x * 2; end;\n"
+                                              "procedure onFormAfterShow; begin inherited; WriteLn(Twice(4)); Beep; end;\n"
+                                              "procedure onRecordBeforePost; begin Beep; inherited; end;\n"),
+                               &error))
+        << error.text().toStdString();
+    EXPECT_TRUE(engine.hasRoutine(QStringLiteral("ONFORMAFTERSHOW")));
+    EXPECT_FALSE(engine.hasRoutine(QStringLiteral("onFormBeforeClose")));
+    ScriptValue result;
+    ASSERT_TRUE(engine.call(QStringLiteral("twice"), {ScriptValue::fromInt(21)}, &result, &error));
+    EXPECT_EQ(result.i, 42);
+    ASSERT_TRUE(engine.call(QStringLiteral("onFormAfterShow"), {}, nullptr, &error));
+    EXPECT_EQ(host.output, (QStringList{QStringLiteral("8"), QStringLiteral("beep")}));
+    EXPECT_EQ(engine.callsOf(QStringLiteral("onFormAfterShow")),
+              (QStringList{QStringLiteral("inherited"), QStringLiteral("WriteLn"), QStringLiteral("Twice"), QStringLiteral("Beep")}));
+    EXPECT_EQ(engine.callsOf(QStringLiteral("onRecordBeforePost")).last(), QStringLiteral("inherited"));
+    EXPECT_FALSE(engine.call(QStringLiteral("missing"), {}, nullptr, &error));
+    EXPECT_FALSE(engine.call(QStringLiteral("Twice"), {}, nullptr, &error)) << "an argument is missing";
+}
+
+TEST(ScriptEngine, GlobalsKeepTheirValuesBetweenCallsAndStartAfreshOnCompile)
+{
+    RecordingHost host;
+    ScriptEngine engine;
+    engine.setHost(&host);
+    ScriptError error;
+    const QString source = QStringLiteral("var Count: Integer;\nprocedure Tick; begin Count := Count + 1; WriteLn(Count); end;\n");
+    ASSERT_TRUE(engine.compile(source, &error));
+    ASSERT_TRUE(engine.call(QStringLiteral("Tick"), {}, nullptr, &error));
+    ASSERT_TRUE(engine.call(QStringLiteral("Tick"), {}, nullptr, &error));
+    ASSERT_TRUE(engine.compile(source, &error));
+    ASSERT_TRUE(engine.call(QStringLiteral("Tick"), {}, nullptr, &error));
+    EXPECT_EQ(host.output, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}));
+}
+
+} // namespace
