@@ -29,12 +29,12 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
     if (ctx.depth >= MaxCallDepth)
         at.fail(QStringLiteral("Stack overflow: '%1' called too deep").arg(routine.name));
     for (int k = 0; k < routine.slotCount; ++k)
-        if (frame.slots[size_t(k)].isNull() && routine.slotTypes.at(k) != VarType::Variant
+        if (frame.slots[k].isNull() && routine.slotTypes.at(k) != VarType::Variant
             && routine.slotTypes.at(k) != VarType::Object)
-            frame.slots[size_t(k)] = defaultValue(routine.slotTypes.at(k));
+            frame.slots[k] = defaultValue(routine.slotTypes.at(k));
     FrameSwitch use(ctx, &frame, &routine);
     routine.body->exec(ctx);
-    return routine.resultSlot >= 0 ? frame.slots[size_t(routine.resultSlot)] : ScriptValue();
+    return routine.resultSlot >= 0 ? frame.slots[routine.resultSlot] : ScriptValue();
 }
 
 } // namespace
@@ -42,19 +42,19 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
 ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at)
 {
     Frame frame;
-    frame.slots.resize(size_t(routine.slotCount));
+    frame.slots.resize(routine.slotCount);
     int refs = 0;
     for (const Parameter &p : routine.params)
         refs += p.byRef ? 1 : 0;
-    frame.refs.resize(size_t(refs));
+    frame.refs.resize(refs);
     // The arguments are worked out in the caller's frame.
     for (int k = 0; k < routine.params.size(); ++k) {
         const Parameter &p = routine.params.at(k);
         Expr &a = *args[size_t(k)];
         if (p.byRef)
-            frame.refs[size_t(routine.paramIndex.at(k))] = a.ref(ctx);
+            frame.refs[routine.paramIndex.at(k)] = a.ref(ctx);
         else
-            frame.slots[size_t(routine.paramIndex.at(k))] = coerce(a.eval(ctx), p.type, a);
+            frame.slots[routine.paramIndex.at(k)] = coerce(a.eval(ctx), p.type, a);
     }
     return runBody(ctx, routine, frame, at);
 }
@@ -64,19 +64,19 @@ ScriptValue callRoutineWith(Context &ctx, Routine &routine, const ScriptArgs &ar
     if (args.size() != routine.params.size())
         at.fail(QStringLiteral("'%1' expects %2 argument(s), %3 given").arg(routine.name).arg(routine.params.size()).arg(args.size()));
     Frame frame;
-    frame.slots.resize(size_t(routine.slotCount));
+    frame.slots.resize(routine.slotCount);
     std::vector<ScriptValue> held(size_t(args.size()));
     int refs = 0;
     for (const Parameter &p : routine.params)
         refs += p.byRef ? 1 : 0;
-    frame.refs.resize(size_t(refs));
+    frame.refs.resize(refs);
     for (int k = 0; k < args.size(); ++k) {
         const Parameter &p = routine.params.at(k);
         if (p.byRef) {
             held[size_t(k)] = args.at(k);
-            frame.refs[size_t(routine.paramIndex.at(k))] = &held[size_t(k)];
+            frame.refs[routine.paramIndex.at(k)] = &held[size_t(k)];
         } else {
-            frame.slots[size_t(routine.paramIndex.at(k))] = coerce(args.at(k), p.type, at);
+            frame.slots[routine.paramIndex.at(k)] = coerce(args.at(k), p.type, at);
         }
     }
     return runBody(ctx, routine, frame, at);

@@ -10,7 +10,41 @@ namespace script {
 struct ConstExpr : Expr {
     ScriptValue value;
     ScriptValue eval(Context &) override { return value; }
+    bool peekInt(Context &, qint64 *out) override
+    {
+        if (value.type != ScriptValue::Type::Int)
+            return false;
+        *out = value.i;
+        return true;
+    }
+    bool evalInt(Context &, qint64 *out, ScriptValue *other) override
+    {
+        if (value.type == ScriptValue::Type::Int) {
+            *out = value.i;
+            return true;
+        }
+        *other = value;
+        return false;
+    }
 };
+
+inline bool peekSlot(const ScriptValue &slot, qint64 *out)
+{
+    if (slot.type != ScriptValue::Type::Int)
+        return false;
+    *out = slot.i;
+    return true;
+}
+
+inline bool slotInt(const ScriptValue &slot, qint64 *out, ScriptValue *other)
+{
+    if (slot.type == ScriptValue::Type::Int) {
+        *out = slot.i;
+        return true;
+    }
+    *other = slot;
+    return false;
+}
 
 struct GlobalVar : Expr {
     int index = 0;
@@ -18,23 +52,29 @@ struct GlobalVar : Expr {
     ScriptValue eval(Context &ctx) override { return (*ctx.globals)[size_t(index)]; }
     ScriptValue *ref(Context &ctx) override { return &(*ctx.globals)[size_t(index)]; }
     VarType refType() const override { return type; }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override { return slotInt((*ctx.globals)[size_t(index)], out, other); }
+    bool peekInt(Context &ctx, qint64 *out) override { return peekSlot((*ctx.globals)[size_t(index)], out); }
 };
 
 struct LocalVar : Expr {
     int index = 0;
     VarType type = VarType::Variant;
-    ScriptValue eval(Context &ctx) override { return ctx.frame->slots[size_t(index)]; }
-    ScriptValue *ref(Context &ctx) override { return &ctx.frame->slots[size_t(index)]; }
+    ScriptValue eval(Context &ctx) override { return ctx.frame->slots[index]; }
+    ScriptValue *ref(Context &ctx) override { return &ctx.frame->slots[index]; }
     VarType refType() const override { return type; }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override { return slotInt(ctx.frame->slots[index], out, other); }
+    bool peekInt(Context &ctx, qint64 *out) override { return peekSlot(ctx.frame->slots[index], out); }
 };
 
 // A var parameter: the caller's variable.
 struct RefVar : Expr {
     int index = 0;
     VarType type = VarType::Variant;
-    ScriptValue eval(Context &ctx) override { return *ctx.frame->refs[size_t(index)]; }
-    ScriptValue *ref(Context &ctx) override { return ctx.frame->refs[size_t(index)]; }
+    ScriptValue eval(Context &ctx) override { return *ctx.frame->refs[index]; }
+    ScriptValue *ref(Context &ctx) override { return ctx.frame->refs[index]; }
     VarType refType() const override { return type; }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override { return slotInt(*ctx.frame->refs[index], out, other); }
+    bool peekInt(Context &ctx, qint64 *out) override { return peekSlot(*ctx.frame->refs[index], out); }
 };
 
 enum class Op : quint8 { Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Le, Gt, Ge };
@@ -47,12 +87,80 @@ struct BinaryExpr : Expr {
     Op op = Op::Add;
     ExprPtr left, right;
 
+    // Integer arithmetic and comparisons of plain operands, without building values.
+    bool fastInt(qint64 x, qint64 y, qint64 *out) const
+    {
+        switch (op) {
+        case Op::Add: *out = wrapAdd(x, y); return true;
+        case Op::Sub: *out = wrapSub(x, y); return true;
+        case Op::Mul: *out = wrapMul(x, y); return true;
+        case Op::Mod:
+        case Op::IntDiv:
+            if (y == 0 || y == -1)
+                return false;
+            *out = op == Op::Mod ? x % y : x / y;
+            return true;
+        default: return false;
+        }
+    }
+    static bool compare(Op op, qint64 x, qint64 y, bool *out)
+    {
+        switch (op) {
+        case Op::Eq: *out = x == y; return true;
+        case Op::Ne: *out = x != y; return true;
+        case Op::Lt: *out = x < y; return true;
+        case Op::Le: *out = x <= y; return true;
+        case Op::Gt: *out = x > y; return true;
+        case Op::Ge: *out = x >= y; return true;
+        default: return false;
+        }
+    }
+    bool peekInt(Context &ctx, qint64 *out) override
+    {
+        qint64 x, y;
+        return left->peekInt(ctx, &x) && right->peekInt(ctx, &y) && fastInt(x, y, out);
+    }
+
     ScriptValue eval(Context &ctx) override
     {
+        qint64 x, y;
+        if (left->peekInt(ctx, &x) && right->peekInt(ctx, &y)) {
+            bool c;
+            if (compare(op, x, y, &c))
+                return ScriptValue::fromBool(c);
+            qint64 r;
+            if (fastInt(x, y, &r))
+                return ScriptValue::fromInt(r);
+        }
         // Both sides always: the language evaluates Boolean expressions completely.
-        const ScriptValue a = left->eval(ctx);
-        const ScriptValue b = right->eval(ctx);
+        ScriptValue a, b;
+        const bool leftInt = left->evalInt(ctx, &x, &a);
+        const bool rightInt = right->evalInt(ctx, &y, &b);
+        if (leftInt)
+            a = ScriptValue::fromInt(x);
+        if (rightInt)
+            b = ScriptValue::fromInt(y);
         return apply(a, b);
+    }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override
+    {
+        qint64 x, y;
+        if (left->peekInt(ctx, &x) && right->peekInt(ctx, &y) && fastInt(x, y, out))
+            return true;
+        ScriptValue a, b;
+        const bool leftInt = left->evalInt(ctx, &x, &a);
+        const bool rightInt = right->evalInt(ctx, &y, &b);
+        if (leftInt && rightInt && fastInt(x, y, out))
+            return true;
+        if (leftInt)
+            a = ScriptValue::fromInt(x);
+        if (rightInt)
+            b = ScriptValue::fromInt(y);
+        *other = apply(a, b);
+        if (other->type != ScriptValue::Type::Int)
+            return false;
+        *out = other->i;
+        return true;
     }
 
     ScriptValue apply(const ScriptValue &a, const ScriptValue &b) const
@@ -299,15 +407,59 @@ struct ExprStmt : Stmt {
     }
 };
 
+// Whether a value already has the declared type (no conversion needed).
+inline bool holds(const ScriptValue &v, VarType t)
+{
+    using T = ScriptValue::Type;
+    switch (t) {
+    case VarType::Int: return v.type == T::Int;
+    case VarType::Double: return v.type == T::Double;
+    case VarType::String: return v.type == T::String;
+    case VarType::Bool: return v.type == T::Bool;
+    case VarType::Object: return v.type == T::Object || v.type == T::Null;
+    case VarType::Variant: return true;
+    }
+    return false;
+}
+
 struct AssignVar : Stmt {
     ExprPtr target;   // a variable (ref() is not null)
     ExprPtr value;
+    // "s := s + text": the text is appended to the variable itself (amortised, not a copy a time).
+    ExprPtr appended;
+    VarType type = VarType::Variant;   // the target's declared type
     Flow exec(Context &ctx) override
     {
         ctx.step(*this);
-        ScriptValue v = value->eval(ctx);
-        const VarType t = target->refType();
-        *target->ref(ctx) = t == VarType::Variant ? std::move(v) : coerce(v, t, *this);
+        const VarType t = type;
+        if (appended) {
+            const ScriptValue more = appended->eval(ctx);
+            ScriptValue *slot = target->ref(ctx);
+            if (slot->type == ScriptValue::Type::String && more.type == ScriptValue::Type::String) {
+                slot->s.append(more.s);
+                return Flow::Normal;
+            }
+            BinaryExpr add;
+            add.line = line;
+            add.column = column;
+            const ScriptValue sum = add.apply(*slot, more);
+            *target->ref(ctx) = t == VarType::Variant ? sum : coerce(sum, t, *this);
+            return Flow::Normal;
+        }
+        qint64 x;
+        ScriptValue v;
+        if (value->evalInt(ctx, &x, &v)) {
+            ScriptValue *slot = target->ref(ctx);
+            if (slot->type == ScriptValue::Type::Int && (t == VarType::Int || t == VarType::Variant)) {
+                slot->i = x;
+                return Flow::Normal;
+            }
+            v = ScriptValue::fromInt(x);
+        }
+        if (t == VarType::Variant || holds(v, t))
+            *target->ref(ctx) = std::move(v);
+        else
+            *target->ref(ctx) = coerce(v, t, *this);
         return Flow::Normal;
     }
 };
@@ -392,8 +544,13 @@ struct ForStmt : Stmt {
         const qint64 last = toInt(to->eval(ctx), *to);
         if (down ? first < last : first > last)
             return Flow::Normal;
+        // The variable stays where it is while the loop runs (frames and globals never move).
+        ScriptValue *slot = variable->ref(ctx);
         for (qint64 i = first;; down ? --i : ++i) {
-            *variable->ref(ctx) = ScriptValue::fromInt(i);
+            if (slot->type == ScriptValue::Type::Int)
+                slot->i = i;
+            else
+                *slot = ScriptValue::fromInt(i);
             ctx.step(*this);
             const Flow f = body ? body->exec(ctx) : Flow::Normal;
             if (f == Flow::Break || f == Flow::Exit)
@@ -443,7 +600,7 @@ struct FlowStmt : Stmt {
         if (value) {
             if (!ctx.routine || ctx.routine->resultSlot < 0)
                 fail(QStringLiteral("Exit with a value outside a function"));
-            ctx.frame->slots[size_t(ctx.routine->resultSlot)] =
+            ctx.frame->slots[ctx.routine->resultSlot] =
                 coerce(value->eval(ctx), ctx.routine->resultType, *this);
         }
         return flow;

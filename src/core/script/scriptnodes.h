@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QVarLengthArray>
 #include <vector>
 
 namespace script {
@@ -37,6 +38,19 @@ struct Expr : Node {
     virtual ScriptValue *ref(Context &) { return nullptr; }
     // The declared type of that variable.
     virtual VarType refType() const { return VarType::Variant; }
+    // The value when it is an Integer and working it out has no effect (a constant, a variable,
+    // their sums): lets integer arithmetic skip building values. False says nothing was done.
+    virtual bool peekInt(Context &, qint64 *) { return false; }
+    // The value when it is an Integer (true), else the value in *other: lets integer arithmetic skip
+    // building values.
+    virtual bool evalInt(Context &ctx, qint64 *out, ScriptValue *other)
+    {
+        *other = eval(ctx);
+        if (other->type != ScriptValue::Type::Int)
+            return false;
+        *out = other->i;
+        return true;
+    }
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -48,9 +62,10 @@ struct Stmt : Node {
 };
 using StmtPtr = std::unique_ptr<Stmt>;
 
+// A routine's variables; small routines keep them without a heap allocation.
 struct Frame {
-    std::vector<ScriptValue> slots;
-    std::vector<ScriptValue *> refs;
+    QVarLengthArray<ScriptValue, 8> slots;
+    QVarLengthArray<ScriptValue *, 4> refs;
 };
 
 struct Parameter {

@@ -39,6 +39,20 @@ VarType typeNamed(const QString &lower)
     return types.value(lower, VarType::Object);
 }
 
+bool sameVariable(const Expr *a, const Expr *b)
+{
+    if (auto *x = dynamic_cast<const GlobalVar *>(a))
+        if (auto *y = dynamic_cast<const GlobalVar *>(b))
+            return x->index == y->index;
+    if (auto *x = dynamic_cast<const LocalVar *>(a))
+        if (auto *y = dynamic_cast<const LocalVar *>(b))
+            return x->index == y->index;
+    if (auto *x = dynamic_cast<const RefVar *>(a))
+        if (auto *y = dynamic_cast<const RefVar *>(b))
+            return x->index == y->index;
+    return false;
+}
+
 bool isVariable(const Expr *e)
 {
     return dynamic_cast<const GlobalVar *>(e) || dynamic_cast<const LocalVar *>(e) || dynamic_cast<const RefVar *>(e);
@@ -501,8 +515,15 @@ private:
             auto s = std::make_unique<AssignVar>();
             s->line = line;
             s->column = column;
+            if (target->refType() == VarType::String) {
+                auto *add = dynamic_cast<BinaryExpr *>(value.get());
+                if (add && add->op == Op::Add && sameVariable(add->left.get(), target.get()))
+                    s->appended = std::move(add->right);
+            }
+            s->type = target->refType();
             s->target = std::move(target);
-            s->value = std::move(value);
+            if (!s->appended)
+                s->value = std::move(value);
             return s;
         }
         if (isVariable(target.get()) || dynamic_cast<ConstExpr *>(target.get()))
