@@ -1,6 +1,7 @@
 // The standard list form's life: construction, the creation steps, the first showing (window and
 // label settings, hidden pages, the missing-table repair) and the list's column layout.
 #include "tfstddev.h"
+#include "designer/formscript.h"
 #include "fieldbinder.h"
 #include "formservices.h"
 #include "menutooltips.h"
@@ -242,7 +243,15 @@ void TFStdDev::FormCreate()
     // 9. A detail table in the design gets its detail dataset, keyed on the master row.
     if (!Settings.detailTable.isEmpty())
         wireDetail();
-    // 10. The runtime designer attaches here once it exists; until then the form has no script.
+    // 10. The form's stored script, when design is on for the station and for this form.
+    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) != QLatin1String("0")
+        && Settings.designFlag) {
+        m_script = std::make_unique<FormScript>(this);
+        m_script->addDataSet(QStringLiteral("tDBG"), tDBG);
+        m_script->addDataSet(QStringLiteral("TDBD"), TDBD);
+        if (!m_script->loadStored(objectName()))
+            m_script.reset();
+    }
     // 11. The tab strip is built from the design's tab field.
     buildTabs();
 }

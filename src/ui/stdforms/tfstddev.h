@@ -14,6 +14,7 @@
 
 class DataGrid;
 class FieldBinder;
+class FormScript;
 class QAction;
 class QDateEdit;
 class QFormLayout;
@@ -404,6 +405,7 @@ private:
     QTimer *m_idleTimer = nullptr;
     QString m_lastShowSql;
     int m_lastCounterCount = -1;
+    std::unique_ptr<FormScript> m_script;   // the stored script, when the form has one
     std::unique_ptr<TDDSet> m_ownList;
     std::unique_ptr<TDDSet> m_ownDetail;
     TDDSetModel *m_recordModel = nullptr;

@@ -2,6 +2,7 @@
 // absent services, the designed menu, and the actions that hand over to other subsystems (record
 // history, rights form, reports, designers, scripts).
 #include "tfstddev.h"
+#include "designer/formscript.h"
 #include "fieldbinder.h"
 #include "formservices.h"
 #include "menutooltips.h"
@@ -243,8 +244,8 @@ void TFStdDev::AMenuTasarimExecute()
     }
 }
 
-bool TFStdDev::RunScriptEvent(const QString &)
+bool TFStdDev::RunScriptEvent(const QString &eventName)
 {
-    // A form has a script only once the runtime designer stored one for it.
-    return false;
+    // Errors inside the routine are shown by the script and the form goes on.
+    return m_script && m_script->run(eventName);
 }

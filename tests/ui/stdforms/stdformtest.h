@@ -50,7 +50,7 @@ public:
     bool RunScriptEvent(const QString &name) override
     {
         scriptEvents << name;
-        return false;
+        return TFStdDev::RunScriptEvent(name);
     }
 
 protected:

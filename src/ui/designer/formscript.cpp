@@ -1,0 +1,270 @@
+#include "formscript.h"
+
+#include "datamodule/sqlroutines.h"
+#include "stdforms/formopeners.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+
+bool named(const QString &name, const char *what)
+{
+    return name.compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
+}
+
+[[noreturn]] void scriptFailure(const QString &message)
+{
+    throw ScriptError{message, 0, 0, false};
+}
+
+class ComponentObject : public ScriptObject
+{
+public:
+    explicit ComponentObject(QObject *object) : m_object(object), m_class(QString::fromLatin1(object->metaObject()->className())) {}
+    QString className() const override { return m_class; }
+
+    bool property(const QString &name, ScriptValue *value) override
+    {
+        QObject *o = alive();
+        auto *w = qobject_cast<QWidget *>(o);
+        auto *a = qobject_cast<QAction *>(o);
+        if (named(name, "Name")) {
+            *value = ScriptValue::fromString(o->objectName());
+        } else if (named(name, "Caption") || named(name, "Text")) {
+            *value = ScriptValue::fromString(textOf(o));
+        } else if (named(name, "Enabled")) {
+            *value = ScriptValue::fromBool(w ? w->isEnabled() : a && a->isEnabled());
+        } else if (named(name, "Visible")) {
+            *value = ScriptValue::fromBool(w ? !w->isHidden() : a && a->isVisible());
+        } else if (named(name, "Checked")) {
+            auto *b = qobject_cast<QAbstractButton *>(o);
+            *value = ScriptValue::fromBool(b ? b->isChecked() : a && a->isChecked());
+        } else if (w && (named(name, "Left") || named(name, "Top") || named(name, "Width") || named(name, "Height"))) {
+            const QRect g = w->geometry();
+            *value = ScriptValue::fromInt(named(name, "Left") ? g.x() : named(name, "Top") ? g.y() : named(name, "Width") ? g.width() : g.height());
+        } else if (auto *combo = qobject_cast<QComboBox *>(o); combo && named(name, "ItemIndex")) {
+            *value = ScriptValue::fromInt(combo->currentIndex());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool setProperty(const QString &name, const ScriptValue &value) override
+    {
+        QObject *o = alive();
+        auto *w = qobject_cast<QWidget *>(o);
+        auto *a = qobject_cast<QAction *>(o);
+        if (named(name, "Caption") || named(name, "Text")) {
+            setText(o, value.toText());
+        } else if (named(name, "Enabled") || named(name, "Visible") || named(name, "Checked")) {
+            if (value.type != ScriptValue::Type::Bool)
+                scriptFailure(QStringLiteral("%1 takes True or False").arg(name));
+            const bool on = value.b;
+            if (named(name, "Enabled"))
+                w ? w->setEnabled(on) : a ? a->setEnabled(on) : void();
+            else if (named(name, "Visible"))
+                w ? w->setVisible(on) : a ? a->setVisible(on) : void();
+            else if (auto *b = qobject_cast<QAbstractButton *>(o))
+                b->setChecked(on);
+            else if (a)
+                a->setChecked(on);
+            else
+                return false;
+        } else if (w && (named(name, "Left") || named(name, "Top") || named(name, "Width") || named(name, "Height"))) {
+            if (value.type != ScriptValue::Type::Int)
+                scriptFailure(QStringLiteral("%1 takes a whole number").arg(name));
+            QRect g = w->geometry();
+            const int v = int(value.i);
+            if (named(name, "Left"))
+                g.moveLeft(v);
+            else if (named(name, "Top"))
+                g.moveTop(v);
+            else if (named(name, "Width"))
+                g.setWidth(v);
+            else
+                g.setHeight(v);
+            w->setGeometry(g);
+        } else if (auto *combo = qobject_cast<QComboBox *>(o); combo && named(name, "ItemIndex") && value.type == ScriptValue::Type::Int) {
+            combo->setCurrentIndex(int(value.i));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool callMethod(const QString &name, const ScriptArgs &args, ScriptValue *result) override
+    {
+        QObject *o = alive();
+        *result = ScriptValue();
+        if (!args.isEmpty())
+            return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (named(name, "Click")) {
+            if (auto *b = qobject_cast<QAbstractButton *>(o))
+                b->click();
+            else if (auto *a = qobject_cast<QAction *>(o))
+                a->trigger();
+            else
+                return false;
+        } else if (w && named(name, "SetFocus")) {
+            w->setFocus();
+        } else if (w && named(name, "Show")) {
+            w->show();
+        } else if (w && named(name, "Hide")) {
+            w->hide();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QObject *alive() const
+    {
+        if (!m_object)
+            scriptFailure(QStringLiteral("The %1 is gone").arg(m_class));
+        return m_object;
+    }
+    static QString textOf(QObject *o)
+    {
+        if (auto *l = qobject_cast<QLabel *>(o))
+            return l->text();
+        if (auto *e = qobject_cast<QLineEdit *>(o))
+            return e->text();
+        if (auto *b = qobject_cast<QAbstractButton *>(o))
+            return b->text();
+        if (auto *a = qobject_cast<QAction *>(o))
+            return a->text();
+        if (auto *c = qobject_cast<QComboBox *>(o))
+            return c->currentText();
+        if (auto *t = qobject_cast<QPlainTextEdit *>(o))
+            return t->toPlainText();
+        if (auto *t = qobject_cast<QTextEdit *>(o))
+            return t->toPlainText();
+        if (auto *w = qobject_cast<QWidget *>(o))
+            return w->windowTitle();
+        return QString();
+    }
+    static void setText(QObject *o, const QString &text)
+    {
+        if (auto *l = qobject_cast<QLabel *>(o))
+            l->setText(text);
+        else if (auto *e = qobject_cast<QLineEdit *>(o))
+            e->setText(text);
+        else if (auto *b = qobject_cast<QAbstractButton *>(o))
+            b->setText(text);
+        else if (auto *a = qobject_cast<QAction *>(o))
+            a->setText(text);
+        else if (auto *c = qobject_cast<QComboBox *>(o))
+            c->setEditText(text);
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(o))
+            t->setPlainText(text);
+        else if (auto *t2 = qobject_cast<QTextEdit *>(o))
+            t2->setPlainText(text);
+        else if (auto *w = qobject_cast<QWidget *>(o))
+            w->setWindowTitle(text);
+    }
+
+    QPointer<QObject> m_object;
+    QString m_class;
+};
+
+} // namespace
+
+std::shared_ptr<ScriptObject> ComponentScriptObject(QObject *object)
+{
+    return std::make_shared<ComponentObject>(object);
+}
+
+FormScript::FormScript(QWidget *form) : m_form(form)
+{
+    m_engine.setHost(this);
+}
+
+void FormScript::addDataSet(const QString &name, TDDSet *dataset)
+{
+    m_datasets.insert(name.toLower(), dataset);
+}
+
+bool FormScript::load(const QString &source)
+{
+    ScriptError error;
+    if (m_engine.compile(source, &error))
+        return true;
+    ShowError(QStringLiteral("%1 script, %2").arg(m_form ? m_form->objectName() : QString(), error.text()));
+    return false;
+}
+
+bool FormScript::loadStored(const QString &formName)
+{
+    const QString source = SqlLookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName));
+    return !source.trimmed().isEmpty() && load(source);
+}
+
+bool FormScript::hasRoutine(const QString &name) const
+{
+    return m_engine.hasRoutine(name);
+}
+
+bool FormScript::run(const QString &routine)
+{
+    if (!m_engine.hasRoutine(routine))
+        return false;
+    ScriptError error;
+    if (m_engine.call(routine, {}, nullptr, &error))
+        return true;
+    ShowError(QStringLiteral("%1.%2, %3").arg(m_form ? m_form->objectName() : QString(), routine, error.text()));
+    return false;
+}
+
+QObject *FormScript::component(const QString &name) const
+{
+    if (!m_form || name.isEmpty())
+        return nullptr;
+    if (m_form->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        return m_form;
+    const QList<QObject *> all = m_form->findChildren<QObject *>();
+    for (QObject *o : all)
+        if (o->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return o;
+    return nullptr;
+}
+
+bool FormScript::knowsName(const QString &name) const
+{
+    return m_datasets.contains(name.toLower()) || component(name) || DataModuleScriptHost::knowsName(name);
+}
+
+bool FormScript::globalValue(const QString &name, ScriptValue *value)
+{
+    if (TDDSet *ds = m_datasets.value(name.toLower())) {
+        *value = ScriptValue::fromObject(DataSetScriptObject(ds));
+        return true;
+    }
+    if (QObject *o = component(name)) {
+        *value = ScriptValue::fromObject(ComponentScriptObject(o));
+        return true;
+    }
+    return DataModuleScriptHost::globalValue(name, value);
+}
+
+bool FormScript::callFunction(const QString &name, const ScriptArgs &args, ScriptValue *result)
+{
+    if (name.compare(QLatin1String("FCSR"), Qt::CaseInsensitive) == 0) {
+        if (args.size() != 2 || args.at(0).type != ScriptValue::Type::String || args.at(1).type != ScriptValue::Type::Int)
+            throw ScriptError{QStringLiteral("FCSR needs a form name and a mode"), 0, 0, false};
+        OpenFormByName(args.at(0).s, int(args.at(1).i), m_form);
+        *result = ScriptValue();
+        return true;
+    }
+    return DataModuleScriptHost::callFunction(name, args, result);
+}

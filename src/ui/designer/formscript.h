@@ -1,0 +1,43 @@
+#pragma once
+#include "datamodule/scriptobjects.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class TDDSet;
+
+// A form's stored script: read from its FORMLAR row, compiled once, its routines run on the form's
+// events. Scripts reach the form's controls and actions by name (Caption, Text, Enabled, Visible,
+// Checked, Left/Top/Width/Height; Click, SetFocus, Show, Hide), its datasets by name, FSDM, and FCSR.
+class FormScript : public DataModuleScriptHost
+{
+public:
+    explicit FormScript(QWidget *form);
+
+    // Adds a dataset scripts reach by name (tDBG, TDBD …).
+    void addDataSet(const QString &name, TDDSet *dataset);
+    // Compiles the source; a script that does not compile is shown with its line, and the form has
+    // no script then. False when it did not compile.
+    bool load(const QString &source);
+    // Reads and loads the form's stored script (FORMLAR.FSCRIPT); true when it has one that compiled.
+    bool loadStored(const QString &formName);
+    bool hasRoutine(const QString &name) const;
+    // Runs a routine when the script has it; an error inside it is shown (line and column) and the
+    // form goes on. False when nothing ran or it failed.
+    bool run(const QString &routine);
+    ScriptEngine &engine() { return m_engine; }
+
+    bool knowsName(const QString &name) const override;
+    bool globalValue(const QString &name, ScriptValue *value) override;
+    bool callFunction(const QString &name, const ScriptArgs &args, ScriptValue *result) override;
+
+private:
+    QObject *component(const QString &name) const;
+
+    QPointer<QWidget> m_form;
+    ScriptEngine m_engine;
+    QHash<QString, TDDSet *> m_datasets;
+};
+
+// A widget or action as scripts see it (the object may go away; then every access fails cleanly).
+std::shared_ptr<ScriptObject> ComponentScriptObject(QObject *object);
