@@ -235,6 +235,9 @@ void TFSDM::ensureStartTables()
                                "[LLISTEALANI] [nvarchar] (50) NULL , [LKEYALANI] [nvarchar] (50) NULL , [SECIMLISTESI] "
                                "[nvarchar] (255) NULL , [OBJEADI] [nvarchar] (100) NULL , [CLASSNAME] [nvarchar] (100) NULL , "
                                "[PARENT] [nvarchar] (100) NULL ) ON [PRIMARY]"));
+    // The designer also keeps a caption label's text and a lookup's list source.
+    EnsureField(QStringLiteral("FORMDETAY"), QStringLiteral("CAPTION"), QStringLiteral("NVARCHAR(100)"));
+    EnsureField(QStringLiteral("FORMDETAY"), QStringLiteral("LVERIKAYNAGI"), QStringLiteral("NVARCHAR(100)"));
     EnsureTable(QStringLiteral("TDMENU"), QStringLiteral("MENUID"),
                 QStringLiteral("[MENUID] [int] IDENTITY (1, 1) NOT NULL , [FORMADI] [nvarchar] (50) NULL , [CAPTION] [nvarchar] "
                                "(200) NULL , [USTMENU] [int] NULL , [TUR] [nvarchar] (15) NULL , [KOMUT] [nvarchar] (200) NULL ) "

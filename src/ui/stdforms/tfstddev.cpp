@@ -1,6 +1,7 @@
 // The standard list form's life: construction, the creation steps, the first showing (window and
 // label settings, hidden pages, the missing-table repair) and the list's column layout.
 #include "tfstddev.h"
+#include "designer/formdesign.h"
 #include "designer/formscript.h"
 #include "fieldbinder.h"
 #include "formservices.h"
@@ -246,6 +247,8 @@ void TFStdDev::FormCreate()
     // 10. The form's stored script, when design is on for the station and for this form.
     if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) != QLatin1String("0")
         && Settings.designFlag) {
+        // The stored controls first: the script names them.
+        LoadFormDesign(*this);
         m_script = std::make_unique<FormScript>(this);
         m_script->addDataSet(QStringLiteral("tDBG"), tDBG);
         m_script->addDataSet(QStringLiteral("TDBD"), TDBD);

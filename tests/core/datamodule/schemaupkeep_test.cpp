@@ -127,8 +127,9 @@ TEST(SchemaUpkeep, SecondStartOnlyReadsTheFlags)
     for (const QString &sql : log.main)
         EXPECT_TRUE(sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) << sql.toStdString();
     EXPECT_TRUE(log.setup.isEmpty()) << log.setup.join('|').toStdString();
-    // One read per flag: the log view, the access block and the four framework tables.
-    EXPECT_EQ(log.flagReads().size(), 6) << log.flagReads().join('\n').toStdString();
+    // One read per flag: the log view, the access block, the four framework tables and the two
+    // later columns of FORMDETAY.
+    EXPECT_EQ(log.flagReads().size(), 8) << log.flagReads().join('\n').toStdString();
 }
 
 TEST(SchemaUpkeep, RaisingAViewVersionRecreatesItOnce)

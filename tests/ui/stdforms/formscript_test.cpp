@@ -8,6 +8,8 @@
 #include "datamodule/sqlroutines.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -104,4 +106,48 @@ TEST(FormScripts, NoScriptRunsWhenDesignIsOffForTheStationOrTheForm)
     ShowForm(form);
     EXPECT_NE(form.action("AEkle")->text(), QStringLiteral("Yeni Kişi"));
     EXPECT_TRUE(home.dialogs().texts(QStringLiteral("error")).isEmpty());
+}
+
+TEST(FormDesigns, StoredControlsComeBackBoundPlacedAndInTheirParents)
+{
+    StdFormHome home;
+    home.makePeople(2);
+    storeScript(home, QStringLiteral("procedure onFormAfterShow;\nbegin\n  EdNot.Text := 'not ' + EdSoyad2.Text;\nend;\n"));
+    const char *const rows[] = {
+        // a text edit inside a panel made from a later row, bound to SOYAD
+        "(1, 'FKisi', 'dsDBG', 'SOYAD', 'TcxDBTextEdit', 10, 20, 24, 150, 1, 2, NULL, NULL, 'EdSoyad2', 'GBox', NULL)",
+        "(2, 'FKisi', NULL, NULL, 'TcxLabel', 5, 5, 18, 80, 1, 0, NULL, NULL, 'LblNot', NULL, 'Notlar')",
+        "(3, 'FKisi', NULL, NULL, 'TcxDBComboBox', 40, 5, 24, 120, 1, 1, 'Tek\r\nÇift\r\nSüit', NULL, 'CbOda', NULL, NULL)",
+        "(4, 'FKisi', NULL, NULL, 'TcxDBLookupComboBox', 70, 5, 24, 120, 1, 0, NULL, 'DELETE FROM KISI', 'CbSil', NULL, NULL)",
+        "(5, 'FKisi', NULL, NULL, 'TUnknownWidget', 0, 0, 10, 10, 1, 0, NULL, NULL, 'Garip', NULL, NULL)",
+        "(6, 'FKisi', NULL, NULL, 'TcxDBTextEdit', 100, 5, 24, 120, 1, 0, NULL, NULL, 'EdNot', NULL, NULL)",
+        "(7, 'FKisi', NULL, NULL, 'TcxDBRadioGroup', 130, 5, 80, 200, 0, 0, NULL, NULL, 'GBox', NULL, 'Grup')",
+    };
+    for (const char *r : rows)
+        home.exec(QStringLiteral("INSERT INTO FORMDETAY (FORMDETAYID, FORMADI, TABLOADI, ALANADI, CLASSNAME, UST, SOL, YUKSEKLIK, "
+                                 "GENISLIK, GORUNUR, SIRALAMA, SECIMLISTESI, LTABLOSQL, OBJEADI, PARENT, CAPTION) VALUES ")
+                  + QString::fromUtf8(r));
+    PersonForm form;
+    ShowForm(form);
+    auto *edit = form.findChild<QLineEdit *>(QStringLiteral("EdSoyad2"));
+    ASSERT_NE(edit, nullptr);
+    auto *box = form.findChild<QWidget *>(QStringLiteral("GBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(edit->parentWidget(), box) << "parents are set after every row is made";
+    EXPECT_EQ(edit->geometry(), QRect(20, 10, 150, 24));
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("LblNot"))->text(), QStringLiteral("Notlar"));
+    auto *combo = form.findChild<QComboBox *>(QStringLiteral("CbOda"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("Çift"));
+    EXPECT_EQ(form.findChild<QWidget *>(QStringLiteral("Garip")), nullptr) << "an unknown class is skipped";
+    const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1) << "the lookup that would delete is refused, the other rows load";
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("CbSil")));
+    EXPECT_EQ(home.count(QStringLiteral("SELECT COUNT(*) FROM KISI")), 2);
+
+    // Bound to the list: the current row's surname shows, and the script names the designed controls.
+    EXPECT_EQ(edit->text(), form.listDataSet()->AsString(QStringLiteral("SOYAD")));
+    EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("EdNot"))->text(), QStringLiteral("not ") + edit->text());
 }

@@ -1,0 +1,194 @@
+#include "formdesign.h"
+
+#include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
+#include "dataset/tddset.h"
+#include "stdforms/dbradiogroup.h"
+#include "stdforms/tfstddev.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+
+struct ClassInfo {
+    const char *className;
+    const char *kind;   // label, dblabel, edit, date, memo, check, radio, combo, lookup, button
+};
+
+// Every class the designer can place, and what stands for it here.
+const ClassInfo classes[] = {
+    {"TcxLabel", "label"},          {"TcxDBLabel", "dblabel"},   {"TcxDBTextEdit", "edit"},
+    {"TcxDBDateEdit", "date"},      {"TcxDBMemo", "memo"},       {"TcxDBCheckBox", "check"},
+    {"TcxDBRadioGroup", "radio"},   {"TcxDBMaskEdit", "edit"},   {"TcxDBComboBox", "combo"},
+    {"TcxDBCurrencyEdit", "edit"},  {"TcxDBLookupComboBox", "lookup"}, {"TSpeedButton", "button"},
+    {"TBitBtn", "button"},          {"TcxDBSpinEdit", "edit"},   {"TDBEdit", "edit"},
+    {"TDBMemo", "memo"},            {"TMaskEdit", "edit"},       {"TStaticText", "label"},
+};
+
+QWidget *makeWidget(const QString &kind, const QString &caption)
+{
+    if (kind == QLatin1String("label"))
+        return new QLabel(caption);
+    if (kind == QLatin1String("dblabel")) {
+        auto *e = new QLineEdit;
+        e->setReadOnly(true);
+        e->setFrame(false);
+        return e;
+    }
+    if (kind == QLatin1String("edit"))
+        return new QLineEdit;
+    if (kind == QLatin1String("date")) {
+        auto *d = new QDateEdit;
+        d->setCalendarPopup(true);
+        return d;
+    }
+    if (kind == QLatin1String("memo"))
+        return new QPlainTextEdit;
+    if (kind == QLatin1String("check"))
+        return new QCheckBox(caption);
+    if (kind == QLatin1String("radio"))
+        return new DBRadioGroup(caption);
+    if (kind == QLatin1String("combo") || kind == QLatin1String("lookup"))
+        return new QComboBox;
+    if (kind == QLatin1String("button"))
+        return new QPushButton(caption);
+    return nullptr;
+}
+
+// A stored list SQL may only read: one SELECT, nothing after it.
+bool readsOnly(const QString &sql)
+{
+    const QString s = sql.trimmed();
+    if (!s.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        return false;
+    bool quoted = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char(';') && i != s.size() - 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString DesignedWidgetKind(const QString &className)
+{
+    for (const ClassInfo &c : classes)
+        if (className.compare(QLatin1String(c.className), Qt::CaseInsensitive) == 0)
+            return QLatin1String(c.kind);
+    return QString();
+}
+
+int LoadFormDesign(TFStdDev &form)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm || !dm->DB) {
+        ShowError(QStringLiteral("Connection not defined."));
+        return 0;
+    }
+    std::unique_ptr<TDDSet> rows;
+    if (!OpenNewQuery(rows, QStringLiteral("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = ") + SqlQuote(form.objectName())
+                                + QStringLiteral(" ORDER BY FORMDETAYID")))
+        return 0;
+    if (rows->IsEmpty())
+        return 0;
+
+    // Designed controls keep their stored positions: they sit on a surface without a layout.
+    auto *surface = new QWidget;
+    surface->setObjectName(QStringLiteral("DesignSurface"));
+    form.addRecordWidget(surface);
+    struct Placed {
+        QWidget *widget;
+        QString parent;
+        int order;
+    };
+    QVector<Placed> placed;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const QString name = rows->AsString(QStringLiteral("OBJEADI"));
+        const QString className = rows->AsString(QStringLiteral("CLASSNAME"));
+        QWidget *w = name.isEmpty() ? nullptr : form.findChild<QWidget *>(name);
+        const QString kind = DesignedWidgetKind(className);
+        if (!w) {
+            if (kind.isEmpty())
+                continue;   // a class this station does not make: skipped without a word
+            w = makeWidget(kind, rows->AsString(QStringLiteral("CAPTION")));
+            w->setObjectName(name);
+            w->setParent(surface);
+        }
+        const QString field = rows->AsString(QStringLiteral("ALANADI"));
+        const QString source = rows->AsString(QStringLiteral("TABLOADI"));
+        if (kind == QLatin1String("combo")) {
+            auto *combo = qobject_cast<QComboBox *>(w);
+            combo->clear();
+            combo->addItems(rows->AsString(QStringLiteral("SECIMLISTESI")).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
+        } else if (kind == QLatin1String("lookup")) {
+            const QString sql = rows->AsString(QStringLiteral("LTABLOSQL"));
+            if (!sql.trimmed().isEmpty()) {
+                if (!readsOnly(sql)) {
+                    ShowError(QStringLiteral("%1: a lookup list may only read (SELECT): %2").arg(name, sql));
+                } else {
+                    std::unique_ptr<TDDSet> list;
+                    if (OpenNewQuery(list, sql)) {
+                        auto *combo = qobject_cast<QComboBox *>(w);
+                        const QString shown = rows->AsString(QStringLiteral("LLISTEALANI")).section(QLatin1Char(';'), 0, 0);
+                        const QString key = rows->AsString(QStringLiteral("LKEYALANI"));
+                        for (list->First(); !list->Eof(); list->Next())
+                            combo->addItem(shown.isEmpty() ? list->AsString(list->FieldName(0)) : list->AsString(shown),
+                                           key.isEmpty() ? QVariant() : list->FieldByName(key));
+                    }
+                }
+            }
+        }
+        // Bound to the list's data source (the form's only one here); another name leaves it unbound.
+        if (!field.isEmpty() && kind != QLatin1String("label") && kind != QLatin1String("button")
+            && (source.isEmpty() || source.compare(QLatin1String("dsDBG"), Qt::CaseInsensitive) == 0))
+            form.bindField(w, field);
+        if (auto *l = qobject_cast<QLabel *>(w); l && kind == QLatin1String("label"))
+            l->setText(rows->AsString(QStringLiteral("CAPTION")));
+        const auto number = [&rows](const char *column, int fallback) {
+            bool ok = false;
+            const int v = rows->AsString(QLatin1String(column)).toInt(&ok);
+            return ok ? v : fallback;
+        };
+        w->setGeometry(number("SOL", 0), number("UST", 0), qMax(1, number("GENISLIK", w->sizeHint().width())),
+                       qMax(1, number("YUKSEKLIK", w->sizeHint().height())));
+        const QString visible = rows->AsString(QStringLiteral("GORUNUR"));
+        w->setVisible(visible.isEmpty() || visible == QLatin1String("1") || visible.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        placed.append({w, rows->AsString(QStringLiteral("PARENT")), number("SIRALAMA", 0)});
+    }
+    // Parents last, so a container made from a later row still takes its children.
+    for (const Placed &p : placed) {
+        QWidget *parent = p.parent.isEmpty() ? nullptr : form.findChild<QWidget *>(p.parent);
+        if (!parent || parent == p.widget)
+            parent = surface;
+        if (p.widget->parentWidget() != parent) {
+            const QRect g = p.widget->geometry();
+            const bool shown = !p.widget->isHidden();
+            p.widget->setParent(parent);
+            p.widget->setGeometry(g);
+            p.widget->setVisible(shown);
+        }
+    }
+    QVector<Placed> ordered;
+    for (const Placed &p : placed)
+        if (p.order > 0)
+            ordered.append(p);
+    std::sort(ordered.begin(), ordered.end(), [](const Placed &a, const Placed &b) { return a.order < b.order; });
+    for (int i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered.at(i - 1).widget, ordered.at(i).widget);
+    QRect bounds;
+    for (QWidget *child : surface->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        bounds |= child->geometry();
+    surface->setMinimumSize(bounds.right() + 1, bounds.bottom() + 1);
+    return placed.size();
+}
