@@ -42,6 +42,44 @@ void GuestList::configure(TDDSet &dataset, bool reservations, bool inHouse)
         dataset.eOrder = order();
 }
 
+GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber)
+{
+    Place place;
+    // The list's own statement, narrowed to the reservation: the keyed guest index finds it at once.
+    TDDSet probe(list.Connection());
+    probe.eTableName = list.eTableName;
+    probe.eFilterUser = list.eFilterUser;
+    probe.eFilterSube = list.eFilterSube;
+    probe.eFilterOptions = list.eFilterOptions & ~TDDSet::FilterOptions(TDDSet::foNotUseFilter);
+    const QString own = list.eFilterOptions.testFlag(TDDSet::foNotUseFilter) || list.eFilter.trimmed().isEmpty()
+                            ? QString()
+                            : QLatin1Char('(') + list.eFilter + QStringLiteral(") AND ");
+    probe.eFilter = own + QStringLiteral("KNO=") + QString::number(reservationNumber);
+    probe.eColumns = QStringLiteral("DURUM,ODANO");
+    probe.eTop = QStringLiteral("1");
+    if (!probe.Open() || probe.IsEmpty())
+        return place;
+    place.status = probe.FieldByName(QStringLiteral("DURUM")).toString();
+    place.room = probe.FieldByName(QStringLiteral("ODANO")).toString();
+    probe.Close();
+    probe.eFilter = own + QStringLiteral("DURUM=") + SqlQuote(place.status) + QStringLiteral(" AND ODANO=") + SqlQuote(place.room);
+    probe.eColumns = QStringLiteral("COUNT(*) AS N");
+    probe.eTop.clear();
+    if (!probe.Open() || probe.IsEmpty())
+        return place;
+    place.roomRows = probe.Value(0).toInt();
+    place.found = place.roomRows > 0;
+    return place;
+}
+
+QString GuestList::startFilter(const Place &place)
+{
+    // Statuses run from the highest down, rooms up.
+    const QString status = SqlQuote(place.status);
+    return QStringLiteral("(DURUM<") + status + QStringLiteral(" OR (DURUM=") + status + QStringLiteral(" AND ODANO>=")
+           + SqlQuote(place.room) + QStringLiteral("))");
+}
+
 bool GuestList::isInHouse(qint64 reservationNumber)
 {
     return SqlLookup(QStringLiteral("SELECT DURUM FROM RES WHERE KNO=") + QString::number(reservationNumber))
