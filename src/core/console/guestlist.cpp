@@ -21,6 +21,18 @@ QString GuestList::order()
     return QStringLiteral("DURUM DESC,ODANO");
 }
 
+bool GuestList::isDefaultOrder(const QString &orderText)
+{
+    const auto plain = [](const QString &text) {
+        QString out;
+        for (const QChar c : text)
+            if (!c.isSpace())
+                out += c.toUpper();
+        return out;
+    };
+    return plain(orderText) == plain(order());
+}
+
 QString GuestList::filter(bool reservations, bool inHouse)
 {
     QString statuses = SqlQuote(QStringLiteral("Z"));

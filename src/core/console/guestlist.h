@@ -8,6 +8,8 @@ namespace GuestList {
 QString table();      // "VWFO_REZKISI"
 QString columns();
 QString order();      // reservations before in-house stays, then by room
+// Whether an order text is that default order (blanks and letter case aside).
+bool isDefaultOrder(const QString &orderText);
 // " DURUM IN('Z'[,'R'][,'I']) AND …": 'Z' keeps the list non-empty and matches no row.
 QString filter(bool reservations, bool inHouse);
 // Sets a dataset's properties for the next opening (the order only when it has none).

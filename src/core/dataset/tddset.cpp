@@ -419,6 +419,8 @@ void TDDSet::startCounting()
             if (db.open()) {
                 if (driver == QLatin1String("QSQLITE")) {
                     RegisterSqlServerFunctions(db);
+                    // Mapped, as the list's own reader: a count walks the pages of a million rows.
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
                     const QVariant v = db.driver()->handle();
                     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
                         if (sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data()))

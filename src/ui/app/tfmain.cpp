@@ -126,7 +126,7 @@ void TFMain::tDBGBeforeOpen()
     GuestList::configure(*tDBG, Cards->cbRez->isChecked(), Cards->cbCin->isChecked());
     if (!m_start.found)
         return;
-    if (tDBG->eFilterUser != m_startUserFilter || tDBG->eOrder != GuestList::order()) {
+    if (tDBG->eFilterUser != m_startUserFilter || !GuestList::isDefaultOrder(tDBG->eOrder)) {
         m_start = GuestList::Place();
         return;
     }
@@ -378,7 +378,7 @@ void TFMain::showReservation(qint64 reservationNumber)
     // stays where the reopening left it.
     const int kno = tDBG->FieldIndex(QStringLiteral("KNO"));
     int row = kno >= 0 ? tDBG->FindRow({kno}, {QVariant(reservationNumber)}) : -1;
-    if (row < 0 && kno >= 0 && tDBG->Active() && tDBG->eOrder == GuestList::order()) {
+    if (row < 0 && kno >= 0 && tDBG->Active() && GuestList::isDefaultOrder(tDBG->eOrder)) {
         // Beyond the capped list or the rows a search reads: the list again, from the reservation's place.
         const GuestList::Place place = GuestList::placeOf(*tDBG, reservationNumber);
         if (place.found) {

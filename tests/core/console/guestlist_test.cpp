@@ -113,3 +113,13 @@ TEST(GuestList, PlaceOfAReservationInTheList)
     EXPECT_EQ(list.FieldByName("ODANO").toString(), room);
     EXPECT_GE(list.FindRow({list.FieldIndex("KNO")}, {QVariant(reservation.toLongLong())}, place.roomRows), 0);
 }
+
+TEST(GuestList, DefaultOrderIsKnownWhateverItsSpacing)
+{
+    struct Case {
+        const char *order;
+        bool isDefault;
+    } cases[] = {{"DURUM DESC,ODANO", true}, {" durum desc, odano ", true}, {"ADI", false}, {"DURUM,ODANO", false}, {"", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(GuestList::isDefaultOrder(c.order), c.isDefault) << c.order;
+}
