@@ -13,6 +13,7 @@
 #include "app/cardpanel.h"
 #include "app/stationforms.h"
 #include "app/tfmain.h"
+#include "console/guestlist.h"
 #include "database/tkorvanedb.h"
 #include "datamodule/connectionsettings.h"
 #include "datamodule/tfsdm.h"
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -196,13 +198,23 @@ void BM_ConsoleNameFilter(benchmark::State &s) { consoleFilter(s, filterOn("ADI"
 // "%" lists every guest: the broad filter. Memory is read after the program has been idle a while
 // (the background reading has had its chance), before anything scrolls.
 double g_broadGrowthMb = 0;
+double g_countSeconds = 0;
+QString g_counter;
 void BM_ConsoleBroadFilter(benchmark::State &state)
 {
     GapScope gaps("BroadFilter");
     for (auto _ : state) {
         idle(200);
         const double before = residentMb();
+        QElapsedTimer sinceFilter;
+        sinceFilter.start();
         state.SetIterationTime(timeToPaint(consoleViewport(), [] { g_console->listGrid()->setFilter(filterOn("ADI", "%"), true); }));
+        // The record counter's true total, counted in the background.
+        while (g_console->listDataSet()->KnownCount() < 0 && sinceFilter.elapsed() < 60000)
+            idle(5);
+        g_countSeconds = qMax(g_countSeconds, sinceFilter.elapsed() / 1000.0);
+        idle(300);   // the form looks at the counter every 250 ms
+        g_counter = g_console->recordCounter()->text();
         idle(2000);
         g_broadGrowthMb = qMax(g_broadGrowthMb, residentMb() - before);
         // Scrolls ten screens down, as a person does.
@@ -253,7 +265,23 @@ void BM_ConsoleHeaderSort(benchmark::State &state)
         state.SetIterationTime(
             timeToPaint(consoleViewport(), [] { g_console->listGrid()->setSortColumns({GridSortColumn{QStringLiteral("ADI"), false}}, true); }));
         idle(100);
-        g_console->listGrid()->setSortColumns({GridSortColumn{QStringLiteral("DURUM"), true}, GridSortColumn{QStringLiteral("ODANO"), false}}, true);
+        // Back to the list's own order (status is no column of the grid, so no header gives it).
+        g_console->listDataSet()->eOrder = GuestList::order();
+        g_console->reopenGuestList();
+        idle(100);
+    }
+}
+
+// A reservation request for the last reservation of the last room: beyond the capped list, so the
+// list starts again at the reservation's place.
+qint64 g_deep = 0;
+void BM_ConsoleRequestDeep(benchmark::State &state)
+{
+    GapScope gaps("RequestDeep");
+    for (auto _ : state) {
+        state.SetIterationTime(timeToPaint(consoleViewport(), [] { g_console->showReservation(g_deep); }));
+        if (g_console->currentGuest().KNO != g_deep)
+            state.SkipWithError("the request did not select the reservation");
         idle(100);
     }
 }
@@ -269,6 +297,7 @@ CONSOLE_BENCH(BM_BareBroad);
 CONSOLE_BENCH(BM_ConsoleBroadFilter);
 CONSOLE_BENCH(BM_ConsoleRequest);
 CONSOLE_BENCH(BM_ConsoleCardWrite);
+CONSOLE_BENCH(BM_ConsoleRequestDeep);
 CONSOLE_BENCH(BM_ConsoleHeaderSort);
 
 } // namespace
@@ -322,8 +351,12 @@ int main(int argc, char **argv)
     // The row of the capped list near its end, read once to pick the reservation.
     console.listDataSet()->FetchTo(899);
     g_requested = console.listDataSet()->ValueAt(899, console.listDataSet()->FieldIndex(QStringLiteral("KNO"))).toLongLong();
-    std::printf("capped: %s\nroom:   %s\nrequest: reservation %lld\n", qPrintable(g_capped), qPrintable(g_room),
-                g_requested);
+    QSqlQuery deep(dm.DB->database());
+    deep.exec(QStringLiteral("SELECT KNO FROM VWFO_REZKISI WHERE DURUM='R' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) AND ODANO="
+                             "(SELECT MAX(ODANO) FROM RES WHERE DURUM='R') ORDER BY KNO DESC LIMIT 1"));
+    g_deep = deep.next() ? deep.value(0).toLongLong() : 0;
+    std::printf("capped: %s\nroom:   %s\nrequest: reservation %lld; beyond the cap: %lld\n", qPrintable(g_capped),
+                qPrintable(g_room), g_requested, g_deep);
     QSqlQuery keys(dm.DB->database());
     keys.exec(QStringLiteral("SELECT COUNT(*) FROM ANAHTARLOG"));
     keys.next();
@@ -333,7 +366,7 @@ int main(int argc, char **argv)
     RunBenchmarks(argc, argv, [&](const RatioReporter &r) {
         for (const char *name : {"BM_BareCapped", "BM_ConsoleReopen", "BM_BareRoom", "BM_ConsoleRoomFilter", "BM_BareName",
                                  "BM_ConsoleNameFilter", "BM_BareBroad", "BM_ConsoleBroadFilter", "BM_ConsoleRequest",
-                                 "BM_ConsoleCardWrite", "BM_ConsoleHeaderSort"})
+                                 "BM_ConsoleCardWrite", "BM_ConsoleHeaderSort", "BM_ConsoleRequestDeep"})
             std::printf("TIME %-24s %8.3f s (best of 5)\n", name, r.time(name) / 1e9);
         r.printRatio("console list reopen / QTableView", "BM_ConsoleReopen", "BM_BareCapped", 1.5);
         r.printRatio("room filter / QTableView", "BM_ConsoleRoomFilter", "BM_BareRoom", 1.5);
@@ -346,6 +379,8 @@ int main(int argc, char **argv)
     std::printf("keys written: %d (5 asked)\n", after.value(0).toInt() - g_keysBefore);
     std::printf("MEMORY broad filter, until scrolled: +%.1f MB (goal <= 50); process %.0f MB (anonymous) at start\n", g_broadGrowthMb,
                 startMb);
+    std::printf("COUNT broad filter: counter \"%s\" %.2f s after the filter (counted in the background)\n",
+                qPrintable(g_counter), g_countSeconds);
     for (const auto &gap : g_gapOf)
         std::printf("GAP %-16s longest event-loop gap %5lld ms (goal <= 100)\n", gap.first.c_str(), gap.second);
     g_console = nullptr;

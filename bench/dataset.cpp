@@ -1,6 +1,7 @@
 // The query-building dataset against plain Qt SQL on the same database in the same run:
 //  1. opening a list of 100 000 reservations and reading its first 100 rows through the item model,
-//     against QSqlQueryModel on the same SELECT (goal: ratio at most 1.5);
+//     and the rows the open list then reads while idle (CPU time of the interface thread), against
+//     QSqlQueryModel reading the first 100 rows of the same SELECT (goal: ratio at most 1.5);
 //  2. posting 10 000 edits with auditing on, against the same UPDATE and INSERT INTO LOG statements
 //     run by QSqlQuery (goal: ratio at most 2.0).
 #include "ratioreporter.h"
@@ -53,6 +54,10 @@ void BM_OpenList_TDDSet(benchmark::State &state)
             return;
         }
         benchmark::DoNotOptimize(readFirstRows(model));
+        // The rest of what an open list reads while the program is idle (up to its idle limit) is
+        // paid on the same thread: it counts.
+        while (!ds.AllFetched() && ds.FetchedCount() < TDDSet::IdleReadRows)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 

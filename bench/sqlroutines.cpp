@@ -1,9 +1,10 @@
-// ExecSql and SqlLookup against plain QSqlQuery doing the same work on the same database, and the
-// parameter cache's hit rate.
+// ExecSql and SqlLookup, signed in as the first user, against plain QSqlQuery doing the same work on
+// the same database, and the parameter cache's hit rate.
 #include "benchhome.h"
 
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
+#include "security/login.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -67,6 +68,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BenchHome home;
     g_home = &home;
+    // Signed in as the first user, as at the desk: the routines then run the statement hooks of a
+    // signed-in user (the trace of the high rights levels among them).
+    LoginService login;
+    login.prepare();
+    if (!login.signIn(QStringLiteral("S"), QString(), QString()).ok) {
+        std::fprintf(stderr, "cannot sign in as S\n");
+        return 1;
+    }
     return RunBenchmarks(argc, argv, [](const RatioReporter &r) {
         r.printRatio("ExecSql INSERT / QSqlQuery", "BM_ExecSqlInsert/min_time:0.200/repeats:5", "BM_QSqlQueryInsert/min_time:0.200/repeats:5", 1.3);
         r.printRatio("SqlLookup / QSqlQuery", "BM_SqlLookup/min_time:0.200/repeats:5", "BM_QSqlQueryLookup/min_time:0.200/repeats:5", 1.3);

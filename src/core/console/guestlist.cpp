@@ -21,6 +21,18 @@ QString GuestList::order()
     return QStringLiteral("DURUM DESC,ODANO");
 }
 
+bool GuestList::isDefaultOrder(const QString &orderText)
+{
+    const auto plain = [](const QString &text) {
+        QString out;
+        for (const QChar c : text)
+            if (!c.isSpace())
+                out += c.toUpper();
+        return out;
+    };
+    return plain(orderText) == plain(order());
+}
+
 QString GuestList::filter(bool reservations, bool inHouse)
 {
     QString statuses = SqlQuote(QStringLiteral("Z"));
@@ -40,6 +52,44 @@ void GuestList::configure(TDDSet &dataset, bool reservations, bool inHouse)
     // The default order; a header sort chosen by the operator stays.
     if (dataset.eOrder.isEmpty())
         dataset.eOrder = order();
+}
+
+GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber)
+{
+    Place place;
+    // The list's own statement, narrowed to the reservation: the keyed guest index finds it at once.
+    TDDSet probe(list.Connection());
+    probe.eTableName = list.eTableName;
+    probe.eFilterUser = list.eFilterUser;
+    probe.eFilterSube = list.eFilterSube;
+    probe.eFilterOptions = list.eFilterOptions & ~TDDSet::FilterOptions(TDDSet::foNotUseFilter);
+    const QString own = list.eFilterOptions.testFlag(TDDSet::foNotUseFilter) || list.eFilter.trimmed().isEmpty()
+                            ? QString()
+                            : QLatin1Char('(') + list.eFilter + QStringLiteral(") AND ");
+    probe.eFilter = own + QStringLiteral("KNO=") + QString::number(reservationNumber);
+    probe.eColumns = QStringLiteral("DURUM,ODANO");
+    probe.eTop = QStringLiteral("1");
+    if (!probe.Open() || probe.IsEmpty())
+        return place;
+    place.status = probe.FieldByName(QStringLiteral("DURUM")).toString();
+    place.room = probe.FieldByName(QStringLiteral("ODANO")).toString();
+    probe.Close();
+    probe.eFilter = own + QStringLiteral("DURUM=") + SqlQuote(place.status) + QStringLiteral(" AND ODANO=") + SqlQuote(place.room);
+    probe.eColumns = QStringLiteral("COUNT(*) AS N");
+    probe.eTop.clear();
+    if (!probe.Open() || probe.IsEmpty())
+        return place;
+    place.roomRows = probe.Value(0).toInt();
+    place.found = place.roomRows > 0;
+    return place;
+}
+
+QString GuestList::startFilter(const Place &place)
+{
+    // Statuses run from the highest down, rooms up.
+    const QString status = SqlQuote(place.status);
+    return QStringLiteral("(DURUM<") + status + QStringLiteral(" OR (DURUM=") + status + QStringLiteral(" AND ODANO>=")
+           + SqlQuote(place.room) + QStringLiteral("))");
 }
 
 bool GuestList::isInHouse(qint64 reservationNumber)

@@ -8,10 +8,27 @@ namespace GuestList {
 QString table();      // "VWFO_REZKISI"
 QString columns();
 QString order();      // reservations before in-house stays, then by room
+// Whether an order text is that default order (blanks and letter case aside).
+bool isDefaultOrder(const QString &orderText);
 // " DURUM IN('Z'[,'R'][,'I']) AND …": 'Z' keeps the list non-empty and matches no row.
 QString filter(bool reservations, bool inHouse);
 // Sets a dataset's properties for the next opening (the order only when it has none).
 void configure(TDDSet &dataset, bool reservations, bool inHouse);
+
+// Where a reservation's first guest row stands in a list of the guest view in its default order:
+// the status and room of the reservation and how many rows of the list share both. Not found when
+// the list's statement (its filters included) holds no row of the reservation.
+struct Place {
+    bool found = false;
+    QString status;
+    QString room;
+    int roomRows = 0;
+};
+Place placeOf(const TDDSet &list, qint64 reservationNumber);
+// The condition that starts a list in the default order at a place: the rows of its status from
+// its room on, and every row of a later status. The room's rows come in no fixed order, so the
+// reservation is among the first roomRows rows.
+QString startFilter(const Place &place);
 
 // The reservation's status for a request: "I" checks "Konaklayanlar".
 bool isInHouse(qint64 reservationNumber);

@@ -1,9 +1,11 @@
 #include "tddset.h"
+#include "database/sqldialect.h"
 #include "database/tkorvanedb.h"
 #include "services/services.h"
 #include "dialogs/userdialogs.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -18,6 +20,7 @@ TDDSet::TDDSet(TKorvaneDB *connection, const QString &name) : m_name(name), m_co
 
 TDDSet::~TDDSet()
 {
+    stopCounting();
     m_query.reset();
     notify([this](TDDSetObserver *o) { o->dataSetDestroyed(*this); });
 }
@@ -43,16 +46,9 @@ bool TDDSet::attachConnection()
     return true;
 }
 
-QString TDDSet::ComposeSelect() const
+QString TDDSet::composeTableAndWhere() const
 {
-    const QString table = eTableName.size() <= 30 ? QLatin1Char('[') + eTableName + QLatin1Char(']') : eTableName;
-    const QString head = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
-    QString rest;
-    if (!eColumns.isEmpty())
-        rest = eColumns + QStringLiteral(" FROM ") + table;
-    else
-        rest = QStringLiteral(" * FROM ") + table;
-
+    QString rest = eTableName.size() <= 30 ? QLatin1Char('[') + eTableName + QLatin1Char(']') : eTableName;
     QString w;
     if (!eFilter.trimmed().isEmpty() && !eFilterOptions.testFlag(foNotUseFilter))
         w = QStringLiteral(" (") + eFilter + QStringLiteral(") ");
@@ -67,6 +63,14 @@ QString TDDSet::ComposeSelect() const
     add(eFilterSube, eFilterOptions.testFlag(foNotUseSubeFilter));
     if (!w.trimmed().isEmpty())
         rest += QStringLiteral(" WHERE (") + w + QLatin1Char(')');
+    return rest;
+}
+
+QString TDDSet::ComposeSelect() const
+{
+    const QString head = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    QString rest = (eColumns.isEmpty() ? QStringLiteral(" * FROM ") : eColumns + QStringLiteral(" FROM "))
+                   + composeTableAndWhere();
     if (!eOrder.isEmpty())
         rest += QStringLiteral(" ORDER BY ") + eOrder + QLatin1Char(' ');
 
@@ -74,6 +78,15 @@ QString TDDSet::ComposeSelect() const
     const SqlDialect &dialect = db ? db->dialect() : SqlDialect::forKind(DatabaseKind::SqlServer);
     // With no column list SQL Server's text reads "SELECT TOP n  * FROM"; the blank before "*" stays.
     return dialect.limitSelect(head, eTop, rest);
+}
+
+QString TDDSet::ComposeCount() const
+{
+    if (!eDistinct)
+        return QStringLiteral("SELECT COUNT(*) FROM ") + composeTableAndWhere();
+    const QString columns = eColumns.isEmpty() ? QStringLiteral("*") : eColumns;
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") + columns + QStringLiteral(" FROM ")
+           + composeTableAndWhere() + QStringLiteral(") AS C");
 }
 
 QString TDDSet::TableNameFind() const
@@ -265,10 +278,12 @@ bool TDDSet::Open(QString *error)
     if (!attachConnection())
         return fail(QStringLiteral("No connection"));
     TKorvaneDB *db = m_connection;
+    m_composed = false;
     if (CommandText.isEmpty()) {
         if (eTableName.isEmpty())
             return fail(QStringLiteral("CommandText does not return a result set"));
         CommandText = ComposeSelect();
+        m_composed = true;
     }
     QString err;
     QSqlDatabase qdb = m_pagedRead ? db->readDatabase(&err) : db->database(&err);
@@ -305,6 +320,7 @@ void TDDSet::Close()
     const bool wasActive = Active();
     if (m_state == State::Edit || m_state == State::Insert)
         Cancel();
+    stopCounting();
     m_query.reset();
     m_rows.clear();
     m_buffer.clear();
@@ -355,9 +371,97 @@ void TDDSet::idleFetch()
     FetchWithin(goal, ReadSliceMs);
     if (m_rows.size() > before)
         notify([this](TDDSetObserver *o) { o->rowsFetched(*this); });
-    // Stops at the read-ahead; Want starts it again.
+    // Stops at the read-ahead; Want starts it again. A result that goes on is counted meanwhile.
     if (Active() && m_rows.size() <= goal)
         scheduleIdleFetch();
+    else if (Active() && !m_exhausted)
+        startCounting();
+}
+
+int TDDSet::KnownCount() const
+{
+    if (!Active())
+        return 0;
+    if (m_exhausted)
+        return m_rows.size();
+    return m_counted < 0 ? -1 : qMax(m_rows.size(), m_counted + m_rowDelta);
+}
+
+void TDDSet::startCounting()
+{
+    if (m_counter || !m_composed || m_counted >= 0 || !m_connection || !QCoreApplication::instance())
+        return;
+    QString sql = ComposeCount();
+    const QSqlDatabase main = m_connection->database();
+    if (!main.isOpen())
+        return;
+    sql = m_connection->driverSql(sql);
+    const int cap = eTop.trimmed().toInt();
+    // A connection of the worker's own: Qt connections belong to the thread that opened them.
+    const QString driver = main.driverName(), database = main.databaseName(), options = main.connectOptions(),
+                  host = main.hostName(), user = main.userName(), password = main.password();
+    const int port = main.port();
+    const std::weak_ptr<int> ticket = m_openTicket;
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    m_stopCount = stop;
+    static std::atomic_int serial{0};
+    const QString name = QStringLiteral("kartbas-count-%1").arg(++serial);
+    m_counter.reset(new std::thread([=] {
+        int counted = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+            db.setDatabaseName(database);
+            db.setConnectOptions(options);
+            db.setHostName(host);
+            db.setUserName(user);
+            db.setPassword(password);
+            db.setPort(port);
+            if (db.open()) {
+                if (driver == QLatin1String("QSQLITE")) {
+                    RegisterSqlServerFunctions(db);
+                    // Mapped, as the list's own reader: a count walks the pages of a million rows.
+                    QSqlQuery(db).exec(QStringLiteral("PRAGMA mmap_size=1073741824"));
+                    const QVariant v = db.driver()->handle();
+                    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+                        if (sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data()))
+                            sqlite3_progress_handler(
+                                handle, 1000, [](void *flag) { return static_cast<std::atomic_bool *>(flag)->load() ? 1 : 0; },
+                                stop.get());
+                }
+                QSqlQuery q(db);
+                if (q.exec(sql) && q.next() && !stop->load()) {
+                    counted = q.value(0).toInt();
+                    if (cap > 0)
+                        counted = qMin(counted, cap);
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (counted < 0 || stop->load())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, ticket, stop, counted] {
+                // The dataset closed or opened again meanwhile: the count is not of its result.
+                if (ticket.expired() || stop->load())
+                    return;
+                m_counted = counted;
+                notify([this](TDDSetObserver *o) { o->rowsFetched(*this); });
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void TDDSet::stopCounting()
+{
+    if (m_stopCount)
+        m_stopCount->store(true);
+    if (m_counter && m_counter->joinable())
+        m_counter->join();
+    m_counter.reset();
+    m_stopCount.reset();
+    m_counted = -1;
+    m_rowDelta = 0;
 }
 
 void TDDSet::Want(int row)

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QSqlQuery;
@@ -112,6 +114,8 @@ public:
 
     // The SELECT composed from the properties, in the connection's dialect.
     QString ComposeSelect() const;
+    // The count of the rows that SELECT gives, without its order.
+    QString ComposeCount() const;
     // eTableName, or the name after "FROM " in the command text.
     QString TableNameFind() const;
 
@@ -128,6 +132,11 @@ public:
     int RecordCount();
     // Rows read so far, and whether the result has been read to its end.
     int FetchedCount() const { return m_rows.size(); }
+    // The number of rows of the result without reading them: all rows once read to the end; for a
+    // long paged result whose reading stopped at its read-ahead, a count of the composed statement
+    // made on a connection of its own in the background (-1 until it is there, and for a command
+    // text given by hand).
+    int KnownCount() const;
     bool AllFetched() const { return m_exhausted; }
     // Reads rows until "row" is available; false when the result has fewer rows.
     bool FetchTo(int row) { return fetchTo(row); }
@@ -229,6 +238,9 @@ private:
     void scheduleIdleFetch(int delayMs = 0);
     void idleFetch();
     void loadTableInfo();
+    QString composeTableAndWhere() const;
+    void startCounting();
+    void stopCounting();
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<TField>> m_fieldList;
@@ -247,6 +259,13 @@ private:
     std::vector<TDDSetObserver *> m_observers;
     // Lets idle-time reading see whether the dataset and its open are still the same.
     std::shared_ptr<int> m_openTicket;
+    bool m_composed = false;
+    // The background count: its result, the rows this dataset added (+) or deleted (-) since it
+    // opened, and the thread with the flag that stops it.
+    int m_counted = -1;
+    int m_rowDelta = 0;
+    std::unique_ptr<std::thread> m_counter;
+    std::shared_ptr<std::atomic_bool> m_stopCount;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDDSet::FilterOptions)

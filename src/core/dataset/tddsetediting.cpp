@@ -70,6 +70,7 @@ bool TDDSet::Insert()
     const int at = qBound(0, m_row, m_rows.size());
     const int n = FieldCount();
     m_rows.insert(at, QVector<QVariant>(n));
+    ++m_rowDelta;
     m_row = at;
     m_buffer = QVector<QVariant>(n);
     m_set = QVector<bool>(n, false);
@@ -306,6 +307,7 @@ void TDDSet::Cancel()
     leaveEdit();
     if (inserting) {
         m_rows.remove(row);
+        --m_rowDelta;
         notify([this, row](TDDSetObserver *o) { o->rowRemoved(*this, row); });
         if (!fetchTo(m_row) && m_row > 0)
             --m_row;
@@ -339,6 +341,7 @@ bool TDDSet::Delete()
     writeAudit(AuditKind::Delete);
     const int row = m_row;
     m_rows.remove(row);
+    --m_rowDelta;
     notify([this, row](TDDSetObserver *o) { o->rowRemoved(*this, row); });
     if (!fetchTo(m_row) && m_row > 0)
         --m_row;

@@ -42,7 +42,10 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     connect(Cards, &CardPanel::readCard, this, &TFMain::SpeedButton2Click);
     connect(Cards, &CardPanel::eraseCard, this, &TFMain::SpeedButton3Click);
     connect(Cards, &CardPanel::clearCardNumber, this, &TFMain::cxButton1Click);
-    connect(Cards, &CardPanel::statusChanged, this, &TFMain::reopenGuestList);
+    connect(Cards, &CardPanel::statusChanged, this, [this] {
+        m_start = GuestList::Place();
+        reopenGuestList();
+    });
     connect(Cards, &CardPanel::rackChanged, this, &TFMain::cbRackClick);
     connect(this, &TFStdDev::dataStateChanged, this, &TFMain::showCurrentGuest);
     // A click on the row the list already stands on moves no record but chooses that guest.
@@ -121,6 +124,15 @@ void TFMain::FormCreate()
 void TFMain::tDBGBeforeOpen()
 {
     GuestList::configure(*tDBG, Cards->cbRez->isChecked(), Cards->cbCin->isChecked());
+    if (!m_start.found)
+        return;
+    if (tDBG->eFilterUser != m_startUserFilter || !GuestList::isDefaultOrder(tDBG->eOrder)) {
+        m_start = GuestList::Place();
+        return;
+    }
+    // Uncapped: the reservation may lie deep among its room's rows; the list is read as it scrolls.
+    tDBG->eFilter += QStringLiteral(" AND ") + GuestList::startFilter(m_start);
+    tDBG->eTop.clear();
 }
 
 void TFMain::formShow()
@@ -356,6 +368,7 @@ void TFMain::showReservation(qint64 reservationNumber)
     if (!IsSignedIn())
         return;
     Cards->cbCin->setChecked(GuestList::isInHouse(reservationNumber));
+    m_start = GuestList::Place();
     reopenGuestList();
     if (isMinimized())
         showNormal();
@@ -364,7 +377,17 @@ void TFMain::showReservation(qint64 reservationNumber)
     // The first row of the reservation, read up to it (not the whole list); without one the list
     // stays where the reopening left it.
     const int kno = tDBG->FieldIndex(QStringLiteral("KNO"));
-    const int row = kno >= 0 ? tDBG->FindRow({kno}, {QVariant(reservationNumber)}) : -1;
+    int row = kno >= 0 ? tDBG->FindRow({kno}, {QVariant(reservationNumber)}) : -1;
+    if (row < 0 && kno >= 0 && tDBG->Active() && GuestList::isDefaultOrder(tDBG->eOrder)) {
+        // Beyond the capped list or the rows a search reads: the list again, from the reservation's place.
+        const GuestList::Place place = GuestList::placeOf(*tDBG, reservationNumber);
+        if (place.found) {
+            m_start = place;
+            m_startUserFilter = tDBG->eFilterUser;
+            reopenGuestList();
+            row = tDBG->FindRow({kno}, {QVariant(reservationNumber)}, place.roomRows);
+        }
+    }
     if (row >= 0)
         DBG->setCurrentRow(row);
     showCurrentGuest();

@@ -2,6 +2,7 @@
 #include "stdforms/tfstddev.h"
 
 #include "cards/cardoperations.h"
+#include "console/guestlist.h"
 #include "console/reservationrequests.h"
 #include "services/services.h"
 
@@ -103,6 +104,10 @@ private:
     std::unique_ptr<ScopedService<FormTabHost>> m_tabHost;
     ReservationRequestServer m_requests;
     GuestKey m_chosen;
+    // A reservation asked for beyond the rows the list reads: the list starts at its place until the
+    // status boxes, the grid filter or the order change.
+    GuestList::Place m_start;
+    QString m_startUserFilter;
     bool m_restoring = false;
     bool m_endRequested = false;
 };

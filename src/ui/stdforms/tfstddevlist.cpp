@@ -244,11 +244,12 @@ void TFStdDev::RecordNoShow()
         return;
     }
     const bool inserting = ds.state() == TDDSet::State::Insert;
-    // Rows still being read while idle are counted when they arrive.
-    int count = ds.AllFetched() ? ds.RecordCount() : ds.FetchedCount();
+    // A long list's own count once it is known; until then the rows read so far.
+    const int known = ds.KnownCount();
+    int count = known >= 0 ? known : ds.FetchedCount();
+    m_lastCounterCount = count;
     if (inserting)
         --count;
-    m_lastCounterCount = ds.FetchedCount();
     mnuRecInfo->setText(RecordCounterText(true, ds.RecNo(), count, inserting));
 }
 
@@ -281,7 +282,7 @@ void TFStdDev::updateActions()
     const bool more = active && !empty && ds.FetchTo(row + 1);
     ASonraki->setEnabled(more);
     ASonKayit->setEnabled(more);
-    if (active && ds.FetchedCount() != m_lastCounterCount)
+    if (active && (ds.KnownCount() >= 0 ? ds.KnownCount() : ds.FetchedCount()) != m_lastCounterCount)
         RecordNoShow();
 }
 

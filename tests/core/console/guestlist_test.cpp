@@ -75,3 +75,51 @@ TEST(GuestList, ComputerSettingsAreThisComputersLockAndEncoderRows)
     }
     SystemNames::setComputerNameOverride("PC1");
 }
+
+// A reservation's place in the list is found through the list's own statement, its filters included.
+TEST(GuestList, PlaceOfAReservationInTheList)
+{
+    TestHome home;
+    EnsureKeyCardObjects();
+    const QString reservation = home.scalar("SELECT KNO FROM RES WHERE DURUM='R' ORDER BY KNO DESC LIMIT 1");
+    const QString inHouse = home.scalar("SELECT KNO FROM RES WHERE DURUM='I' ORDER BY KNO DESC LIMIT 1");
+    const QString room = home.scalar("SELECT ODANO FROM RES WHERE KNO=" + reservation);
+    TDDSet list(home.dm()->DB);
+    GuestList::configure(list, true, false);
+    const GuestList::Place place = GuestList::placeOf(list, reservation.toLongLong());
+    ASSERT_TRUE(place.found);
+    EXPECT_EQ(place.status, "R");
+    EXPECT_EQ(place.room, room);
+    EXPECT_EQ(place.roomRows, home.scalar("SELECT COUNT(*) FROM VWFO_REZKISI WHERE DURUM='R' AND ODANO='" + room
+                                          + "' AND ( ODA>0 OR (ODA=0 AND SHARENO>0))").toInt());
+    EXPECT_EQ(GuestList::startFilter(place), "(DURUM<'R' OR (DURUM='R' AND ODANO>='" + room + "'))");
+
+    struct Case {
+        const char *what;
+        QString reservation, userFilter;
+    } absent[] = {{"an in-house stay while only reservations are listed", inHouse, ""},
+                  {"a reservation the grid filter leaves out", reservation, "ODANO<>'" + room + "'"},
+                  {"no such reservation", "999999", ""}};
+    for (const Case &c : absent) {
+        list.eFilterUser = c.userFilter;
+        EXPECT_FALSE(GuestList::placeOf(list, c.reservation.toLongLong()).found) << c.what;
+    }
+
+    // From the place on, the list holds the reservation among its room's rows.
+    list.eFilterUser.clear();
+    list.eFilter += " AND " + GuestList::startFilter(place);
+    list.eOrder = GuestList::order();
+    ASSERT_TRUE(list.Open()) << list.LastError().toStdString();
+    EXPECT_EQ(list.FieldByName("ODANO").toString(), room);
+    EXPECT_GE(list.FindRow({list.FieldIndex("KNO")}, {QVariant(reservation.toLongLong())}, place.roomRows), 0);
+}
+
+TEST(GuestList, DefaultOrderIsKnownWhateverItsSpacing)
+{
+    struct Case {
+        const char *order;
+        bool isDefault;
+    } cases[] = {{"DURUM DESC,ODANO", true}, {" durum desc, odano ", true}, {"ADI", false}, {"DURUM,ODANO", false}, {"", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(GuestList::isDefaultOrder(c.order), c.isDefault) << c.order;
+}

@@ -302,3 +302,64 @@ TEST(ConsoleGuest, AWriteDuringBackgroundReadingKeepsTheGuest)
     EXPECT_EQ(QString::number(now.KNO) + "/" + QString::number(now.SIRA), chosen);
     EXPECT_EQ(home.console->listGrid()->currentRow(), list.RecNo());
 }
+
+// A reservation asked for beyond the rows of the capped list: the list starts again at its place
+// (its status, from its room on, uncapped) with its first guest row selected, keeps that place when a
+// card is written, and shows the whole list again when a status box changes.
+TEST(ConsoleGuest, AReservationBeyondTheCappedListIsFoundAndSelected)
+{
+    ConsoleHome home;
+    QString error;
+    ASSERT_EQ(AddDemoReservations(*home.dm()->DB, 3000, &error), 3000) << error.toStdString();
+    home.console->ensureCreated();
+    home.console->resize(1100, 720);
+    home.console->show();
+    QCoreApplication::processEvents();
+    TDDSet &list = *home.console->listDataSet();
+    DataGrid *grid = home.console->listGrid();
+    const QString listed = "FROM VWFO_REZKISI WHERE IFNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ";
+    const QString firstRoom = home.scalar("SELECT MIN(ODANO) " + listed + "AND DURUM='R'");
+    ASSERT_EQ(grid->cellText(0, "ODANO"), firstRoom);
+    ASSERT_EQ(list.RecordCount(), 1000) << "the capped list";
+    ASSERT_LT(home.scalar("SELECT COUNT(*) " + listed + "AND DURUM='R'").toInt(), TDDSet::IdleReadRows);
+
+    struct Case {
+        const char *what;
+        QString reservation;
+        bool inHouse;
+    } cases[] = {
+        {"the last reservation of the last room",
+         home.scalar("SELECT KNO " + listed + "AND DURUM='R' ORDER BY ODANO DESC, KNO DESC LIMIT 1"), false},
+        {"an in-house stay after all reservations",
+         home.scalar("SELECT KNO " + listed + "AND DURUM='I' ORDER BY ODANO DESC, KNO DESC LIMIT 1"), true},
+    };
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.reservation.isEmpty()) << c.what;
+        home.console->showReservation(c.reservation.toLongLong());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(home.console->Cards->cbCin->isChecked(), c.inHouse) << c.what;
+        EXPECT_TRUE(home.console->Cards->cbRez->isChecked()) << c.what;
+        const GuestRow guest = home.console->currentGuest();
+        EXPECT_EQ(QString::number(guest.KNO), c.reservation) << c.what;
+        const int row = grid->currentRow();
+        ASSERT_GE(row, 0) << c.what;
+        EXPECT_EQ(grid->cellText(row, "KNO"), c.reservation) << c.what;
+        EXPECT_EQ(grid->cellText(row, "SIRA"), "1") << c.what << ": the reservation's first guest";
+        const QString room = home.scalar("SELECT ODANO FROM RES WHERE KNO=" + c.reservation);
+        EXPECT_EQ(grid->cellText(0, "ODANO"), room) << c.what << ": the list starts at the reservation's room";
+    }
+
+    // A card written for it keeps the list at its place and the guest selected.
+    const QString reservation = cases[1].reservation;
+    home.dialogs().clear();
+    home.console->Cards->SpeedButton1->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QString::number(home.console->currentGuest().KNO), reservation);
+    EXPECT_FALSE(home.scalar("SELECT MKARTNO FROM REZKISI WHERE KNO=" + reservation + " AND SIRA=1").isEmpty());
+
+    // A status box: the whole list again, capped, from its first room.
+    home.console->Cards->cbCin->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->cellText(0, "ODANO"), firstRoom);
+    EXPECT_EQ(list.RecordCount(), 1000);
+}

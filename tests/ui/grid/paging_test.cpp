@@ -178,3 +178,37 @@ TEST(GridPaging, AFilterChangedWhileRowsAreReadShowsOnlyTheNewRows)
     EXPECT_EQ(l.model.rowCount(), 100000 / 7);
     EXPECT_EQ(l.grid->cellText(l.model.rowCount() - 1, "NO"), "99995");
 }
+
+// A long list that stopped reading still counts all its rows, in the background and on a connection
+// of its own; a list opened again is counted again.
+TEST(GridPaging, ALongListKnowsItsCountWithoutReadingItsRows)
+{
+    LongList l;
+    const auto counted = [&l] {
+        QElapsedTimer t;
+        t.start();
+        while (l.list.KnownCount() < 0 && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return l.list.KnownCount();
+    };
+    ASSERT_TRUE(l.list.Open());
+    EXPECT_EQ(l.list.KnownCount(), -1) << "unknown until counted";
+    EXPECT_EQ(counted(), 100000);
+    EXPECT_FALSE(l.list.AllFetched());
+    EXPECT_LT(l.list.FetchedCount(), 100000);
+
+    l.list.eFilterUser = "NO % 7 = 0";
+    ASSERT_TRUE(ReopenDataSet(l.list));
+    EXPECT_EQ(l.list.KnownCount(), -1) << "the count of the earlier statement is gone";
+    EXPECT_EQ(counted(), 100000 / 7);
+    l.grid->fetchAll();
+    EXPECT_EQ(l.list.KnownCount(), l.model.rowCount());
+
+    l.list.Close();
+    l.list.eFilterUser.clear();
+    l.list.CommandText = "SELECT NO, ADI FROM T WHERE NO > 5 ORDER BY NO";
+    ASSERT_TRUE(l.list.Open());
+    l.idle(500);
+    ASSERT_FALSE(l.list.AllFetched());
+    EXPECT_EQ(l.list.KnownCount(), -1) << "a statement given by hand is not counted";
+}
