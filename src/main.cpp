@@ -5,11 +5,13 @@
 #include "app/uiprobe.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
+#include "translation/formtranslation.h"
 
 #include "datamodule/connectionsettings.h"
 #include "datamodule/databaseselection.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/tfsdm.h"
+#include "language/tabletranslator.h"
 #include "security/login.h"
 #include "services/services.h"
 #include "util/programfolder.h"
@@ -63,6 +65,8 @@ int main(int argc, char **argv)
     services.provide<DatabaseSelectionDialog>(std::make_shared<SelectionDialog>());
     services.provide<ProgramEnd>(std::make_shared<ExitProgram>());
     services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());
+    services.provide<Translator>(std::make_shared<TableTranslator>());
+    services.provide<FormTranslation>(std::make_shared<StationFormTranslation>());
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;

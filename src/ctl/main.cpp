@@ -7,6 +7,7 @@
 #include "datamodule/connectionsettings.h"
 #include "datamodule/tfsdm.h"
 #include "dialogs/userdialogs.h"
+#include "language/tabletranslator.h"
 #include "util/programfolder.h"
 
 #include <sys/stat.h>
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
     dialogs.setDefaultAnswer(ctx.yes);
     Services services;
     services.provideUnowned<UserDialogs>(dialogs);
+    services.provide<Translator>(std::make_shared<TableTranslator>());
 
     // The longest registered command that the words begin with.
     QString found;

@@ -7,7 +7,7 @@ set(rank_dialogs 0)
 set(rank_database 1)
 set(rank_script 1)
 set(rank_dataset 2)
-foreach(folder datamodule security grid stdforms cards console)
+foreach(folder datamodule security grid stdforms cards console language)
   set(rank_${folder} 3)
 endforeach()
 

@@ -106,11 +106,7 @@ QString LoginService::userLanguage(const QString &userCode) const
 
 void LoginService::applyLanguage(const QString &code)
 {
-    QString c = code.trimmed();
-    if (c.isEmpty() || c.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0
-        || c.compare(QLatin1String("TR"), Qt::CaseInsensitive) == 0)
-        c = QStringLiteral("tr");
-    Translation::setCurrentLanguage(c);
+    Translation::setCurrentLanguage(code);
     if (TFSDM *dm = TFSDM::instance())
         dm->DB->eUserLang = Translation::currentLanguage();
 }

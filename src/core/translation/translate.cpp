@@ -9,9 +9,24 @@ QString Translation::currentLanguage()
     return g_language.isEmpty() ? QStringLiteral("tr") : g_language;
 }
 
+QString Translation::normalisedLanguage(const QString &code)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty() || c.compare(QLatin1String("TURKISH"), Qt::CaseInsensitive) == 0
+        || c.compare(QLatin1String("TR"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("tr");
+    // Other codes stay as picked: the translation rows are stored under "EN", not "en".
+    return c;
+}
+
 void Translation::setCurrentLanguage(const QString &code)
 {
-    g_language = code.trimmed().isEmpty() ? QStringLiteral("tr") : code.trimmed().toLower();
+    g_language = normalisedLanguage(code);
+}
+
+bool Translation::isTurkish(const QString &code)
+{
+    return code.isEmpty() || code.compare(QLatin1String("TR"), Qt::CaseInsensitive) == 0;
 }
 
 bool Translation::active()
@@ -21,6 +36,6 @@ bool Translation::active()
 
 QString Translate(const QString &text)
 {
-    Translator *translator = Translation::active() ? service<Translator>() : nullptr;
+    Translator *translator = Translation::isTurkish(Translation::currentLanguage()) ? nullptr : service<Translator>();
     return translator ? translator->translate(text) : text;
 }

@@ -11,11 +11,14 @@ public:
     virtual QString translate(const QString &turkish) = 0;
 };
 
-// The current language.
+// The current language, set at sign-in: empty, "TURKISH" and "TR" (any case) become "tr", every
+// other code stays as picked ("EN").
 namespace Translation {
 QString currentLanguage();                 // "tr" when empty
 void setCurrentLanguage(const QString &code);
-bool active();                             // true when the language is not "tr"
+QString normalisedLanguage(const QString &code);
+bool active();                             // true when the language is not exactly "tr"
+bool isTurkish(const QString &code);       // empty or "TR" in any case: nothing to translate
 } // namespace Translation
 
 // A Turkish text in the current language.

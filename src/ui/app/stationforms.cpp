@@ -11,6 +11,7 @@
 
 #include "stdforms/tfformlist.h"
 #include "stdforms/tflog.h"
+#include "translation/tflangsentd.h"
 
 namespace {
 struct FormListAtRow : FormListOpener {
@@ -34,6 +35,7 @@ void RegisterStationForms()
     r.add(QStringLiteral("TFConfig"), [](QWidget *parent) { return new TFConfig(parent); });
     r.add(QStringLiteral("TFLog"), [](QWidget *parent) { return new TFLog(parent); });
     r.add(QStringLiteral("TFFormList"), [](QWidget *parent) { return new TFFormList(parent); });
+    r.add(QStringLiteral("TFLangSentD"), [](QWidget *parent) { return new TFLangSentD(parent); });
 
     Services &services = Services::current();
     services.provide<FormListOpener>(std::make_shared<FormListAtRow>());

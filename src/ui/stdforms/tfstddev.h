@@ -322,6 +322,8 @@ protected:
     QAction *AListeyiYenile = nullptr;   // F5: the list read again, the current row kept
 
     void translationStep() override;
+    bool isStandardForm() const override { return true; }
+    void setTranslatedCaption(const QString &caption) override;
     void formShow() override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;

@@ -638,6 +638,12 @@ void TFStdDev::setCaptionBar(const QString &text)
     mnuFormCaption->setText(text);
 }
 
+void TFStdDev::setTranslatedCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    setCaptionBar(caption);
+}
+
 void TFStdDev::resizeEvent(QResizeEvent *event)
 {
     TFormML::resizeEvent(event);

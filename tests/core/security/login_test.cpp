@@ -117,15 +117,17 @@ TEST(Login, AuditLabelFollowsItsSwitchAndLanguageRules)
     EXPECT_FALSE(Translation::active());
     EXPECT_EQ(home.dm()->reportFileKinds, QStringList({"RPR", "FR3", "FRF"}));
 
-    for (const char *code : {"TURKISH", "TR", ""}) {
+    for (const char *code : {"TURKISH", "TR", "", "tr", "Tr", "turkish"}) {
         LoginService::applyLanguage(code);
         EXPECT_EQ(Translation::currentLanguage(), "tr") << code;
+        EXPECT_FALSE(Translation::active()) << code;
     }
     home.login.prepare();
     ASSERT_TRUE(home.login.signIn("ALI", "", "EN").ok);
-    EXPECT_EQ(Translation::currentLanguage(), "en");
+    // The code stays as picked: the translation rows are stored under "EN".
+    EXPECT_EQ(Translation::currentLanguage(), "EN");
     EXPECT_TRUE(Translation::active());
-    EXPECT_EQ(home.dm()->DB->eUserLang, "en");
+    EXPECT_EQ(home.dm()->DB->eUserLang, "EN");
     EXPECT_EQ(home.dm()->reportFileKinds, QStringList({"RPR_en", "FR3_en", "FRF_en"}));
     EXPECT_TRUE(QFileInfo(home.path() + "RPR_en").isDir());
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The web translation service (MachineTranslate): an HTTP GET of
+// <base>/ajax/services/language/translate?v=1.0&q=<text>&langpair=<source>|<target>, answered with JSON
+// whose responseData.translatedText is the translation. The base address is the setting "Sistem" /
+// "Ceviri Servisi Adresi" (empty: no service).
+
+// The request's address; the text's UTF-8 bytes percent-encoded.
+QString WebTranslationUrl(const QString &base, const QString &text, const QString &source, const QString &target);
+
+// The translation in a JSON answer, its HTML entities decoded; empty with ok false when the answer
+// holds none.
+QString ParseTranslationAnswer(const QByteArray &body, bool *ok = nullptr);
+
+struct WebTranslationResult {
+    QString translation;   // empty on any failure
+    QString error;         // why, for the status line
+};
+// One request, bounded by the time-outs (seconds).
+WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source, const QString &target,
+                                  long connectSeconds = 5, long totalSeconds = 15);
+
+// MachineTranslate: the service's translation of a Turkish text, or "" when "Use Google Translation" is
+// "0", no service address is set, the text is only "&" and "%", or the service failed (a failure is
+// never taken for a translation).
+QString MachineTranslate(const QString &text, const QString &language);

@@ -1,0 +1,150 @@
+#include "testhome.h"
+
+#include "datamodule/paramstore.h"
+#include "language/machinetranslate.h"
+#include "language/tabletranslator.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+namespace {
+// A translation service on 127.0.0.1: records each request's decoded q and langpair, one line each, and
+// answers by its mode: "json" (the translation "EN:" + q), "500", "silent" (never answers), "text".
+const char kServer[] = R"PY(
+import sys, json, time, urllib.parse
+from http.server import BaseHTTPRequestHandler, HTTPServer
+mode, log = sys.argv[1], sys.argv[2]
+class H(BaseHTTPRequestHandler):
+    def log_message(self, *a): pass
+    def do_GET(self):
+        u = urllib.parse.urlsplit(self.path)
+        q = urllib.parse.parse_qs(u.query, keep_blank_values=True)
+        with open(log, "a", encoding="utf-8") as f:
+            f.write(u.path + "\t" + q.get("q", [""])[0] + "\t" + q.get("langpair", [""])[0] + "\n")
+        if mode == "silent":
+            time.sleep(30); return
+        if mode == "500":
+            self.send_response(500); self.end_headers(); return
+        body = (json.dumps({"responseData": {"translatedText": "EN:" + q.get("q", [""])[0] + " &amp; &#39;x&#39;"},
+                            "responseStatus": 200}) if mode == "json" else "<html>no</html>").encode()
+        self.send_response(200); self.send_header("Content-Length", str(len(body))); self.end_headers()
+        self.wfile.write(body)
+s = HTTPServer(("127.0.0.1", 0), H)
+print(s.server_address[1], flush=True)
+s.serve_forever()
+)PY";
+
+struct TranslationServer {
+    explicit TranslationServer(const QString &mode)
+    {
+        QFile script(dir.filePath("server.py"));
+        script.open(QIODevice::WriteOnly);
+        script.write(kServer);
+        script.close();
+        process.start("/usr/bin/python3", {script.fileName(), mode, dir.filePath("requests.log")});
+        if (process.waitForReadyRead(10000))
+            port = process.readLine().trimmed().toInt();
+    }
+    ~TranslationServer()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QString base() const { return QString("http://127.0.0.1:%1").arg(port); }
+    QStringList requests() const
+    {
+        QFile f(dir.filePath("requests.log"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+};
+} // namespace
+
+TEST(MachineTranslate, SendsTheTextWhole)
+{
+    TranslationServer server("json");
+    ASSERT_GT(server.port, 0);
+    const char *const texts[] = {"Şube İşlemleri ĞÜÇÖ ı", "Kaydet & Çık", "Oda #101", "1+1 = 2", "50% indirim"};
+    for (const char *t : texts) {
+        const WebTranslationResult r = WebTranslate(server.base(), QString::fromUtf8(t), "tr", "en");
+        EXPECT_EQ(r.error, "") << t;
+        EXPECT_EQ(r.translation, "EN:" + QString::fromUtf8(t) + " & 'x'") << t;
+    }
+    QStringList expected;
+    for (const char *t : texts)
+        expected << "/ajax/services/language/translate\t" + QString::fromUtf8(t) + "\ttr|en";
+    EXPECT_EQ(server.requests(), expected);
+}
+
+TEST(MachineTranslate, FailuresGiveNoTranslation)
+{
+    // A port nobody listens on.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString refused = QString("http://127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+
+    TranslationServer failing("500"), text("text"), silent("silent");
+    const struct {
+        QString base;
+        const char *why;
+    } cases[] = {{failing.base(), "HTTP 500"}, {text.base(), "no translation in the answer"}, {refused, ""}, {silent.base(), ""}};
+    for (const auto &c : cases) {
+        QElapsedTimer t;
+        t.start();
+        const WebTranslationResult r = WebTranslate(c.base, "Kaydet", "tr", "en", 2, 2);
+        EXPECT_EQ(r.translation, "") << c.base.toStdString();
+        EXPECT_FALSE(r.error.isEmpty()) << c.base.toStdString();
+        if (*c.why) {
+            EXPECT_EQ(r.error, c.why);
+        }
+        EXPECT_LT(t.elapsed(), 5000) << "bounded by the time-outs";
+    }
+    EXPECT_EQ(WebTranslate(text.base(), "x", "", "en").error, "Hangi Dilden Çevirileceğini Seçiniz!");
+    EXPECT_EQ(WebTranslate(text.base(), "x", "tr", "").error, "Hangi Dile Çevirileceğini Seçiniz!");
+}
+
+TEST(MachineTranslate, NewTranslationRowsArePreFilledOnlyWhenSwitchedOnAndAnswered)
+{
+    TestHome home;
+    TranslationServer server("json");
+    TranslationServer down("500");
+    TableTranslator translator;
+    ScopedService<Translator> provided(translator);
+    Translation::setCurrentLanguage("EN");
+    const auto stored = [&home](const QString &key) {
+        QSqlQuery q(home.dm()->DBSetup->database());
+        q.exec("SELECT quote(TRANSLATION) FROM LANGSENTD D JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID WHERE S.LANGSENT='" + key + "'");
+        return q.next() ? q.value(0).toString() : QString("<none>");
+    };
+    WriteParam("Sistem", "Ceviri Servisi Adresi", server.base());
+    // Option "0": nothing is sent.
+    EXPECT_EQ(Translate("Kapat"), "Kapat");
+    EXPECT_EQ(stored("KAPAT"), "''");
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    WriteParam("Sistem", "Use Google Translation", "1");
+    EXPECT_EQ(MachineTranslate("&&%", "EN"), "") << "nothing left to send";
+    EXPECT_EQ(Translate("Kaydet"), "EN:Kaydet & 'x'");
+    EXPECT_EQ(stored("KAYDET"), "'EN:Kaydet & ''x'''");
+    EXPECT_EQ(server.requests(), QStringList({"/ajax/services/language/translate\tKaydet\ttr|en"}));
+
+    // The service down: the row stays empty, the Turkish text shows.
+    WriteParam("Sistem", "Ceviri Servisi Adresi", down.base());
+    EXPECT_EQ(Translate("Sil"), "Sil");
+    EXPECT_EQ(stored("SIL"), "''");
+    Translation::setCurrentLanguage(QString());
+    // No address: off, and the status line says why (a translated session leaves that line blank).
+    WriteParam("Sistem", "Ceviri Servisi Adresi", "");
+    EXPECT_EQ(MachineTranslate("Ekle", "EN"), "");
+    EXPECT_TRUE(home.dialogs().lastStatus().contains("Ceviri Servisi Adresi")) << home.dialogs().lastStatus().toStdString();
+}
