@@ -5,6 +5,7 @@
 #include "app/uiprobe.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
+#include "stdforms/listexporter.h"
 
 #include "datamodule/connectionsettings.h"
 #include "datamodule/databaseselection.h"
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
     services.provide<DatabaseSelectionDialog>(std::make_shared<SelectionDialog>());
     services.provide<ProgramEnd>(std::make_shared<ExitProgram>());
     services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());
+    services.provide<ListExporter>(std::make_shared<StationListExporter>());
+    services.provide<FileOpener>(std::make_shared<DesktopFileOpener>());
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;
