@@ -5,6 +5,7 @@
 #include "app/uiprobe.h"
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
+#include "security/tfyetkitdev.h"
 #include "stdforms/listexporter.h"
 
 #include "datamodule/connectionsettings.h"
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());
     services.provide<ListExporter>(std::make_shared<StationListExporter>());
     services.provide<FileOpener>(std::make_shared<DesktopFileOpener>());
+    services.provide<RightsForm>(std::make_shared<RightsFormOpener>());
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;
