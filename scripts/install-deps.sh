@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   xdotool openbox imagemagick x11-utils
+  python3-openpyxl libxml2-utils
   clang libclang-rt-14-dev
 )
 

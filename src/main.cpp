@@ -6,6 +6,8 @@
 #include "connection/tfdysec.h"
 #include "dialogs/qtuserdialogs.h"
 #include "translation/formtranslation.h"
+#include "security/tfyetkitdev.h"
+#include "stdforms/listexporter.h"
 
 #include "datamodule/connectionsettings.h"
 #include "datamodule/databaseselection.h"
@@ -67,6 +69,9 @@ int main(int argc, char **argv)
     services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());
     services.provide<Translator>(std::make_shared<TableTranslator>());
     services.provide<FormTranslation>(std::make_shared<StationFormTranslation>());
+    services.provide<ListExporter>(std::make_shared<StationListExporter>());
+    services.provide<FileOpener>(std::make_shared<DesktopFileOpener>());
+    services.provide<RightsForm>(std::make_shared<RightsFormOpener>());
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;

@@ -1,6 +1,7 @@
 #include "stationforms.h"
 
 #include "config/tfconfig.h"
+#include "security/tfyetkitdev.h"
 #include "datamodule/sqlroutines.h"
 #include "services/services.h"
 #include "stdforms/formopeners.h"
@@ -36,6 +37,7 @@ void RegisterStationForms()
     r.add(QStringLiteral("TFLog"), [](QWidget *parent) { return new TFLog(parent); });
     r.add(QStringLiteral("TFFormList"), [](QWidget *parent) { return new TFFormList(parent); });
     r.add(QStringLiteral("TFLangSentD"), [](QWidget *parent) { return new TFLangSentD(parent); });
+    r.add(QStringLiteral("TFYetkiTDev"), [](QWidget *parent) { return new TFYetkiTDev(parent); });
 
     Services &services = Services::current();
     services.provide<FormListOpener>(std::make_shared<FormListAtRow>());

@@ -85,3 +85,11 @@ public:
 // "SQL Rapor Tasarıma Gönder" of the log list and "Rapor Tasarım": hands the statement to the report
 // designer, or shows the statement while no designer is provided.
 void SendSqlToReportDesigner(const QString &sql);
+
+// Opens a file with the desktop's program for its type; false with the reason when it cannot.
+class FileOpener
+{
+public:
+    virtual ~FileOpener() = default;
+    virtual bool openFile(const QString &path, QString *error) = 0;
+};

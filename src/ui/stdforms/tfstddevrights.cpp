@@ -33,7 +33,8 @@ void TFStdDev::updateServiceActions()
                 a->setVisible(provided);
     };
     showWith(service<ReportChooser>(), {AYazdir, ADYazdir});
-    showWith(service<ListExporter>(), {AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel, ACopyClip, ADexcel});
+    showWith(service<ListExporter>(),
+             {AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel, ACopyClip, ADexcel, mnuListeyiClipboardYapistir});
     showWith(service<RightsForm>(), {AYetkiler, AYetkiler2});
     showWith(service<FormListOpener>(), {AFormTasAc});
     showWith(service<MenuDesigner>(), {AMenuTasarim});

@@ -100,8 +100,9 @@ void TFStdDev::buildActions()
     makeAction(ARecSatirSil, "ARecSatirSil", QStringLiteral("Satyr Sil"), [this] { ARecSatirSilExecute(); });
     const auto exporter = [this](const char *kind) {
         return [this, kind] {
+            // The grid of the page shown: list, record page or detail.
             if (ListExporter *lists = service<ListExporter>())
-                lists->exportList(*this, DBG, QLatin1String(kind));
+                lists->exportList(*this, activeGrid(), QLatin1String(kind));
         };
     };
     makeAction(AExceleGonder, "AExceleGonder", QStringLiteral("Listeyi Excel e Gonder"), exporter("excel"));
