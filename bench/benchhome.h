@@ -31,10 +31,7 @@ public:
         }
         m_dm->DataModuleCreate();
     }
-    ~BenchHome()
-    {
-        m_dm.reset();
-    }
+    ~BenchHome() { m_dm.reset(); }
     TFSDM *dm() const { return m_dm.get(); }
     QString path() const { return ProgramFolder::path(); }
 
@@ -44,4 +41,3 @@ private:
     ScopedService<UserDialogs> m_dialogsProvided;
     std::unique_ptr<TFSDM> m_dm;
 };
-

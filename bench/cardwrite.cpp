@@ -78,7 +78,7 @@ void PlainQuery(benchmark::State &state)
     }
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(Station)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainQuery)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
@@ -125,18 +125,23 @@ int main(int argc, char **argv)
         db.driverSql(QStringLiteral("SELECT KAPIKILITODANO FROM KAPIKILITODALAR WHERE ODANO=") + SqlQuote(guest.ODANO)),
         db.driverSql(QStringLiteral("SELECT LOCKNO FROM KAPIKILITODALAR WHERE ODANO=") + SqlQuote(guest.ODANO))};
     g.statements = QStringList{
-        db.driverSql(QStringLiteral("INSERT INTO ANAHTARLOG (KNO,ODANO,COUTTARIH,COUTSAAT,ANAHTARNO,KAYDEDEN,KAYITTARIH,VERNO) VALUES(")
-                     + kno + QLatin1Char(',') + SqlQuote(guest.ODANO) + QLatin1Char(',') + SqlDateTime(guest.COUTTARIHI)
-                     + QLatin1Char(',') + SqlDateTime(guest.COSAATI) + QLatin1Char(',') + SqlQuote(g.cardNumber)
-                     + QStringLiteral(",'S',GETDATE(),'YENI') ")),
-        db.driverSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(g.cardNumber) + QStringLiteral(" WHERE KNO=") + kno
-                     + QStringLiteral(" AND SIRA=") + QString::number(guest.SIRA)),
-        db.driverSql(QStringLiteral("UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
-                                    "A.KNO=RES.KNO) FROM RES WHERE KNO=")
-                     + kno)};
+        db.driverSql(
+            QStringLiteral(
+                "INSERT INTO ANAHTARLOG (KNO,ODANO,COUTTARIH,COUTSAAT,ANAHTARNO,KAYDEDEN,KAYITTARIH,VERNO) VALUES(")
+            + kno + QLatin1Char(',') + SqlQuote(guest.ODANO) + QLatin1Char(',') + SqlDateTime(guest.COUTTARIHI)
+            + QLatin1Char(',') + SqlDateTime(guest.COSAATI) + QLatin1Char(',') + SqlQuote(g.cardNumber)
+            + QStringLiteral(",'S',GETDATE(),'YENI') ")),
+        db.driverSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(g.cardNumber)
+                     + QStringLiteral(" WHERE KNO=") + kno + QStringLiteral(" AND SIRA=")
+                     + QString::number(guest.SIRA)),
+        db.driverSql(
+            QStringLiteral("UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
+                           "A.KNO=RES.KNO) FROM RES WHERE KNO=")
+            + kno)};
     g.guestSelect = db.driverSql(list.CommandText);   // as the open guest row composed it
 
     return RunBenchmarks(argc, argv, [](const RatioReporter &r) {
-        r.printRatio("card write, database side / QSqlQuery", "Station/iterations:2000", "PlainQuery/iterations:2000", 2.0);
+        r.printRatio("card write, database side / QSqlQuery", "Station/iterations:2000", "PlainQuery/iterations:2000",
+                     2.0);
     });
 }

@@ -66,9 +66,7 @@ public:
     GapWatch()
     {
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_since.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_since.restart()); });
         m_since.start();
         m_timer.start();
     }
@@ -108,7 +106,8 @@ double timeToPaint(QWidget *viewport, const std::function<void()> &work)
     // A screen counts when it is full: rows still being read for it are waited for and painted.
     const QAbstractItemModel *model = g_console ? g_console->listGrid()->model() : nullptr;
     if (model && viewport == g_console->listGrid()->tableView()->viewport()) {
-        const int screen = viewport->height() / qMax(1, g_console->listGrid()->tableView()->verticalHeader()->defaultSectionSize());
+        const int screen =
+            viewport->height() / qMax(1, g_console->listGrid()->tableView()->verticalHeader()->defaultSectionSize());
         while (model->rowCount() < screen && !g_console->listDataSet()->AllFetched() && t.elapsed() < 30000)
             QApplication::processEvents();
         PaintWatch again(viewport);
@@ -127,7 +126,10 @@ void idle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-QWidget *consoleViewport() { return g_console->listGrid()->tableView()->viewport(); }
+QWidget *consoleViewport()
+{
+    return g_console->listGrid()->tableView()->viewport();
+}
 
 GridFilterList filterOn(const char *field, const char *value)
 {
@@ -164,10 +166,22 @@ void bare(benchmark::State &state, const QString &sql)
 
 QString g_capped, g_room, g_name, g_broad;
 
-void BM_BareCapped(benchmark::State &s) { bare(s, g_capped); }
-void BM_BareRoom(benchmark::State &s) { bare(s, g_room); }
-void BM_BareName(benchmark::State &s) { bare(s, g_name); }
-void BM_BareBroad(benchmark::State &s) { bare(s, g_broad); }
+void BM_BareCapped(benchmark::State &s)
+{
+    bare(s, g_capped);
+}
+void BM_BareRoom(benchmark::State &s)
+{
+    bare(s, g_room);
+}
+void BM_BareName(benchmark::State &s)
+{
+    bare(s, g_name);
+}
+void BM_BareBroad(benchmark::State &s)
+{
+    bare(s, g_broad);
+}
 
 // A filter typed into the console's grid, until the first screen of its rows is painted; the
 // filter is cleared again (untimed).
@@ -192,8 +206,14 @@ void BM_ConsoleReopen(benchmark::State &state)
         idle(100);
     }
 }
-void BM_ConsoleRoomFilter(benchmark::State &s) { consoleFilter(s, filterOn("ODANO", "212"), "RoomFilter"); }
-void BM_ConsoleNameFilter(benchmark::State &s) { consoleFilter(s, filterOn("ADI", "Hans Demir"), "NameFilter"); }
+void BM_ConsoleRoomFilter(benchmark::State &s)
+{
+    consoleFilter(s, filterOn("ODANO", "212"), "RoomFilter");
+}
+void BM_ConsoleNameFilter(benchmark::State &s)
+{
+    consoleFilter(s, filterOn("ADI", "Hans Demir"), "NameFilter");
+}
 
 // "%" lists every guest: the broad filter. Memory is read after the program has been idle a while
 // (the background reading has had its chance), before anything scrolls.
@@ -208,7 +228,8 @@ void BM_ConsoleBroadFilter(benchmark::State &state)
         const double before = residentMb();
         QElapsedTimer sinceFilter;
         sinceFilter.start();
-        state.SetIterationTime(timeToPaint(consoleViewport(), [] { g_console->listGrid()->setFilter(filterOn("ADI", "%"), true); }));
+        state.SetIterationTime(
+            timeToPaint(consoleViewport(), [] { g_console->listGrid()->setFilter(filterOn("ADI", "%"), true); }));
         // The record counter's true total, counted in the background.
         while (g_console->listDataSet()->KnownCount() < 0 && sinceFilter.elapsed() < 60000)
             idle(5);
@@ -247,8 +268,9 @@ void BM_ConsoleCardWrite(benchmark::State &state)
 {
     GapScope gaps("CardWrite");
     for (auto _ : state) {
-        QProcess::execute(QStringLiteral(KARTBAS_CTL), {QStringLiteral("--home"), g_home, QStringLiteral("encoder"),
-                                                         QStringLiteral("place-card"), QStringLiteral("--blank")});
+        QProcess::execute(QStringLiteral(KARTBAS_CTL),
+                          {QStringLiteral("--home"), g_home, QStringLiteral("encoder"), QStringLiteral("place-card"),
+                           QStringLiteral("--blank")});
         g_gapWatch->forgive();
         g_console->listGrid()->setCurrentRow(5);
         idle(50);
@@ -262,8 +284,9 @@ void BM_ConsoleHeaderSort(benchmark::State &state)
 {
     GapScope gaps("HeaderSort");
     for (auto _ : state) {
-        state.SetIterationTime(
-            timeToPaint(consoleViewport(), [] { g_console->listGrid()->setSortColumns({GridSortColumn{QStringLiteral("ADI"), false}}, true); }));
+        state.SetIterationTime(timeToPaint(consoleViewport(), [] {
+            g_console->listGrid()->setSortColumns({GridSortColumn{QStringLiteral("ADI"), false}}, true);
+        }));
         idle(100);
         // Back to the list's own order (status is no column of the grid, so no header gives it).
         g_console->listDataSet()->eOrder = GuestList::order();
@@ -300,7 +323,7 @@ CONSOLE_BENCH(BM_ConsoleCardWrite);
 CONSOLE_BENCH(BM_ConsoleRequestDeep);
 CONSOLE_BENCH(BM_ConsoleHeaderSort);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -341,8 +364,8 @@ int main(int argc, char **argv)
     QSqlQuery count(dm.DB->database());
     count.exec(QStringLiteral("SELECT COUNT(*) FROM RES"));
     count.next();
-    std::printf("home %s: %s reservations, signed in as %s\n", qPrintable(g_home), qPrintable(count.value(0).toString()),
-                qPrintable(QStringLiteral("S")));
+    std::printf("home %s: %s reservations, signed in as %s\n", qPrintable(g_home),
+                qPrintable(count.value(0).toString()), qPrintable(QStringLiteral("S")));
 
     g_room = statementFor(filterOn("ODANO", "212"));
     g_name = statementFor(filterOn("ADI", "Hans Demir"));
@@ -350,10 +373,12 @@ int main(int argc, char **argv)
     g_capped = statementFor(GridFilterList());
     // The row of the capped list near its end, read once to pick the reservation.
     console.listDataSet()->FetchTo(899);
-    g_requested = console.listDataSet()->ValueAt(899, console.listDataSet()->FieldIndex(QStringLiteral("KNO"))).toLongLong();
+    g_requested =
+        console.listDataSet()->ValueAt(899, console.listDataSet()->FieldIndex(QStringLiteral("KNO"))).toLongLong();
     QSqlQuery deep(dm.DB->database());
-    deep.exec(QStringLiteral("SELECT KNO FROM VWFO_REZKISI WHERE DURUM='R' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) AND ODANO="
-                             "(SELECT MAX(ODANO) FROM RES WHERE DURUM='R') ORDER BY KNO DESC LIMIT 1"));
+    deep.exec(
+        QStringLiteral("SELECT KNO FROM VWFO_REZKISI WHERE DURUM='R' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) AND ODANO="
+                       "(SELECT MAX(ODANO) FROM RES WHERE DURUM='R') ORDER BY KNO DESC LIMIT 1"));
     g_deep = deep.next() ? deep.value(0).toLongLong() : 0;
     std::printf("capped: %s\nroom:   %s\nrequest: reservation %lld; beyond the cap: %lld\n", qPrintable(g_capped),
                 qPrintable(g_room), g_requested, g_deep);
@@ -364,9 +389,10 @@ int main(int argc, char **argv)
 
     const double startMb = residentMb();
     RunBenchmarks(argc, argv, [&](const RatioReporter &r) {
-        for (const char *name : {"BM_BareCapped", "BM_ConsoleReopen", "BM_BareRoom", "BM_ConsoleRoomFilter", "BM_BareName",
-                                 "BM_ConsoleNameFilter", "BM_BareBroad", "BM_ConsoleBroadFilter", "BM_ConsoleRequest",
-                                 "BM_ConsoleCardWrite", "BM_ConsoleHeaderSort", "BM_ConsoleRequestDeep"})
+        for (const char *name :
+             {"BM_BareCapped", "BM_ConsoleReopen", "BM_BareRoom", "BM_ConsoleRoomFilter", "BM_BareName",
+              "BM_ConsoleNameFilter", "BM_BareBroad", "BM_ConsoleBroadFilter", "BM_ConsoleRequest",
+              "BM_ConsoleCardWrite", "BM_ConsoleHeaderSort", "BM_ConsoleRequestDeep"})
             std::printf("TIME %-24s %8.3f s (best of 5)\n", name, r.time(name) / 1e9);
         r.printRatio("console list reopen / QTableView", "BM_ConsoleReopen", "BM_BareCapped", 1.5);
         r.printRatio("room filter / QTableView", "BM_ConsoleRoomFilter", "BM_BareRoom", 1.5);
@@ -377,8 +403,8 @@ int main(int argc, char **argv)
     after.exec(QStringLiteral("SELECT COUNT(*) FROM ANAHTARLOG"));
     after.next();
     std::printf("keys written: %d (5 asked)\n", after.value(0).toInt() - g_keysBefore);
-    std::printf("MEMORY broad filter, until scrolled: +%.1f MB (goal <= 50); process %.0f MB (anonymous) at start\n", g_broadGrowthMb,
-                startMb);
+    std::printf("MEMORY broad filter, until scrolled: +%.1f MB (goal <= 50); process %.0f MB (anonymous) at start\n",
+                g_broadGrowthMb, startMb);
     std::printf("COUNT broad filter: counter \"%s\" %.2f s after the filter (counted in the background)\n",
                 qPrintable(g_counter), g_countSeconds);
     for (const auto &gap : g_gapOf)

@@ -93,8 +93,8 @@ void BM_PostEdits_TDDSet(benchmark::State &state)
         ds.Open();
         ++round;
         for (int i = 0; i < kEdits; ++i) {
-            if (!ds.MoveTo(i) || !ds.Edit() || !ds.SetValue(QStringLiteral("ADI"), QStringLiteral("D%1-%2").arg(round).arg(i))
-                || !ds.Post()) {
+            if (!ds.MoveTo(i) || !ds.Edit()
+                || !ds.SetValue(QStringLiteral("ADI"), QStringLiteral("D%1-%2").arg(round).arg(i)) || !ds.Post()) {
                 state.SkipWithError("post failed");
                 return;
             }
@@ -144,8 +144,7 @@ BENCHMARK(BM_OpenList_QSqlQueryModel)->Unit(benchmark::kMicrosecond)->MinTime(1.
 BENCHMARK(BM_PostEdits_TDDSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PostEdits_QSqlQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

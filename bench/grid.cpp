@@ -16,7 +16,8 @@
 
 namespace {
 
-const char *const kSelect = "SELECT NO, ADI, SOYAD, ODANO, CITARIHI, COUTTARIHI, CISAATI, TUTAR, MKARTNO, NOTLAR FROM GUESTS";
+const char *const kSelect =
+    "SELECT NO, ADI, SOYAD, ODANO, CITARIHI, COUTTARIHI, CISAATI, TUTAR, MKARTNO, NOTLAR FROM GUESTS";
 QSqlDatabase *g_db = nullptr;
 
 void BM_BareTableView(benchmark::State &state)
@@ -55,7 +56,7 @@ void BM_DataGrid(benchmark::State &state)
 }
 BENCHMARK(BM_DataGrid)->UseRealTime()->MinTime(2.0);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

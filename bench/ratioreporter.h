@@ -43,7 +43,8 @@ public:
     {
         const double m = time(measured), b = time(baseline);
         const double ratio = b > 0 ? m / b : 0;
-        std::printf("RATIO %-40s %6.2f   (goal <= %.2f) %s\n", label.c_str(), ratio, goal, ratio <= goal ? "ok" : "OVER GOAL");
+        std::printf("RATIO %-40s %6.2f   (goal <= %.2f) %s\n", label.c_str(), ratio, goal,
+                    ratio <= goal ? "ok" : "OVER GOAL");
         return ratio;
     }
 

@@ -31,7 +31,8 @@ struct Program {
 const Program programs[] = {
     {"var i, s: Integer; begin s := 0; for i := 1 to 1000000 do s := s + i; WriteLn(s); end.",
      "local s = 0 for i = 1, 1000000 do s = s + i end return tostring(s)", "500000500000"},
-    {"var i, n: Integer; begin i := 0; n := 0; while i < 1000000 do begin if i mod 3 = 0 then n := n + 1; i := i + 1; end; WriteLn(n); end.",
+    {"var i, n: Integer; begin i := 0; n := 0; while i < 1000000 do begin if i mod 3 = 0 then n := n + 1; i := i + 1; "
+     "end; WriteLn(n); end.",
      "i = 0 n = 0 while i < 1000000 do if i % 3 == 0 then n = n + 1 end i = i + 1 end return tostring(n)", "333334"},
     {"function Add(a, b: Integer): Integer; begin Result := a + b; end;\n"
      "var i, s: Integer; begin s := 0; for i := 1 to 1000000 do s := Add(s, 1); WriteLn(s); end.",
@@ -84,14 +85,38 @@ void runLua(benchmark::State &state, const Program &p)
     lua_close(L);
 }
 
-void BM_OursCountedLoop(benchmark::State &s) { runOurs(s, programs[0]); }
-void BM_LuaCountedLoop(benchmark::State &s) { runLua(s, programs[0]); }
-void BM_OursWhileIfMod(benchmark::State &s) { runOurs(s, programs[1]); }
-void BM_LuaWhileIfMod(benchmark::State &s) { runLua(s, programs[1]); }
-void BM_OursCalls(benchmark::State &s) { runOurs(s, programs[2]); }
-void BM_LuaCalls(benchmark::State &s) { runLua(s, programs[2]); }
-void BM_OursAppends(benchmark::State &s) { runOurs(s, programs[3]); }
-void BM_LuaAppends(benchmark::State &s) { runLua(s, programs[3]); }
+void BM_OursCountedLoop(benchmark::State &s)
+{
+    runOurs(s, programs[0]);
+}
+void BM_LuaCountedLoop(benchmark::State &s)
+{
+    runLua(s, programs[0]);
+}
+void BM_OursWhileIfMod(benchmark::State &s)
+{
+    runOurs(s, programs[1]);
+}
+void BM_LuaWhileIfMod(benchmark::State &s)
+{
+    runLua(s, programs[1]);
+}
+void BM_OursCalls(benchmark::State &s)
+{
+    runOurs(s, programs[2]);
+}
+void BM_LuaCalls(benchmark::State &s)
+{
+    runLua(s, programs[2]);
+}
+void BM_OursAppends(benchmark::State &s)
+{
+    runOurs(s, programs[3]);
+}
+void BM_LuaAppends(benchmark::State &s)
+{
+    runLua(s, programs[3]);
+}
 
 // A form script of 2 000 lines: 200 routines of ten lines each.
 QString bigScript()
@@ -99,7 +124,9 @@ QString bigScript()
     QString s = QStringLiteral("var Total: Integer;\n");
     for (int r = 0; r < 200; ++r) {
         s += QStringLiteral("procedure Step%1(n: Integer);\nvar k: Integer;\nbegin\n").arg(r);
-        s += QStringLiteral("  k := n * 2 + %1;\n  if k mod 3 = 0 then Total := Total + k\n  else Total := Total - 1;\n").arg(r);
+        s +=
+            QStringLiteral("  k := n * 2 + %1;\n  if k mod 3 = 0 then Total := Total + k\n  else Total := Total - 1;\n")
+                .arg(r);
         s += QStringLiteral("  WriteLn(IntToStr(k) + ' adım');\nend;\n\n");
     }
     return s;
@@ -117,9 +144,10 @@ void BM_OursCompile2000Lines(benchmark::State &state)
             state.SkipWithError(error.text().toUtf8().constData());
 }
 
-} // namespace
+}   // namespace
 
-#define KARTBAS_BM(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly(false)
+#define KARTBAS_BM(fn)                                                                                                 \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly(false)
 KARTBAS_BM(BM_OursCountedLoop);
 KARTBAS_BM(BM_LuaCountedLoop);
 KARTBAS_BM(BM_OursWhileIfMod);
@@ -138,6 +166,7 @@ int main(int argc, char **argv)
         r.printRatio("while if mod on globals (10^6) / Lua", "BM_OursWhileIfMod", "BM_LuaWhileIfMod", 3.0);
         r.printRatio("10^6 calls / Lua", "BM_OursCalls", "BM_LuaCalls", 3.0);
         r.printRatio("10^5 string appends / Lua", "BM_OursAppends", "BM_LuaAppends", 3.0);
-        std::printf("TIME  compile a 2 000-line script           %.2f ms (goal <= 20 ms)\n", r.time("BM_OursCompile2000Lines"));
+        std::printf("TIME  compile a 2 000-line script           %.2f ms (goal <= 20 ms)\n",
+                    r.time("BM_OursCompile2000Lines"));
     });
 }

@@ -57,7 +57,8 @@ static void BM_ReadParamCacheHit(benchmark::State &state)
 {
     ReadParam(QStringLiteral("KapiKart"), QStringLiteral("Kart Baslangic Indexi"), QStringLiteral("25"));
     for (auto _ : state) {
-        QString v = ReadParam(QStringLiteral("KapiKart"), QStringLiteral("Kart Baslangic Indexi"), QStringLiteral("25"));
+        QString v =
+            ReadParam(QStringLiteral("KapiKart"), QStringLiteral("Kart Baslangic Indexi"), QStringLiteral("25"));
         benchmark::DoNotOptimize(v);
     }
 }
@@ -77,8 +78,10 @@ int main(int argc, char **argv)
         return 1;
     }
     return RunBenchmarks(argc, argv, [](const RatioReporter &r) {
-        r.printRatio("ExecSql INSERT / QSqlQuery", "BM_ExecSqlInsert/min_time:0.200/repeats:5", "BM_QSqlQueryInsert/min_time:0.200/repeats:5", 1.3);
-        r.printRatio("SqlLookup / QSqlQuery", "BM_SqlLookup/min_time:0.200/repeats:5", "BM_QSqlQueryLookup/min_time:0.200/repeats:5", 1.3);
+        r.printRatio("ExecSql INSERT / QSqlQuery", "BM_ExecSqlInsert/min_time:0.200/repeats:5",
+                     "BM_QSqlQueryInsert/min_time:0.200/repeats:5", 1.3);
+        r.printRatio("SqlLookup / QSqlQuery", "BM_SqlLookup/min_time:0.200/repeats:5",
+                     "BM_QSqlQueryLookup/min_time:0.200/repeats:5", 1.3);
         const double ns = r.time("BM_ReadParamCacheHit/min_time:0.200/repeats:5");
         std::printf("RATE  ReadParam cache hits per second           %.0f\n", ns > 0 ? 1e9 / ns : 0.0);
     });

@@ -72,9 +72,15 @@ void startStation(benchmark::State &state, Hotel &hotel)
     }
 }
 
-void BM_StartSmallHotel(benchmark::State &state) { startStation(state, *g_small); }
-void BM_StartLargeHotel(benchmark::State &state) { startStation(state, *g_large); }
-} // namespace
+void BM_StartSmallHotel(benchmark::State &state)
+{
+    startStation(state, *g_small);
+}
+void BM_StartLargeHotel(benchmark::State &state)
+{
+    startStation(state, *g_large);
+}
+}   // namespace
 
 BENCHMARK(BM_StartSmallHotel)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartLargeHotel)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -52,8 +52,14 @@ void bareView(benchmark::State &state, const QString &select)
     }
 }
 
-void BM_BareTableViewCapped(benchmark::State &state) { bareView(state, g_cappedSelect); }
-void BM_BareTableViewFull(benchmark::State &state) { bareView(state, g_fullSelect); }
+void BM_BareTableViewCapped(benchmark::State &state)
+{
+    bareView(state, g_cappedSelect);
+}
+void BM_BareTableViewFull(benchmark::State &state)
+{
+    bareView(state, g_fullSelect);
+}
 
 void BM_StdFormCapped(benchmark::State &state)
 {
@@ -74,7 +80,7 @@ BENCHMARK(BM_StdFormCapped)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BareTableViewFull)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_StdFormFull)->UseRealTime()->MinTime(2.0);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -24,10 +24,16 @@ static void fill()
     for (int i = 1; i <= 100; ++i) {
         const QString text = QStringLiteral("Türkçe metin numarası %1").arg(i);
         g_texts << text;
-        q.exec(QStringLiteral("INSERT INTO LANGSENT VALUES (%1,'',''," ).arg(i) + SqlQuote(TranslationKey(text)) + QStringLiteral(")"));
-        q.exec(QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (%1,'EN','English text %1',0)").arg(i));
+        q.exec(QStringLiteral("INSERT INTO LANGSENT VALUES (%1,'','',").arg(i) + SqlQuote(TranslationKey(text))
+               + QStringLiteral(")"));
+        q.exec(QStringLiteral(
+                   "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (%1,'EN','English text %1',0)")
+                   .arg(i));
         q.exec(QStringLiteral("INSERT INTO LANGSENT VALUES (%1,'FBENCH','Comp%2','Metin %2')").arg(1000 + i).arg(i));
-        q.exec(QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (%1,'EN','Text %2',0)").arg(1000 + i).arg(i));
+        q.exec(
+            QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (%1,'EN','Text %2',0)")
+                .arg(1000 + i)
+                .arg(i));
     }
     db.commit();
 }
@@ -38,8 +44,10 @@ static void BM_BareLookup(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT TRANSLATION FROM LANGSENTD INNER JOIN LANGSENT ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID "
-                              "WHERE LANGSENT=") + SqlQuote(TranslationKey(g_texts.at(++i % 100))) + QStringLiteral(" AND LANGCODE='EN'"));
+        q.exec(QStringLiteral(
+                   "SELECT TRANSLATION FROM LANGSENTD INNER JOIN LANGSENT ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID "
+                   "WHERE LANGSENT=")
+               + SqlQuote(TranslationKey(g_texts.at(++i % 100))) + QStringLiteral(" AND LANGCODE='EN'"));
         QString v = q.next() ? q.value(0).toString() : QString();
         benchmark::DoNotOptimize(v);
     }
@@ -104,7 +112,8 @@ int main(int argc, char **argv)
         r.printRatio("Translate cache hit / bare lookup", "BM_TranslateCacheHit/min_time:0.200/repeats:5",
                      "BM_BareLookup/min_time:0.200/repeats:5", 0.05);
         const double ns = r.time("BM_TranslateCacheHit/min_time:0.200/repeats:5");
-        std::printf("TIME  Translate cache hit                        %.0f ns (goal <= 1000) %s\n", ns, ns <= 1000 ? "ok" : "OVER GOAL");
+        std::printf("TIME  Translate cache hit                        %.0f ns (goal <= 1000) %s\n", ns,
+                    ns <= 1000 ? "ok" : "OVER GOAL");
         r.printRatio("form show read (100 texts) / bare query", "BM_ReadFormTexts/min_time:0.200/repeats:5",
                      "BM_BareFormRows/min_time:0.200/repeats:5", 1.3);
     });

@@ -37,7 +37,7 @@ struct ExitProgram : ProgramEnd {
 struct StatusAfterChange : SessionStatusLine {
     void refresh() override { LoginService::ShowSessionStatus(); }
 };
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

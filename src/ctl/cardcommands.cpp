@@ -55,8 +55,8 @@ std::unique_ptr<SimulatedEncoder> simulatedReader()
 
 int placeCard(CtlContext &ctx)
 {
-    const QStringList kinds = {QStringLiteral("--blank"), QStringLiteral("--foreign"), QStringLiteral("--authorisation"),
-                               QStringLiteral("--data")};
+    const QStringList kinds = {QStringLiteral("--blank"), QStringLiteral("--foreign"),
+                               QStringLiteral("--authorisation"), QStringLiteral("--data")};
     int given = 0;
     for (const QString &k : kinds)
         given += hasFlag(ctx.args, k) ? 1 : 0;
@@ -147,11 +147,13 @@ int showCard(CtlContext &)
     const QByteArray data = BufferText(buffer, EncoderLibrary::CardDataSize);
     say(QStringLiteral("Card data: ") + QString::fromLatin1(data));
     if (const std::optional<SimulatedCard> card = SimulatedCard::parse(data)) {
-        const char *type = card->type == SimulatedCard::Blank           ? "blank"
-                           : card->type == SimulatedCard::Guest         ? "guest"
-                           : card->type == SimulatedCard::Authorisation ? "authorisation"
-                                                                        : "unknown";
-        say(QStringLiteral("Kind: %1, hotel CoID %2, serial %3").arg(QLatin1String(type)).arg(card->coId())
+        const char *type = card->type == SimulatedCard::Blank ? "blank"
+            : card->type == SimulatedCard::Guest              ? "guest"
+            : card->type == SimulatedCard::Authorisation      ? "authorisation"
+                                                              : "unknown";
+        say(QStringLiteral("Kind: %1, hotel CoID %2, serial %3")
+                .arg(QLatin1String(type))
+                .arg(card->coId())
                 .arg(QString::fromLatin1(card->serial)));
         if (card->type == SimulatedCard::Guest)
             say(QStringLiteral("Start %1, end %2, lock number %3, priority %4, dead bolt %5, public door %6")
@@ -170,12 +172,12 @@ int showCard(CtlContext &)
     say(QStringLiteral("  GetGuestLockNoByCardDataStr = %1%2")
             .arg(lockResult)
             .arg(lockResult == 0 ? QStringLiteral(", lock number ")
-                                       + QString::fromLatin1(BufferText(lock, EncoderLibrary::ShortOutputSize))
+                         + QString::fromLatin1(BufferText(lock, EncoderLibrary::ShortOutputSize))
                                  : QString()));
     say(QStringLiteral("  GetGuestETimeByCardDataStr = %1%2")
             .arg(expiryResult)
             .arg(expiryResult == 0 ? QStringLiteral(", expiry ")
-                                         + QString::fromLatin1(BufferText(expiry, EncoderLibrary::ShortOutputSize))
+                         + QString::fromLatin1(BufferText(expiry, EncoderLibrary::ShortOutputSize))
                                    : QString()));
     return 0;
 }
@@ -293,25 +295,32 @@ int clearNumber(CtlContext &ctx)
 
 CtlRegistration placeCommand(
     QStringLiteral("encoder place-card"),
-    QStringLiteral("encoder place-card [--blank | --foreign | --authorisation COID | --data TEXT] [--number SERIAL]\n"
-                   "                               put a card on the simulated encoder (default: a blank card of this hotel)"),
+    QStringLiteral(
+        "encoder place-card [--blank | --foreign | --authorisation COID | --data TEXT] [--number SERIAL]\n"
+        "                               put a card on the simulated encoder (default: a blank card of this hotel)"),
     placeCard);
 CtlRegistration removeCommand(QStringLiteral("encoder remove-card"),
-                              QStringLiteral("encoder remove-card          take the card off the simulated encoder"), removeCard);
-CtlRegistration showCommand(QStringLiteral("encoder show"),
-                            QStringLiteral("encoder show                 the card on the encoder and what the decoders say"),
-                            showCard);
+                              QStringLiteral("encoder remove-card          take the card off the simulated encoder"),
+                              removeCard);
+CtlRegistration
+    showCommand(QStringLiteral("encoder show"),
+                QStringLiteral("encoder show                 the card on the encoder and what the decoders say"),
+                showCard);
 CtlRegistration writeCommand(
     QStringLiteral("card write"),
-    QStringLiteral("card write --kno K --sira S | --manual --room R --from YYMMDDHHMM --to YYMMDDHHMM [--manual-password TEXT]\n"
-                   "           [--priority 0-10] [--dead-bolt] [--public-door]   write a guest card"),
+    QStringLiteral(
+        "card write --kno K --sira S | --manual --room R --from YYMMDDHHMM --to YYMMDDHHMM [--manual-password TEXT]\n"
+        "           [--priority 0-10] [--dead-bolt] [--public-door]   write a guest card"),
     writeCard);
-CtlRegistration readCommand(QStringLiteral("card read"),
-                            QStringLiteral("card read                    show the card's number, room, lock code and expiry"),
-                            [](CtlContext &ctx) { return withCards(ctx, [](CardOperations &c) { return c.readCardDetails().ok; }); });
+CtlRegistration readCommand(
+    QStringLiteral("card read"),
+    QStringLiteral("card read                    show the card's number, room, lock code and expiry"),
+    [](CtlContext &ctx) { return withCards(ctx, [](CardOperations &c) { return c.readCardDetails().ok; }); });
 CtlRegistration eraseCommand(QStringLiteral("card erase"),
                              QStringLiteral("card erase --yes             erase the card on the encoder"),
-                             [](CtlContext &ctx) { return withCards(ctx, [](CardOperations &c) { return c.eraseCard(); }); });
+                             [](CtlContext &ctx) {
+                                 return withCards(ctx, [](CardOperations &c) { return c.eraseCard(); });
+                             });
 CtlRegistration authoriseCommand(
     QStringLiteral("card authorise"),
     QStringLiteral("card authorise [--system-password TEXT]   store the CoID of the authorisation card on the encoder"),
@@ -329,4 +338,4 @@ CtlRegistration authoriseCommand(
 CtlRegistration clearCommand(QStringLiteral("card clear-number"),
                              QStringLiteral("card clear-number --kno K --sira S   forget the card number of a guest"),
                              clearNumber);
-} // namespace
+}   // namespace

@@ -8,8 +8,7 @@
 
 static CtlRegistration showReservationCommand(
     QStringLiteral("show-reservation"),
-    QStringLiteral("show-reservation N            ask the running station to show reservation N"),
-    [](CtlContext &ctx) {
+    QStringLiteral("show-reservation N            ask the running station to show reservation N"), [](CtlContext &ctx) {
         if (ctx.args.size() != 1) {
             std::fprintf(stderr, "kartbasctl: show-reservation needs one reservation number\n");
             return 2;

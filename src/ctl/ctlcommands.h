@@ -7,11 +7,11 @@ class ConsoleDialogs;
 
 // What every kartbasctl command gets: its arguments after the command words and the global options.
 struct CtlContext {
-    QStringList args;        // the command's own arguments
-    QString user;            // --user
-    QString password;        // --password-file, $KARTBAS_PASSWORD (or the old --password)
+    QStringList args;   // the command's own arguments
+    QString user;   // --user
+    QString password;   // --password-file, $KARTBAS_PASSWORD (or the old --password)
     bool passwordGiven = false;
-    bool yes = false;        // --yes: confirmations answered with yes
+    bool yes = false;   // --yes: confirmations answered with yes
     ConsoleDialogs *dialogs = nullptr;
 };
 

@@ -15,43 +15,47 @@ static void say(const QString &text)
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
 }
 
-static CtlRegistration initCommand(QStringLiteral("init"), QStringLiteral("init                         make the home, its database and the demo hotel (as a first start does)"),
-                                   [](CtlContext &ctx) {
-                                       if (!openDataModule())
-                                           return 1;
-                                       say(QStringLiteral("Home: ") + ProgramFolder::path());
-                                       say(QStringLiteral("Hotel: ") + TFSDM::instance()->hotelName);
-                                       return ctx.dialogs->errorShown() ? 1 : 0;
-                                   });
-
-static CtlRegistration demoCommand(
-    QStringLiteral("demo-data"), QStringLiteral("demo-data --reservations N  add N reservations with 1-3 guests each"),
+static CtlRegistration initCommand(
+    QStringLiteral("init"),
+    QStringLiteral(
+        "init                         make the home, its database and the demo hotel (as a first start does)"),
     [](CtlContext &ctx) {
-        bool ok = false;
-        const int n = optionValue(ctx.args, QStringLiteral("--reservations")).toInt(&ok);
-        if (!ok || n < 0) {
-            std::fprintf(stderr, "kartbasctl: demo-data needs --reservations N (a whole number)\n");
-            return 2;
-        }
         if (!openDataModule())
             return 1;
-        QElapsedTimer t;
-        t.start();
-        QString error;
-        const int added = AddDemoReservations(*TFSDM::instance()->DB, n, &error);
-        if (added < 0) {
-            std::fprintf(stderr, "kartbasctl: %s\n", qPrintable(error));
-            return 1;
-        }
-        say(QStringLiteral("Added %1 reservations in %2 ms").arg(added).arg(t.elapsed()));
-        return 0;
+        say(QStringLiteral("Home: ") + ProgramFolder::path());
+        say(QStringLiteral("Hotel: ") + TFSDM::instance()->hotelName);
+        return ctx.dialogs->errorShown() ? 1 : 0;
     });
+
+static CtlRegistration
+    demoCommand(QStringLiteral("demo-data"),
+                QStringLiteral("demo-data --reservations N  add N reservations with 1-3 guests each"),
+                [](CtlContext &ctx) {
+                    bool ok = false;
+                    const int n = optionValue(ctx.args, QStringLiteral("--reservations")).toInt(&ok);
+                    if (!ok || n < 0) {
+                        std::fprintf(stderr, "kartbasctl: demo-data needs --reservations N (a whole number)\n");
+                        return 2;
+                    }
+                    if (!openDataModule())
+                        return 1;
+                    QElapsedTimer t;
+                    t.start();
+                    QString error;
+                    const int added = AddDemoReservations(*TFSDM::instance()->DB, n, &error);
+                    if (added < 0) {
+                        std::fprintf(stderr, "kartbasctl: %s\n", qPrintable(error));
+                        return 1;
+                    }
+                    say(QStringLiteral("Added %1 reservations in %2 ms").arg(added).arg(t.elapsed()));
+                    return 0;
+                });
 
 #include "datamodule/sqlroutines.h"
 
 static CtlRegistration counterCommand(
-    QStringLiteral("counter next"), QStringLiteral("counter next NAME [--count N]  draw numbers from a counter of SAYACLAR"),
-    [](CtlContext &ctx) {
+    QStringLiteral("counter next"),
+    QStringLiteral("counter next NAME [--count N]  draw numbers from a counter of SAYACLAR"), [](CtlContext &ctx) {
         if (ctx.args.isEmpty()) {
             std::fprintf(stderr, "kartbasctl: counter next needs a counter name\n");
             return 2;

@@ -31,7 +31,8 @@ static CtlRegistration insertCommand(QStringLiteral("dataset-insert"), QString()
     }
     const QString tag = QString::number(QCoreApplication::applicationPid());
     for (int i = 0; i < count; ++i) {
-        if (!ds.Insert() || (!textField.isEmpty() && !ds.SetValue(textField, tag + QLatin1Char('-') + QString::number(i)))
+        if (!ds.Insert()
+            || (!textField.isEmpty() && !ds.SetValue(textField, tag + QLatin1Char('-') + QString::number(i)))
             || !ds.Post()) {
             std::fprintf(stderr, "kartbasctl: record %d: %s\n", i, qPrintable(ds.LastError()));
             return 1;

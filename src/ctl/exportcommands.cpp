@@ -46,7 +46,9 @@ int exportCommand(CtlContext &ctx)
     if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &error))
         return fail(ctx, error);
     if (!CanList(User().groupCode, table))
-        return fail(ctx, QStringLiteral("%1 Kodlu Grup veya Kullanıcının %2 Listesini Alma Yetkisi Yok").arg(User().groupCode, table));
+        return fail(ctx,
+                    QStringLiteral("%1 Kodlu Grup veya Kullanıcının %2 Listesini Alma Yetkisi Yok")
+                        .arg(User().groupCode, table));
 
     TDDSet ds(TFSDM::instance()->DB);
     ds.eTableName = table;
@@ -62,8 +64,10 @@ int exportCommand(CtlContext &ctx)
     return ctx.dialogs->errorShown() ? 1 : 0;
 }
 
-CtlRegistration exportRegistration(QStringLiteral("export"),
-                                   QStringLiteral("export --table T [--filter SQLFILTER] --format xlsx|csv|html|xml --out FILE   a table's list to a file"),
-                                   exportCommand);
+CtlRegistration exportRegistration(
+    QStringLiteral("export"),
+    QStringLiteral(
+        "export --table T [--filter SQLFILTER] --format xlsx|csv|html|xml --out FILE   a table's list to a file"),
+    exportCommand);
 
-} // namespace
+}   // namespace

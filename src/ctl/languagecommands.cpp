@@ -9,7 +9,8 @@
 
 static CtlRegistration translateCommand(
     QStringLiteral("translate"),
-    QStringLiteral("translate TEXT --lang CODE  a Turkish text in a language (a new text is recorded as the station does)"),
+    QStringLiteral(
+        "translate TEXT --lang CODE  a Turkish text in a language (a new text is recorded as the station does)"),
     [](CtlContext &ctx) {
         QString text, language;
         bool hasText = false, hasLanguage = false;

@@ -44,7 +44,7 @@ int usage()
             printErr(QStringLiteral("  ") + it.value().usage);
     return 2;
 }
-} // namespace
+}   // namespace
 
 CtlRegistration::CtlRegistration(const QString &words, const QString &usage, CtlCommand command)
 {
@@ -105,7 +105,8 @@ int main(int argc, char **argv)
             rest << a;
     }
     QString secretError;
-    if (const std::optional<QString> password = SecretOption(secretArgs, QStringLiteral("password"), "KARTBAS_PASSWORD", &secretError)) {
+    if (const std::optional<QString> password =
+            SecretOption(secretArgs, QStringLiteral("password"), "KARTBAS_PASSWORD", &secretError)) {
         ctx.password = *password;
         ctx.passwordGiven = true;
     } else if (!secretError.isEmpty()) {

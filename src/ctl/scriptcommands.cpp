@@ -53,7 +53,8 @@ static CtlRegistration scriptRunCommand(
         engine.setHost(&host);
         ScriptError error;
         if (!engine.compile(source, &error) || !engine.run(&error)) {
-            std::fprintf(stderr, "kartbasctl: %s:%s\n", qPrintable(file.isEmpty() ? form : file), qPrintable(error.text()));
+            std::fprintf(stderr, "kartbasctl: %s:%s\n", qPrintable(file.isEmpty() ? form : file),
+                         qPrintable(error.text()));
             return 1;
         }
         return ctx.dialogs->errorShown() ? 1 : 0;

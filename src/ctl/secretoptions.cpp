@@ -31,8 +31,9 @@ std::optional<QString> SecretOption(const QStringList &args, const QString &name
     const QString option = QStringLiteral("--") + name;
     const int at = args.indexOf(option);
     if (at >= 0 && at + 1 < args.size()) {
-        std::fprintf(stderr, "warning: %s on the command line is readable by every user of this computer; use %s FILE "
-                             "or the variable %s\n",
+        std::fprintf(stderr,
+                     "warning: %s on the command line is readable by every user of this computer; use %s FILE "
+                     "or the variable %s\n",
                      qPrintable(option), qPrintable(fileOption), environmentVariable);
         return args.at(at + 1);
     }

@@ -13,7 +13,10 @@
 
 namespace {
 
-QString text(const QByteArray &bytes) { return QString::fromLatin1(bytes.toPercentEncoding()); }
+QString text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toPercentEncoding());
+}
 
 // The data text as ReadCard hands it over: the file without a final line break, up to the first NUL,
 // at most a full buffer.
@@ -48,8 +51,9 @@ void checkReader(const QByteArray &file)
         // A card the lock system can read carries the hotel the station reads from it.
         if (const std::optional<SimulatedCard> card = SimulatedCard::parse(SimulatedEncoder(folder).cardData())) {
             const std::int32_t hotel = card->serial == "FFFFFFFF" ? 0 : card->coId();
-            FUZZ_CHECK(coId == hotel, text(file) + QStringLiteral(" CoID ") + QString::number(coId.value_or(-1))
-                                          + QStringLiteral(" card ") + QString::number(hotel));
+            FUZZ_CHECK(coId == hotel,
+                       text(file) + QStringLiteral(" CoID ") + QString::number(coId.value_or(-1))
+                           + QStringLiteral(" card ") + QString::number(hotel));
         }
     }
 
@@ -69,18 +73,20 @@ void checkReader(const QByteArray &file)
     if (r != SimulatedEncoder::Done)
         return;
     const std::optional<SimulatedCard> written = SimulatedCard::parse(encoder.cardData());
-    FUZZ_CHECK(written && written->type == SimulatedCard::Guest && written->coId() == hotel && written->serial == before->serial
-                   && written->lockNumber == "105" && written->end == "2603081200" && written->cardNumber == 7,
+    FUZZ_CHECK(written && written->type == SimulatedCard::Guest && written->coId() == hotel
+                   && written->serial == before->serial && written->lockNumber == "105" && written->end == "2603081200"
+                   && written->cardNumber == 7,
                text(file) + QStringLiteral(" written ") + text(encoder.cardData()));
-    FUZZ_CHECK(QByteArray(out.get(), EncoderLibrary::CardDataSize).startsWith(encoder.cardData()), text(encoder.cardData()));
+    FUZZ_CHECK(QByteArray(out.get(), EncoderLibrary::CardDataSize).startsWith(encoder.cardData()),
+               text(encoder.cardData()));
     FUZZ_CHECK(encoder.CardErase(1, hotel, out.get()) == SimulatedEncoder::Done, text(encoder.cardData()));
     const std::optional<SimulatedCard> erased = SimulatedCard::parse(encoder.cardData());
-    FUZZ_CHECK(erased && erased->type == SimulatedCard::Blank && erased->coId() == hotel && erased->serial == before->serial
-                   && erased->lockNumber.isEmpty(),
+    FUZZ_CHECK(erased && erased->type == SimulatedCard::Blank && erased->coId() == hotel
+                   && erased->serial == before->serial && erased->lockNumber.isEmpty(),
                text(encoder.cardData()));
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -99,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         for (int i = 0; i < SimulatedCard::DataLength - 2; ++i)
             sum += static_cast<unsigned char>(file.at(i));
         QByteArray fixed = file;
-        fixed.replace(SimulatedCard::DataLength - 2, 2, QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0'));
+        fixed.replace(SimulatedCard::DataLength - 2, 2,
+                      QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0'));
         checkReader(fixed);
     }
     return 0;

@@ -13,7 +13,10 @@
 
 namespace {
 
-QString home() { return FuzzScratchFolder() + QStringLiteral("home/"); }
+QString home()
+{
+    return FuzzScratchFolder() + QStringLiteral("home/");
+}
 
 struct Read {
     SettingsResult result;
@@ -32,7 +35,8 @@ Read readSettings()
 QString describe(const Read &r)
 {
     const ConnectionSettingsValues &s = r.settings;
-    return QStringLiteral("result %1 message '%2' sqlServer %3 server '%4' login '%5' password '%6' database '%7' date %8")
+    return QStringLiteral(
+               "result %1 message '%2' sqlServer %3 server '%4' login '%5' password '%6' database '%7' date %8")
         .arg(int(r.result))
         .arg(r.message)
         .arg(s.sqlServer)
@@ -44,11 +48,11 @@ bool same(const Read &a, const Read &b)
 {
     const ConnectionSettingsValues &x = a.settings, &y = b.settings;
     return a.result == b.result && a.message == b.message && x.sqlServer == y.sqlServer && x.server == y.server
-           && x.login == y.login && x.password == y.password && x.database == y.database
-           && x.programDateFollowsTable == y.programDateFollowsTable;
+        && x.login == y.login && x.password == y.password && x.database == y.database
+        && x.programDateFollowsTable == y.programDateFollowsTable;
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -80,16 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto check = [&](const QString &section, const QString &key, const QString &taken) {
         if (has(section, key))
             FUZZ_CHECK(file.value(section, key) == taken,
-                       QStringLiteral("[%1] %2=%3 read as '%4'; ").arg(section, key, file.value(section, key), taken) + what);
+                       QStringLiteral("[%1] %2=%3 read as '%4'; ").arg(section, key, file.value(section, key), taken)
+                           + what);
     };
     using namespace DatabaseIni;
-    FUZZ_CHECK(s.sqlServer == (!has(databaseSection(), sqlServerKey()) || file.value(databaseSection(), sqlServerKey()) == QLatin1String("1")),
+    FUZZ_CHECK(s.sqlServer
+                   == (!has(databaseSection(), sqlServerKey())
+                       || file.value(databaseSection(), sqlServerKey()) == QLatin1String("1")),
                what);
     check(sqlSection(), serverKey(), s.server);
     check(sqlSection(), loginKey(), s.login);
     check(sqlSection(), passwordKey(), s.password);
     FUZZ_CHECK(s.programDateFollowsTable
-                   == (!has(programDateSection(), programDateKey()) || file.value(programDateSection(), programDateKey()) == QLatin1String("1")),
+                   == (!has(programDateSection(), programDateKey())
+                       || file.value(programDateSection(), programDateKey()) == QLatin1String("1")),
                what);
     if (s.sqlServer) {
         if (!file.value(sqlSection(), databaseNameKey()).isEmpty())

@@ -37,7 +37,8 @@ QString FuzzScratchFolder()
     // In memory when the machine has it: the programs write a file on every input.
     static QTemporaryDir *dir = [] {
         const QString shm = QStringLiteral("/dev/shm");
-        auto *d = QFile::exists(shm) ? new QTemporaryDir(shm + QStringLiteral("/kartbas-fuzz-XXXXXX")) : new QTemporaryDir();
+        auto *d =
+            QFile::exists(shm) ? new QTemporaryDir(shm + QStringLiteral("/kartbas-fuzz-XXXXXX")) : new QTemporaryDir();
         if (!d->isValid()) {
             std::fprintf(stderr, "cannot make a scratch folder\n");
             std::abort();

@@ -11,10 +11,10 @@ void EnsureFuzzApplication();
 
 [[noreturn]] void FuzzFailure(const char *condition, const char *file, int line, const QString &detail);
 
-#define FUZZ_CHECK(condition, detail)                                                                        \
-    do {                                                                                                     \
-        if (!(condition))                                                                                    \
-            FuzzFailure(#condition, __FILE__, __LINE__, (detail));                                           \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            FuzzFailure(#condition, __FILE__, __LINE__, (detail));                                                     \
     } while (0)
 
 inline QByteArray FuzzBytes(const std::uint8_t *data, std::size_t size)

@@ -54,7 +54,8 @@ GridFieldSet standardFields()
     set.add(field(QStringLiteral("Oda No"), GridFieldKind::Text));
     set.add(field(QStringLiteral("ŞUBEADI"), GridFieldKind::Text));
     GridField lookup = field(QStringLiteral("ACENTA"), GridFieldKind::Text);
-    lookup.lookup = {QStringLiteral("ACENTAID"), QStringLiteral("dbo.ACENTA"), QStringLiteral("ACENTAID"), QStringLiteral("KODU")};
+    lookup.lookup = {QStringLiteral("ACENTAID"), QStringLiteral("dbo.ACENTA"), QStringLiteral("ACENTAID"),
+                     QStringLiteral("KODU")};
     set.add(lookup);
     GridField calculated = field(QStringLiteral("BAKIYE"), GridFieldKind::Float);
     calculated.calculated = true;
@@ -91,13 +92,13 @@ std::optional<GridFilterOperator> itemOperator(const QString &name)
 {
     using Op = GridFilterOperator;
     static const QHash<QString, Op> ops = {
-        {QStringLiteral("="), Op::Equal},          {QStringLiteral("<>"), Op::NotEqual},
-        {QStringLiteral("<"), Op::Less},           {QStringLiteral("<="), Op::LessEqual},
-        {QStringLiteral(">"), Op::Greater},        {QStringLiteral(">="), Op::GreaterEqual},
-        {QStringLiteral("like"), Op::Like},        {QStringLiteral("notlike"), Op::NotLike},
-        {QStringLiteral("between"), Op::Between},  {QStringLiteral("notbetween"), Op::NotBetween},
-        {QStringLiteral("in"), Op::InList},        {QStringLiteral("notin"), Op::NotInList},
-        {QStringLiteral("isnull"), Op::IsNull},    {QStringLiteral("isnotnull"), Op::IsNotNull}};
+        {QStringLiteral("="), Op::Equal},         {QStringLiteral("<>"), Op::NotEqual},
+        {QStringLiteral("<"), Op::Less},          {QStringLiteral("<="), Op::LessEqual},
+        {QStringLiteral(">"), Op::Greater},       {QStringLiteral(">="), Op::GreaterEqual},
+        {QStringLiteral("like"), Op::Like},       {QStringLiteral("notlike"), Op::NotLike},
+        {QStringLiteral("between"), Op::Between}, {QStringLiteral("notbetween"), Op::NotBetween},
+        {QStringLiteral("in"), Op::InList},       {QStringLiteral("notin"), Op::NotInList},
+        {QStringLiteral("isnull"), Op::IsNull},   {QStringLiteral("isnotnull"), Op::IsNotNull}};
     const auto it = ops.constFind(name);
     return it == ops.constEnd() ? std::nullopt : std::optional<Op>(*it);
 }
@@ -212,15 +213,16 @@ QSet<QString> knownNames(const GridFieldSet &fields)
 void checkCondition(const Input &in, const QString &sql)
 {
     static const QSet<QString> keywords = {
-        QStringLiteral("AND"),     QStringLiteral("OR"),        QStringLiteral("NOT"),    QStringLiteral("IN"),
-        QStringLiteral("LIKE"),    QStringLiteral("BETWEEN"),   QStringLiteral("IS"),     QStringLiteral("NULL"),
-        QStringLiteral("ESCAPE"),  QStringLiteral("SELECT"),    QStringLiteral("FROM"),   QStringLiteral("WHERE"),
-        QStringLiteral("SUBSTR"),  QStringLiteral("TIME"),      QStringLiteral("SUBSTRING"), QStringLiteral("CONVERT"),
+        QStringLiteral("AND"),     QStringLiteral("OR"),      QStringLiteral("NOT"),       QStringLiteral("IN"),
+        QStringLiteral("LIKE"),    QStringLiteral("BETWEEN"), QStringLiteral("IS"),        QStringLiteral("NULL"),
+        QStringLiteral("ESCAPE"),  QStringLiteral("SELECT"),  QStringLiteral("FROM"),      QStringLiteral("WHERE"),
+        QStringLiteral("SUBSTR"),  QStringLiteral("TIME"),    QStringLiteral("SUBSTRING"), QStringLiteral("CONVERT"),
         QStringLiteral("NVARCHAR")};
     static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
-    static const QSet<QString> symbols = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("="),
-                                          QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">="),
-                                          QStringLiteral("<>"), QStringLiteral("."), QStringLiteral("-")};
+    static const QSet<QString> symbols = {QStringLiteral("("),  QStringLiteral(")"),  QStringLiteral(","),
+                                          QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),
+                                          QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+                                          QStringLiteral("."),  QStringLiteral("-")};
     const QSet<QString> names = knownNames(in.fields);
     const QVector<SqlToken> tokens = LexSql(sql);
     const QString report = sql + QStringLiteral("\n") + DescribeTokens(tokens);
@@ -236,13 +238,16 @@ void checkCondition(const Input &in, const QString &sql)
                        QStringLiteral("a word outside the literals: ") + t.text + QLatin1Char('\n') + report);
             break;
         case SqlToken::BracketName:
-            FUZZ_CHECK(names.contains(t.value), QStringLiteral("an unknown name: ") + t.text + QLatin1Char('\n') + report);
+            FUZZ_CHECK(names.contains(t.value),
+                       QStringLiteral("an unknown name: ") + t.text + QLatin1Char('\n') + report);
             break;
         case SqlToken::Number:
-            FUZZ_CHECK(number.match(t.text).hasMatch(), QStringLiteral("not a number: ") + t.text + QLatin1Char('\n') + report);
+            FUZZ_CHECK(number.match(t.text).hasMatch(),
+                       QStringLiteral("not a number: ") + t.text + QLatin1Char('\n') + report);
             break;
         case SqlToken::Symbol:
-            FUZZ_CHECK(symbols.contains(t.text), QStringLiteral("a stray symbol: ") + t.text + QLatin1Char('\n') + report);
+            FUZZ_CHECK(symbols.contains(t.text),
+                       QStringLiteral("a stray symbol: ") + t.text + QLatin1Char('\n') + report);
             depth += t.text == QLatin1String("(") ? 1 : t.text == QLatin1String(")") ? -1 : 0;
             FUZZ_CHECK(depth >= 0, QStringLiteral("a parenthesis closed too often: ") + report);
             break;
@@ -266,9 +271,9 @@ void checkCondition(const Input &in, const QString &sql)
             values = {item.value, item.value2};
         else
             values = {item.value};
-        const bool search = !IsListOperator(item.op) && !IsRangeOperator(item.op)
-                            && item.op != GridFilterOperator::Less && item.op != GridFilterOperator::LessEqual
-                            && item.op != GridFilterOperator::Greater && item.op != GridFilterOperator::GreaterEqual;
+        const bool search = !IsListOperator(item.op) && !IsRangeOperator(item.op) && item.op != GridFilterOperator::Less
+            && item.op != GridFilterOperator::LessEqual && item.op != GridFilterOperator::Greater
+            && item.op != GridFilterOperator::GreaterEqual;
         for (const QVariant &v : values) {
             if (v.userType() != QMetaType::QString)
                 continue;
@@ -276,12 +281,13 @@ void checkCondition(const Input &in, const QString &sql)
             if (typed.contains(QRegularExpression(QStringLiteral("[_\\[\\\\%]"))))
                 continue;
             const QString expected = search && !typed.isEmpty() ? typed + QLatin1Char('%') : typed;
-            FUZZ_CHECK(literals.contains(expected), QStringLiteral("the value ") + typed + QStringLiteral(" is not a literal: ") + report);
+            FUZZ_CHECK(literals.contains(expected),
+                       QStringLiteral("the value ") + typed + QStringLiteral(" is not a literal: ") + report);
         }
     }
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

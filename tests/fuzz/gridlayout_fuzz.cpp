@@ -12,9 +12,9 @@ namespace {
 
 const QStringList &listFields()
 {
-    static const QStringList fields = {QStringLiteral("KNO"),     QStringLiteral("ADI"),     QStringLiteral("ODANO"),
+    static const QStringList fields = {QStringLiteral("KNO"),      QStringLiteral("ADI"),     QStringLiteral("ODANO"),
                                        QStringLiteral("CITARIHI"), QStringLiteral("TUTAR"),   QStringLiteral("MKARTNO"),
-                                       QStringLiteral("Oda Adı"), QStringLiteral("A,B;C:D%")};
+                                       QStringLiteral("Oda Adı"),  QStringLiteral("A,B;C:D%")};
     return fields;
 }
 
@@ -27,8 +27,8 @@ QString describe(const GridLayoutFile &l)
     for (const GridSortColumn &s : l.sort)
         sort << s.field + (s.descending ? QStringLiteral(" DESC") : QString());
     return parts.join(QLatin1Char(' ')) + QStringLiteral(" | ") + sort.join(QLatin1Char(',')) + QStringLiteral(" | ")
-           + l.groups.join(QLatin1Char(',')) + QStringLiteral(" | ")
-           + (l.autoWidth ? (*l.autoWidth ? QStringLiteral("auto") : QStringLiteral("fixed")) : QStringLiteral("-"));
+        + l.groups.join(QLatin1Char(',')) + QStringLiteral(" | ")
+        + (l.autoWidth ? (*l.autoWidth ? QStringLiteral("auto") : QStringLiteral("fixed")) : QStringLiteral("-"));
 }
 
 void checkView(IniFile &ini, const QString &view)
@@ -57,11 +57,12 @@ void checkView(IniFile &ini, const QString &view)
     // Written over the view's section of the same file and read again: the same layout.
     WriteGridLayout(ini, view, layout);
     GridLayoutFile again;
-    FUZZ_CHECK(ReadGridLayout(ini, view, fields, &again, &fault) == GridLayoutRead::Read, view + QStringLiteral(": ") + fault);
+    FUZZ_CHECK(ReadGridLayout(ini, view, fields, &again, &fault) == GridLayoutRead::Read,
+               view + QStringLiteral(": ") + fault);
     FUZZ_CHECK(again == layout, describe(layout) + QStringLiteral("\nread back as\n") + describe(again));
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -43,7 +43,7 @@ QString describe(const Snapshot &s)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

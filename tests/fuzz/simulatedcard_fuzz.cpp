@@ -11,19 +11,21 @@
 
 namespace {
 
-QString text(const QByteArray &bytes) { return QString::fromLatin1(bytes.toPercentEncoding()); }
+QString text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toPercentEncoding());
+}
 
 bool sameCard(const SimulatedCard &a, const SimulatedCard &b)
 {
     return a.type == b.type && a.coIdHigh == b.coIdHigh && a.coIdLow == b.coIdLow && a.options == b.options
-           && a.priority == b.priority && a.cardNumber == b.cardNumber && a.serial == b.serial && a.start == b.start
-           && a.end == b.end && a.lockNumber == b.lockNumber;
+        && a.priority == b.priority && a.cardNumber == b.cardNumber && a.serial == b.serial && a.start == b.start
+        && a.end == b.end && a.lockNumber == b.lockNumber;
 }
 
 // A decoder call with output buffers of exactly the size the library may fill, so a longer write is
 // caught; returns the result and the output text.
-template<typename Call>
-std::int16_t decode(Call call, const QByteArray &data, QByteArray *output)
+template <typename Call> std::int16_t decode(Call call, const QByteArray &data, QByteArray *output)
 {
     const QByteArray input = data + '\0';
     std::unique_ptr<char[]> in(new char[size_t(input.size())]);
@@ -53,18 +55,22 @@ void checkCard(const QByteArray &data)
     const std::int32_t coId = seenCard ? seenCard->coId() : SimulatedCard::DefaultHotelCoId;
     for (const std::int32_t hotel : {coId, coId + 1}) {
         QByteArray expiry, lock;
-        const std::int16_t e = decode(
-            [&](const char *in, char *out) { return encoder.GetGuestETimeByCardDataStr(hotel, in, out); }, data, &expiry);
-        const std::int16_t l = decode(
-            [&](const char *in, char *out) { return encoder.GetGuestLockNoByCardDataStr(hotel, in, out); }, data, &lock);
+        const std::int16_t e =
+            decode([&](const char *in, char *out) { return encoder.GetGuestETimeByCardDataStr(hotel, in, out); }, data,
+                   &expiry);
+        const std::int16_t l =
+            decode([&](const char *in, char *out) { return encoder.GetGuestLockNoByCardDataStr(hotel, in, out); }, data,
+                   &lock);
         const QString what = text(data) + QStringLiteral(" hotel ") + QString::number(hotel);
         const bool own = seenCard && hotel == seenCard->coId();
         const bool guest = own && seenCard->type == SimulatedCard::Guest;
-        FUZZ_CHECK((e == SimulatedEncoder::Decoded) == guest, what + QStringLiteral(" expiry result ") + QString::number(e));
+        FUZZ_CHECK((e == SimulatedEncoder::Decoded) == guest,
+                   what + QStringLiteral(" expiry result ") + QString::number(e));
         if (guest) {
             FUZZ_CHECK(expiry == seenCard->end, what + QStringLiteral(" expiry ") + text(expiry));
-            FUZZ_CHECK(l == (seenCard->lockNumber.isEmpty() ? SimulatedEncoder::NoLockNumber : SimulatedEncoder::Decoded),
-                       what + QStringLiteral(" lock result ") + QString::number(l));
+            FUZZ_CHECK(
+                l == (seenCard->lockNumber.isEmpty() ? SimulatedEncoder::NoLockNumber : SimulatedEncoder::Decoded),
+                what + QStringLiteral(" lock result ") + QString::number(l));
             // The station takes the lock number as the text of the output buffer.
             if (l == SimulatedEncoder::Decoded)
                 FUZZ_CHECK(lock == seenCard->lockNumber, what + QStringLiteral(" lock ") + text(lock));
@@ -72,13 +78,14 @@ void checkCard(const QByteArray &data)
             FUZZ_CHECK(l == e, what + QStringLiteral(" lock result ") + QString::number(l));
         }
         if (seenCard && !own)
-            FUZZ_CHECK(e == SimulatedEncoder::DecoderOtherHotel, what + QStringLiteral(" result ") + QString::number(e));
+            FUZZ_CHECK(e == SimulatedEncoder::DecoderOtherHotel,
+                       what + QStringLiteral(" result ") + QString::number(e));
         if (!seenCard)
             FUZZ_CHECK(e == SimulatedEncoder::InvalidData, what + QStringLiteral(" result ") + QString::number(e));
     }
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -95,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         unsigned sum = 0;
         for (int i = 0; i < SimulatedCard::DataLength - 2; ++i)
             sum += static_cast<unsigned char>(data.at(i));
-        checkCard(data.left(SimulatedCard::DataLength - 2) + QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0'));
+        checkCard(data.left(SimulatedCard::DataLength - 2)
+                  + QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0'));
     }
     return 0;
 }

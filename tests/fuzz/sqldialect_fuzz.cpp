@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const QString &literal : before) {
         while (at < after.size() && after.at(at) != literal)
             ++at;
-        FUZZ_CHECK(at < after.size(), QStringLiteral("the literal '") + literal + QStringLiteral("' is lost\nin:  ") + sql
-                                          + QStringLiteral("\nout: ") + out + QStringLiteral("\nin:  ") + DescribeTokens(LexSql(sql))
-                                          + QStringLiteral("\nout: ") + DescribeTokens(LexSql(out)));
+        FUZZ_CHECK(at < after.size(),
+                   QStringLiteral("the literal '") + literal + QStringLiteral("' is lost\nin:  ") + sql
+                       + QStringLiteral("\nout: ") + out + QStringLiteral("\nin:  ") + DescribeTokens(LexSql(sql))
+                       + QStringLiteral("\nout: ") + DescribeTokens(LexSql(out)));
         ++at;
     }
     return 0;

@@ -2,12 +2,15 @@
 
 namespace {
 
-bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
+}
 
 bool isWordPart(QChar c)
 {
     return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
-           || c == QLatin1Char('$');
+        || c == QLatin1Char('$');
 }
 
 // A quoted part from "open" at i: the closing character doubled stands for itself.
@@ -32,7 +35,7 @@ int quotedEnd(const QString &s, int i, QChar close, QString *value, bool *termin
     return n;
 }
 
-} // namespace
+}   // namespace
 
 QVector<SqlToken> LexSql(const QString &s)
 {
@@ -127,12 +130,12 @@ QStringList SqlStringLiterals(const QVector<SqlToken> &tokens)
 
 QString DescribeTokens(const QVector<SqlToken> &tokens)
 {
-    static const char *const kinds[] = {"space", "word", "number", "string", "quoted", "bracket", "line-comment",
-                                        "block-comment", "symbol"};
+    static const char *const kinds[] = {"space",   "word",         "number",        "string", "quoted",
+                                        "bracket", "line-comment", "block-comment", "symbol"};
     QStringList parts;
     for (const SqlToken &t : tokens)
         if (t.kind != SqlToken::Space)
             parts << QString::fromLatin1(kinds[t.kind]) + (t.terminated ? QString() : QStringLiteral("(open)"))
-                         + QLatin1Char(':') + t.text;
+                    + QLatin1Char(':') + t.text;
     return parts.join(QStringLiteral(" · "));
 }

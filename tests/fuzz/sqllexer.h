@@ -9,8 +9,8 @@ struct SqlToken {
     enum Kind { Space, Word, Number, String, QuotedName, BracketName, LineComment, BlockComment, Symbol };
     Kind kind = Symbol;
     int position = 0;
-    QString text;             // as written
-    QString value;            // strings and names without their quotes and escapes
+    QString text;   // as written
+    QString value;   // strings and names without their quotes and escapes
     bool terminated = true;   // false: a string, name or block comment the text ends inside
 };
 

@@ -34,8 +34,7 @@ void SetTestNow(const QDateTime &at)
     fixed->set(at);
 }
 
-TestHome::TestHome(bool withDataModule)
-    : m_clock(FixedNow()), m_dialogsProvided(m_dialogs), m_clockProvided(m_clock)
+TestHome::TestHome(bool withDataModule) : m_clock(FixedNow()), m_dialogsProvided(m_dialogs), m_clockProvided(m_clock)
 {
     EnsureCoreApplication();
     SystemNames::setComputerNameOverride(QStringLiteral("PC1"));

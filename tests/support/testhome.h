@@ -10,7 +10,10 @@
 #include <memory>
 
 // Readable QString values in test failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A fresh station home in a temporary folder with the embedded database (demo hotel included), the
 // central data module loaded and created, and scripted dialogs provided. The clock is fixed to
@@ -24,7 +27,7 @@ public:
     explicit TestHome(bool withDataModule = true);
     ~TestHome();
 
-    QString path() const;             // with trailing "/"
+    QString path() const;   // with trailing "/"
     QString file(const QString &relative) const;
     TFSDM *dm() const { return m_dm.get(); }
     ScriptedDialogs &dialogs() { return m_dialogs; }

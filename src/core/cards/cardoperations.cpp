@@ -25,9 +25,18 @@ QString param(const char *key, const char *defaultValue)
 }
 
 // A box with the encoder messages' captions.
-void warning(const QString &caption, const QString &text) { Dialogs().showCaptioned(caption, text, false); }
-void failure(const QString &caption, const QString &text) { Dialogs().showCaptioned(caption, text, true); }
-void information(const QString &caption, const QString &text) { Dialogs().showCaptionedInfo(caption, text); }
+void warning(const QString &caption, const QString &text)
+{
+    Dialogs().showCaptioned(caption, text, false);
+}
+void failure(const QString &caption, const QString &text)
+{
+    Dialogs().showCaptioned(caption, text, true);
+}
+void information(const QString &caption, const QString &text)
+{
+    Dialogs().showCaptionedInfo(caption, text);
+}
 
 // An error that stops the operation, shown by the general error display.
 bool stopWith(const QString &text)
@@ -36,7 +45,10 @@ bool stopWith(const QString &text)
     return false;
 }
 
-QString tr(const char *text) { return Translate(QString::fromUtf8(text)); }
+QString tr(const char *text)
+{
+    return Translate(QString::fromUtf8(text));
+}
 
 // Characters of the card data from a 1-based position, as the station's text functions take them.
 QString dataPart(const QByteArray &data, int position, int length)
@@ -49,8 +61,9 @@ std::optional<std::int32_t> hexField(const QString &field, QString *error)
 {
     bool ok = !field.isEmpty();
     for (QChar c : field)
-        ok = ok && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-                    || (c >= QLatin1Char('a') && c <= QLatin1Char('f')));
+        ok = ok
+            && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+                || (c >= QLatin1Char('a') && c <= QLatin1Char('f')));
     if (!ok) {
         if (error)
             *error = QStringLiteral("'$%1' is not a valid integer value").arg(field);
@@ -69,7 +82,7 @@ QDateTime timeOfDay(const QTime &time)
 {
     return QDateTime(QDate(1899, 12, 30), time);
 }
-} // namespace
+}   // namespace
 
 QString CardTimeText(const QDateTime &value)
 {
@@ -177,8 +190,9 @@ CardOperations::LockLookup CardOperations::lookupLock(const QString &room) const
     QString plain = room;
     plain.remove(QLatin1Char('S'), Qt::CaseSensitive);
     LockLookup lookup;
-    lookup.defined = !SqlLookup(QStringLiteral("SELECT KAPIKILITODANO FROM KAPIKILITODALAR WHERE ODANO=") + SqlQuote(plain))
-                          .isEmpty();
+    lookup.defined =
+        !SqlLookup(QStringLiteral("SELECT KAPIKILITODANO FROM KAPIKILITODALAR WHERE ODANO=") + SqlQuote(plain))
+             .isEmpty();
     lookup.lockNumber = SqlLookup(QStringLiteral("SELECT LOCKNO FROM KAPIKILITODALAR WHERE ODANO=") + SqlQuote(plain));
     return lookup;
 }
@@ -200,14 +214,15 @@ void CardOperations::journalUnrecordedKey(const CardWriteRequest &request, const
     for (QString sql : statements)
         fixed << sql.replace(QStringLiteral("GETDATE()"), now);
     const QString guest = request.page == CardWriteRequest::Page::Oto
-                              ? QString::number(request.guest.KNO) + QLatin1Char('/') + QString::number(request.guest.SIRA)
-                              : QStringLiteral("MANUAL");
+        ? QString::number(request.guest.KNO) + QLatin1Char('/') + QString::number(request.guest.SIRA)
+        : QStringLiteral("MANUAL");
     const QString room = request.page == CardWriteRequest::Page::Oto ? request.guest.ODANO : request.manualRoom;
     QFile f(unrecordedKeysFile());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QStringList fields = {Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), User().userCode, guest, room,
-                                cardNumber, QString::fromLatin1(fixed.join(QLatin1Char('\n')).toUtf8().toBase64())};
+    const QStringList fields = {
+        Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),          User().userCode, guest, room, cardNumber,
+        QString::fromLatin1(fixed.join(QLatin1Char('\n')).toUtf8().toBase64())};
     QStringList clean;
     for (QString field : fields)
         clean << field.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -260,27 +275,29 @@ bool CardOperations::recordJournalledKeys()
 QStringList CardOperations::keyStatements(const CardWriteRequest &request, const QString &cardNumber) const
 {
     QStringList statements;
-    const QString head = QStringLiteral("INSERT INTO ANAHTARLOG (KNO,ODANO,COUTTARIH,COUTSAAT,ANAHTARNO,KAYDEDEN,KAYITTARIH,VERNO) VALUES(");
+    const QString head = QStringLiteral(
+        "INSERT INTO ANAHTARLOG (KNO,ODANO,COUTTARIH,COUTSAAT,ANAHTARNO,KAYDEDEN,KAYITTARIH,VERNO) VALUES(");
     const QString tail = QLatin1Char(',') + SqlQuote(cardNumber) + QLatin1Char(',') + SqlQuote(User().userCode)
-                         + QStringLiteral(",GETDATE(),'YENI') ");
+        + QStringLiteral(",GETDATE(),'YENI') ");
     if (request.page == CardWriteRequest::Page::Manual) {
         // A card typed in by hand belongs to no reservation: logged with what was typed, and the
         // guest that happens to be selected keeps its card number and key count.
         const QDateTime end = request.manualEnd;
         statements << head + QStringLiteral("NULL,") + SqlQuote(request.manualRoom) + QLatin1Char(',')
-                          + dateTimeOrNull(QDateTime(end.date(), QTime(0, 0))) + QLatin1Char(',')
-                          + dateTimeOrNull(timeOfDay(end.time())) + tail;
+                + dateTimeOrNull(QDateTime(end.date(), QTime(0, 0))) + QLatin1Char(',')
+                + dateTimeOrNull(timeOfDay(end.time())) + tail;
         return statements;
     }
     const GuestRow &g = request.guest;
     const QString kno = QString::number(g.KNO);
     statements << (head + kno + QLatin1Char(',') + SqlQuote(g.ODANO) + QLatin1Char(',') + dateTimeOrNull(g.COUTTARIHI)
-            + QLatin1Char(',') + dateTimeOrNull(g.COSAATI) + tail);
-    statements << (QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(cardNumber) + QStringLiteral(" WHERE KNO=") + kno
-            + QStringLiteral(" AND SIRA=") + QString::number(g.SIRA));
-    statements << (QStringLiteral("UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
-                           "A.KNO=RES.KNO) FROM RES WHERE KNO=")
-            + kno);
+                   + QLatin1Char(',') + dateTimeOrNull(g.COSAATI) + tail);
+    statements << (QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(cardNumber) + QStringLiteral(" WHERE KNO=")
+                   + kno + QStringLiteral(" AND SIRA=") + QString::number(g.SIRA));
+    statements << (QStringLiteral(
+                       "UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
+                       "A.KNO=RES.KNO) FROM RES WHERE KNO=")
+                   + kno);
     return statements;
 }
 
@@ -299,8 +316,8 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
     const QString cardNumber = dataPart(m_cardData, position, 8);
     // A short read would record a key under a number that is not the card's.
     if (cardNumber.size() != 8)
-        return stopWith(tr("Kart Numarası Okunamadı! Kart Baslangic Indexi: ") + QString::number(position) + QLatin1Char('\n')
-                        + QString::fromLatin1(m_cardData));
+        return stopWith(tr("Kart Numarası Okunamadı! Kart Baslangic Indexi: ") + QString::number(position)
+                        + QLatin1Char('\n') + QString::fromLatin1(m_cardData));
 
     QString room, start, end;
     if (request.page == CardWriteRequest::Page::Oto) {
@@ -310,9 +327,9 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
         if (g.present && (!g.SAAT.isValid() || !g.COUTTARIHI.isValid()))
             return stopWith(room + tr(" Nolu Odanın Misafirinin Tarihleri Eksik; Kart Yazılamaz!"));
         start = g.SAAT.toString(QStringLiteral("yyMMdd"))
-                + (g.CISAATI.isValid() ? g.CISAATI.time() : QTime(0, 0)).toString(QStringLiteral("HHmm"));
+            + (g.CISAATI.isValid() ? g.CISAATI.time() : QTime(0, 0)).toString(QStringLiteral("HHmm"));
         end = g.COUTTARIHI.toString(QStringLiteral("yyMMdd"))
-              + (g.COSAATI.isValid() ? g.COSAATI.time() : QTime(0, 0)).toString(QStringLiteral("HHmm"));
+            + (g.COSAATI.isValid() ? g.COSAATI.time() : QTime(0, 0)).toString(QStringLiteral("HHmm"));
     } else {
         room = request.manualRoom;
         if (!request.manualStart.isValid() || !request.manualEnd.isValid())
@@ -341,8 +358,9 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
     QString recordError;
     const bool inTransaction = db && db->BeginTrans();
     if (!inTransaction) {
-        recordError = !db ? QStringLiteral("No connection")
-                          : (db->lastOpenError().isEmpty() ? SqlErrorText(db->database().lastError()) : db->lastOpenError());
+        recordError = !db
+            ? QStringLiteral("No connection")
+            : (db->lastOpenError().isEmpty() ? SqlErrorText(db->database().lastError()) : db->lastOpenError());
     } else {
         for (const QString &sql : statements)
             if (!db->Execute(sql, &recordError))
@@ -355,10 +373,10 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
     }
 
     std::array<char, EncoderLibrary::CardDataSize + 1> output{};
-    const std::int32_t r = m_library->GuestCard(DeviceNumber, m_coId, std::uint8_t(cardNumberArgument & 0xFF),
-                                                request.priority, request.deadBolt ? 1 : 0, request.publicDoor ? 1 : 0,
-                                                start.toLatin1().constData(), end.toLatin1().constData(),
-                                                lockNumber.toLatin1().constData(), output.data());
+    const std::int32_t r =
+        m_library->GuestCard(DeviceNumber, m_coId, std::uint8_t(cardNumberArgument & 0xFF), request.priority,
+                             request.deadBolt ? 1 : 0, request.publicDoor ? 1 : 0, start.toLatin1().constData(),
+                             end.toLatin1().constData(), lockNumber.toLatin1().constData(), output.data());
     m_library->Buzzer(DeviceNumber, 20);
     // Only a card that was written is a key.
     if (r != 0) {
@@ -395,17 +413,19 @@ CardOutcome CardOperations::readCardDetails()
     const std::int16_t lockResult = m_library->GetGuestLockNoByCardDataStr(m_coId, m_cardData.constData(), lock.data());
     if (lockResult == 0) {
         const QString code = QString::fromLatin1(BufferText(lock.data(), EncoderLibrary::ShortOutputSize));
-        const QString room = SqlLookup(QStringLiteral("SELECT ODANO FROM KAPIKILITODALAR WHERE LOCKNO=") + SqlQuote(code));
+        const QString room =
+            SqlLookup(QStringLiteral("SELECT ODANO FROM KAPIKILITODALAR WHERE LOCKNO=") + SqlQuote(code));
         message += QStringLiteral(" Oda No : ") + room + QLatin1Char('\n') + QStringLiteral(" Lock Code : ") + code
-                   + QLatin1Char('\n');
+            + QLatin1Char('\n');
     }
     std::array<char, EncoderLibrary::ShortOutputSize + 1> expiry{};
-    const std::int16_t expiryResult = m_library->GetGuestETimeByCardDataStr(m_coId, m_cardData.constData(), expiry.data());
+    const std::int16_t expiryResult =
+        m_library->GetGuestETimeByCardDataStr(m_coId, m_cardData.constData(), expiry.data());
     if (expiryResult == 0) {
         const QString e = QString::fromLatin1(BufferText(expiry.data(), EncoderLibrary::ShortOutputSize));
         message += QStringLiteral(" Son Kullanım Tarihi : ") + QLatin1Char('\n') + QLatin1Char(' ') + e.mid(4, 2)
-                   + QLatin1Char('.') + e.mid(2, 2) + QStringLiteral(".20") + e.mid(0, 2) + QLatin1Char(' ') + e.mid(6, 2)
-                   + QLatin1Char(':') + e.mid(8, 2);
+            + QLatin1Char('.') + e.mid(2, 2) + QStringLiteral(".20") + e.mid(0, 2) + QLatin1Char(' ') + e.mid(6, 2)
+            + QLatin1Char(':') + e.mid(8, 2);
     }
     const bool read = lockResult == 0 && expiryResult == 0;
     if (read) {
@@ -475,7 +495,8 @@ CardOutcome CardOperations::clearCardNumber(const GuestRow &guest)
         return false;
     if (!guest.present || guest.MKARTNO.isEmpty())
         return true;
-    if (!AskConfirm(QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?")))
+    if (!AskConfirm(
+            QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?")))
         return false;
     ExecSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(QString()) + QStringLiteral(" WHERE KNO=")
             + QString::number(guest.KNO) + QStringLiteral(" AND SIRA=") + QString::number(guest.SIRA));

@@ -14,13 +14,13 @@
 struct CardWriteRequest {
     enum class Page { Oto, Manual };
     Page page = Page::Oto;
-    GuestRow guest;           // the current guest row (page "OTO")
-    QString manualRoom;       // edtOdano (page "MANUAL")
-    QDateTime manualStart;    // dtCin
-    QDateTime manualEnd;      // dtCout
-    bool deadBolt = false;    // cbDeadBolt
-    bool publicDoor = false;  // cbPublicDoor
-    int priority = 5;         // index of the cbDai entry, -1 when none is selected
+    GuestRow guest;   // the current guest row (page "OTO")
+    QString manualRoom;   // edtOdano (page "MANUAL")
+    QDateTime manualStart;   // dtCin
+    QDateTime manualEnd;   // dtCout
+    bool deadBolt = false;   // cbDeadBolt
+    bool publicDoor = false;   // cbPublicDoor
+    int priority = 5;   // index of the cbDai entry, -1 when none is selected
 };
 
 // A time as the encoder takes it: YYMMDDHHMM.
@@ -104,7 +104,8 @@ public:
     bool recordJournalledKeys();
 
 private:
-    void journalUnrecordedKey(const CardWriteRequest &request, const QString &cardNumber, const QStringList &statements) const;
+    void journalUnrecordedKey(const CardWriteRequest &request, const QString &cardNumber,
+                              const QStringList &statements) const;
     std::unique_ptr<EncoderLibrary> m_library;
     QString m_libraryError;
     bool m_ready = false;

@@ -13,8 +13,8 @@ QByteArray BufferText(const char *buffer, int size)
 
 std::unique_ptr<EncoderLibrary> OpenEncoderLibrary(QString *error)
 {
-    const QString name = ReadComputerParam(QStringLiteral("KapiKart"), QStringLiteral("Encoder Kutuphanesi"), QString())
-                             .trimmed();
+    const QString name =
+        ReadComputerParam(QStringLiteral("KapiKart"), QStringLiteral("Encoder Kutuphanesi"), QString()).trimmed();
     if (name.isEmpty())
         return std::make_unique<SimulatedEncoder>(SimulatedEncoder::defaultFolder());
     const QString path = name.startsWith(QLatin1Char('/')) ? name : ProgramFolder::resolve(name);

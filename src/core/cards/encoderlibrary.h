@@ -21,9 +21,10 @@ public:
     // 0: a card was read; cardData (CardDataSize characters) holds its data text.
     virtual std::int32_t ReadCard(std::uint8_t device, char *cardData) = 0;
     // 0: the guest card was written. startTime/endTime are 10-digit texts (YYMMDDHHMM).
-    virtual std::int32_t GuestCard(std::uint8_t device, std::int32_t coId, std::uint8_t cardNumber, std::int32_t priority,
-                                   std::uint8_t deadBolt, std::uint8_t publicDoor, const char *startTime,
-                                   const char *endTime, const char *lockNumber, char *cardDataOut) = 0;
+    virtual std::int32_t GuestCard(std::uint8_t device, std::int32_t coId, std::uint8_t cardNumber,
+                                   std::int32_t priority, std::uint8_t deadBolt, std::uint8_t publicDoor,
+                                   const char *startTime, const char *endTime, const char *lockNumber,
+                                   char *cardDataOut) = 0;
     // 0: the card was erased.
     virtual std::int32_t CardErase(std::uint8_t device, std::int32_t coId, char *cardDataOut) = 0;
     virtual void Buzzer(std::uint8_t device, std::int32_t duration) = 0;

@@ -7,15 +7,15 @@ class TDDSet;
 // The columns of the console's current guest row that the card operations read.
 struct GuestRow {
     bool present = false;   // false: the guest list has no current row
-    qint64 KNO = 0;         // reservation
-    qint64 SIRA = 0;        // guest within the reservation
+    qint64 KNO = 0;   // reservation
+    qint64 SIRA = 0;   // guest within the reservation
     QString ODANO;
-    QDateTime CISAATI;      // arrival time of day
+    QDateTime CISAATI;   // arrival time of day
     QDateTime COUTTARIHI;   // departure date
-    QDateTime COSAATI;      // departure time of day
-    QDateTime SAAT;         // the server's time less 30 minutes, when the list was opened
+    QDateTime COSAATI;   // departure time of day
+    QDateTime SAAT;   // the server's time less 30 minutes, when the list was opened
     QString MKARTNO;
-    int ANAHTAR = 0;        // keys of the reservation
+    int ANAHTAR = 0;   // keys of the reservation
 };
 
 // The guest list's columns, as the console's list dataset selects them from VWFO_REZKISI.

@@ -20,11 +20,11 @@ QString VwfoRezkisiSelect(const SqlDialect &dialect)
                "AND dbo.FOLYOISL.KISINO = ISNULL(CAST(dbo.REZKISI.SIRA AS NVARCHAR(10)), N'1')) AS BAKIYE, "
                "dbo.REZKISI.MKARTNO, dbo.RES.DURUM, dbo.RES.KISI, dbo.RES.ODANO, dbo.ACENTA.KODU, dbo.RES.CITARIHI, "
                "dbo.RES.COUTTARIHI, dbo.REZKISI.CI AS GELDI, dbo.REZKISI.CO AS AYRILDI, ")
-           + name
-           + QStringLiteral(" AS ADI, dbo.RES.CISAATI, dbo.RES.COSAATI, dbo.RES.SHARENO, dbo.RES.ODA, dbo.RES.ANAHTAR\r\n"
-                            "FROM dbo.REZKISI INNER JOIN dbo.RES ON dbo.REZKISI.KNO = dbo.RES.KNO "
-                            "INNER JOIN dbo.ACENTA ON dbo.RES.ACENTAID = dbo.ACENTA.ACENTAID\r\n"
-                            "WHERE (dbo.RES.DURUM IN ('R', 'I')) AND (ISNULL(dbo.RES.ODANO, N'') <> N'')");
+        + name
+        + QStringLiteral(" AS ADI, dbo.RES.CISAATI, dbo.RES.COSAATI, dbo.RES.SHARENO, dbo.RES.ODA, dbo.RES.ANAHTAR\r\n"
+                         "FROM dbo.REZKISI INNER JOIN dbo.RES ON dbo.REZKISI.KNO = dbo.RES.KNO "
+                         "INNER JOIN dbo.ACENTA ON dbo.RES.ACENTAID = dbo.ACENTA.ACENTAID\r\n"
+                         "WHERE (dbo.RES.DURUM IN ('R', 'I')) AND (ISNULL(dbo.RES.ODANO, N'') <> N'')");
 }
 
 namespace {
@@ -37,7 +37,7 @@ bool hasOldLockColumn()
     QSqlQuery q(dm->DB->database());
     return dm->DB->RunQuery(q, QStringLiteral("SELECT DAINO FROM KAPIKILITODALAR WHERE 1=0"));
 }
-} // namespace
+}   // namespace
 
 void EnsureKeyCardObjects()
 {
@@ -75,10 +75,11 @@ void EnsureKeyCardObjects()
     }
     // 4. The key log and key tables.
     EnsureTable(QStringLiteral("ANAHTARLOG"), QStringLiteral("ANAHTARLOGID"),
-                QStringLiteral("ANAHTARLOGID int identity(1,1) not null, KNO int NULL, ODANO nvarchar(15) NULL, "
-                               "COUTTARIH datetime NULL, COUTSAAT datetime NULL, URETIMNO int NULL, ANAHTARNO nvarchar(50) NULL, "
-                               "EKHAK1 bit NULL, EKHAK2 bit NULL, EKHAK3 bit NULL, EKHAK4 bit NULL, EKHAK5 bit NULL, "
-                               "KAYDEDEN nvarchar(15) NULL, KAYITTARIH datetime NULL, VERNO nvarchar(50) NULL) ON [PRIMARY]"));
+                QStringLiteral(
+                    "ANAHTARLOGID int identity(1,1) not null, KNO int NULL, ODANO nvarchar(15) NULL, "
+                    "COUTTARIH datetime NULL, COUTSAAT datetime NULL, URETIMNO int NULL, ANAHTARNO nvarchar(50) NULL, "
+                    "EKHAK1 bit NULL, EKHAK2 bit NULL, EKHAK3 bit NULL, EKHAK4 bit NULL, EKHAK5 bit NULL, "
+                    "KAYDEDEN nvarchar(15) NULL, KAYITTARIH datetime NULL, VERNO nvarchar(50) NULL) ON [PRIMARY]"));
     EnsureTable(QStringLiteral("ANAHTAR"), QStringLiteral("KNO"),
                 QStringLiteral("KNO float NULL, ODANO nvarchar(10) NULL, COUTTARIH datetime NULL, SAYISI int NULL, "
                                "URETIMNO nvarchar(50) NULL, EK1 nvarchar(50) NULL, EK2 nvarchar(50) NULL, "

@@ -34,7 +34,7 @@ unsigned field(const QByteArray &data, int position, int length)
 {
     return data.mid(position - 1, length).toUInt(nullptr, 16);
 }
-} // namespace
+}   // namespace
 
 bool SimulatedCard::setCoId(std::int32_t value)
 {

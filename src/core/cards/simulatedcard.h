@@ -39,7 +39,7 @@ struct SimulatedCard {
     std::uint8_t options = 0;
     std::uint8_t priority = 0;
     std::uint8_t cardNumber = 0;
-    QByteArray serial = "00000001";        // 8 hex digits
+    QByteArray serial = "00000001";   // 8 hex digits
     QByteArray start = "0000000000";
     QByteArray end = "0000000000";
     QByteArray lockNumber;

@@ -39,7 +39,7 @@ QByteArray decoderInput(const char *cardData)
 {
     return cardData ? QByteArray(cardData, int(::strnlen(cardData, 4096))) : QByteArray();
 }
-} // namespace
+}   // namespace
 
 SimulatedEncoder::SimulatedEncoder(const QString &folder) : m_folder(folder)
 {
@@ -164,9 +164,10 @@ SimulatedEncoder::Result SimulatedEncoder::cardForWrite(std::int32_t coId, Simul
     return Done;
 }
 
-std::int32_t SimulatedEncoder::GuestCard(std::uint8_t, std::int32_t coId, std::uint8_t cardNumber, std::int32_t priority,
-                                         std::uint8_t deadBolt, std::uint8_t publicDoor, const char *startTime,
-                                         const char *endTime, const char *lockNumber, char *cardDataOut)
+std::int32_t SimulatedEncoder::GuestCard(std::uint8_t, std::int32_t coId, std::uint8_t cardNumber,
+                                         std::int32_t priority, std::uint8_t deadBolt, std::uint8_t publicDoor,
+                                         const char *startTime, const char *endTime, const char *lockNumber,
+                                         char *cardDataOut)
 {
     SimulatedCard card;
     const Result r = cardForWrite(coId, &card);

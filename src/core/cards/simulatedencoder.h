@@ -27,8 +27,14 @@ public:
     // The card file is read only when it is a plain file of at most this size.
     static constexpr qint64 MaxCardFileSize = 4096;
     enum Result { Done = 0, NoCard = 1, OtherHotel = 2, NotGuestCard = 3, BadArgument = 4, Unreadable = 5 };
-    enum DecoderResult { Decoded = 0, InvalidData = 1, DecoderOtherHotel = 2, NotGuest = 3, UnknownType = 4,
-                         NoLockNumber = 5 };
+    enum DecoderResult {
+        Decoded = 0,
+        InvalidData = 1,
+        DecoderOtherHotel = 2,
+        NotGuest = 3,
+        UnknownType = 4,
+        NoLockNumber = 5
+    };
 
     // folder: the reader's folder, with or without a trailing "/".
     explicit SimulatedEncoder(const QString &folder);

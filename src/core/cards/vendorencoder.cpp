@@ -34,7 +34,8 @@ int openTrustedFile(const QString &path, QString *why)
         folder = slash <= 0 ? QByteArray("/") : folder.left(slash);
         struct stat st {};
         // A shared folder with the sticky bit (/tmp) lets nobody replace the entries of others.
-        if (::stat(folder.constData(), &st) != 0 || !(trustedOwnerAndMode(st) || ((st.st_uid == 0) && (st.st_mode & S_ISVTX)))) {
+        if (::stat(folder.constData(), &st) != 0
+            || !(trustedOwnerAndMode(st) || ((st.st_uid == 0) && (st.st_mode & S_ISVTX)))) {
             *why = QStringLiteral("bulunduğu klasörü başkaları da değiştirebiliyor: ") + QString::fromLocal8Bit(folder);
             return -1;
         }
@@ -59,7 +60,7 @@ int openTrustedFile(const QString &path, QString *why)
     ::close(fd);
     return -1;
 }
-} // namespace
+}   // namespace
 
 VendorEncoderLibrary::~VendorEncoderLibrary()
 {
@@ -106,13 +107,20 @@ std::unique_ptr<VendorEncoderLibrary> VendorEncoderLibrary::load(const QString &
     lib->m_lockNumber = reinterpret_cast<DecoderFn>(resolve("GetGuestLockNoByCardDataStr"));
     lib->m_expiry = reinterpret_cast<DecoderFn>(resolve("GetGuestETimeByCardDataStr"));
     if (!missing.isEmpty())
-        return fail(QStringLiteral("Encoder kütüphanesinde ") + missing + QStringLiteral(" fonksiyonu bulunamadı: ") + path);
+        return fail(QStringLiteral("Encoder kütüphanesinde ") + missing + QStringLiteral(" fonksiyonu bulunamadı: ")
+                    + path);
     return lib;
 }
 
-std::int32_t VendorEncoderLibrary::initializeUSB(std::uint8_t device) { return m_initializeUsb(device); }
+std::int32_t VendorEncoderLibrary::initializeUSB(std::uint8_t device)
+{
+    return m_initializeUsb(device);
+}
 
-std::int32_t VendorEncoderLibrary::ReadCard(std::uint8_t device, char *cardData) { return m_readCard(device, cardData); }
+std::int32_t VendorEncoderLibrary::ReadCard(std::uint8_t device, char *cardData)
+{
+    return m_readCard(device, cardData);
+}
 
 std::int32_t VendorEncoderLibrary::GuestCard(std::uint8_t device, std::int32_t coId, std::uint8_t cardNumber,
                                              std::int32_t priority, std::uint8_t deadBolt, std::uint8_t publicDoor,
@@ -128,9 +136,13 @@ std::int32_t VendorEncoderLibrary::CardErase(std::uint8_t device, std::int32_t c
     return m_cardErase(device, coId, cardDataOut);
 }
 
-void VendorEncoderLibrary::Buzzer(std::uint8_t device, std::int32_t duration) { m_buzzer(device, duration); }
+void VendorEncoderLibrary::Buzzer(std::uint8_t device, std::int32_t duration)
+{
+    m_buzzer(device, duration);
+}
 
-std::int16_t VendorEncoderLibrary::GetGuestLockNoByCardDataStr(std::int32_t coId, const char *cardData, char *lockNumberOut)
+std::int16_t VendorEncoderLibrary::GetGuestLockNoByCardDataStr(std::int32_t coId, const char *cardData,
+                                                               char *lockNumberOut)
 {
     return m_lockNumber(coId, cardData, lockNumberOut);
 }

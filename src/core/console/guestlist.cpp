@@ -41,7 +41,7 @@ QString GuestList::filter(bool reservations, bool inHouse)
     if (inHouse)
         statuses += QLatin1Char(',') + SqlQuote(QStringLiteral("I"));
     return QStringLiteral(" DURUM IN(") + statuses
-           + QStringLiteral(") AND ISNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ");
+        + QStringLiteral(") AND ISNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ");
 }
 
 void GuestList::configure(TDDSet &dataset, bool reservations, bool inHouse)
@@ -64,8 +64,8 @@ GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber
     probe.eFilterSube = list.eFilterSube;
     probe.eFilterOptions = list.eFilterOptions & ~TDDSet::FilterOptions(TDDSet::foNotUseFilter);
     const QString own = list.eFilterOptions.testFlag(TDDSet::foNotUseFilter) || list.eFilter.trimmed().isEmpty()
-                            ? QString()
-                            : QLatin1Char('(') + list.eFilter + QStringLiteral(") AND ");
+        ? QString()
+        : QLatin1Char('(') + list.eFilter + QStringLiteral(") AND ");
     probe.eFilter = own + QStringLiteral("KNO=") + QString::number(reservationNumber);
     probe.eColumns = QStringLiteral("DURUM,ODANO");
     probe.eTop = QStringLiteral("1");
@@ -74,7 +74,8 @@ GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber
     place.status = probe.FieldByName(QStringLiteral("DURUM")).toString();
     place.room = probe.FieldByName(QStringLiteral("ODANO")).toString();
     probe.Close();
-    probe.eFilter = own + QStringLiteral("DURUM=") + SqlQuote(place.status) + QStringLiteral(" AND ODANO=") + SqlQuote(place.room);
+    probe.eFilter =
+        own + QStringLiteral("DURUM=") + SqlQuote(place.status) + QStringLiteral(" AND ODANO=") + SqlQuote(place.room);
     probe.eColumns = QStringLiteral("COUNT(*) AS N");
     probe.eTop.clear();
     if (!probe.Open() || probe.IsEmpty())
@@ -89,13 +90,13 @@ QString GuestList::startFilter(const Place &place)
     // Statuses run from the highest down, rooms up.
     const QString status = SqlQuote(place.status);
     return QStringLiteral("(DURUM<") + status + QStringLiteral(" OR (DURUM=") + status + QStringLiteral(" AND ODANO>=")
-           + SqlQuote(place.room) + QStringLiteral("))");
+        + SqlQuote(place.room) + QStringLiteral("))");
 }
 
 bool GuestList::isInHouse(qint64 reservationNumber)
 {
     return SqlLookup(QStringLiteral("SELECT DURUM FROM RES WHERE KNO=") + QString::number(reservationNumber))
-           == QLatin1String("I");
+        == QLatin1String("I");
 }
 
 QString GuestList::requestRefusal(qint64 reservationNumber)
@@ -108,9 +109,9 @@ QString GuestList::requestRefusal(qint64 reservationNumber)
 
 QString GuestList::workingSettingsFilter()
 {
-    return QStringLiteral("(SECTIONSTR LIKE ") + SqlQuote(QStringLiteral("%KaleKilit%")) + QStringLiteral(" OR SECTIONSTR LIKE ")
-           + SqlQuote(QStringLiteral("%KapiKart%")) + QStringLiteral(" OR  KEYNAME='Manuel Kart Sifresi') AND PROGNAME=")
-           + SqlQuote(Run().programName);
+    return QStringLiteral("(SECTIONSTR LIKE ") + SqlQuote(QStringLiteral("%KaleKilit%"))
+        + QStringLiteral(" OR SECTIONSTR LIKE ") + SqlQuote(QStringLiteral("%KapiKart%"))
+        + QStringLiteral(" OR  KEYNAME='Manuel Kart Sifresi') AND PROGNAME=") + SqlQuote(Run().programName);
 }
 
 QString GuestList::computerSettingsFilter()
@@ -118,6 +119,6 @@ QString GuestList::computerSettingsFilter()
     // This computer's rows of the lock system and of the encoder library, stored as "<computer>-<section>".
     const QString computer = SystemNames::computerName() + QLatin1Char('-');
     return QLatin1Char('(') + SqlStartsWith(QStringLiteral("SECTIONSTR"), computer + QStringLiteral("KaleKilit"))
-           + QStringLiteral(" OR ") + SqlStartsWith(QStringLiteral("SECTIONSTR"), computer + QStringLiteral("KapiKart"))
-           + QStringLiteral(") AND PROGNAME=") + SqlQuote(Run().programName);
+        + QStringLiteral(" OR ") + SqlStartsWith(QStringLiteral("SECTIONSTR"), computer + QStringLiteral("KapiKart"))
+        + QStringLiteral(") AND PROGNAME=") + SqlQuote(Run().programName);
 }

@@ -5,9 +5,9 @@ class TDDSet;
 
 // The console's guest list: the view, its columns, order and the status filter of the two boxes.
 namespace GuestList {
-QString table();      // "VWFO_REZKISI"
+QString table();   // "VWFO_REZKISI"
 QString columns();
-QString order();      // reservations before in-house stays, then by room
+QString order();   // reservations before in-house stays, then by room
 // Whether an order text is that default order (blanks and letter case aside).
 bool isDefaultOrder(const QString &orderText);
 // " DURUM IN('Z'[,'R'][,'I']) AND …": 'Z' keeps the list non-empty and matches no row.
@@ -38,4 +38,4 @@ QString requestRefusal(qint64 reservationNumber);
 // The parameter form's filters: the station's card and lock settings, and this computer's settings.
 QString workingSettingsFilter();
 QString computerSettingsFilter();
-} // namespace GuestList
+}   // namespace GuestList

@@ -29,7 +29,8 @@ ReservationRequestServer::~ReservationRequestServer()
 
 QString ReservationRequestServer::socketName(const QString &home)
 {
-    const QByteArray hash = QCryptographicHash::hash(QDir(home).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray hash =
+        QCryptographicHash::hash(QDir(home).absolutePath().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("kartbas-") + QString::fromLatin1(hash.left(16));
 }
 
@@ -63,8 +64,8 @@ QString ReservationRequestServer::requestFolder(const QString &home)
         struct stat st {};
         const QByteArray r = QFile::encodeName(runtime);
         const QString folder = runtime + QStringLiteral("/kartbas");
-        if (::lstat(r.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0
-            && fits(folder) && privateFolder(folder))
+        if (::lstat(r.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+            && (st.st_mode & 022) == 0 && fits(folder) && privateFolder(folder))
             return folder;
     }
     const QString inHome = QDir(home).absoluteFilePath(QStringLiteral("Run"));
@@ -125,11 +126,13 @@ bool ReservationRequestServer::listen(const QString &home, QString *error)
             *error = message;
         return false;
     };
-    const QString running = Translate(QStringLiteral(
-        "Korvane Kapı Kart Bas bu kullanıcı için zaten açık. Diğer programların rezervasyon istekleri önce açılan pencereye gider."));
+    const QString running =
+        Translate(QStringLiteral("Korvane Kapı Kart Bas bu kullanıcı için zaten açık. Diğer programların rezervasyon "
+                                 "istekleri önce açılan pencereye gider."));
     if (name.isEmpty())
-        return fail(Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: yalnız bu "
-                                             "kullanıcının girebildiği bir klasör bulunamadı.")));
+        return fail(
+            Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: yalnız bu "
+                                     "kullanıcının girebildiği bir klasör bulunamadı.")));
     // A running station answers: it is asked first, so that nothing of it is touched.
     if (answersOn(name))
         return fail(running);

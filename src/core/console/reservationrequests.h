@@ -49,7 +49,8 @@ private:
 
 // Sends a request to the station of a home; false with the reason (no station, refused, timeout):
 // *reply is "OK", or the reason without its "ERR".
-bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs = 5000);
+bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply,
+                            int timeoutMs = 5000);
 
 // A request line's reservation number; false for anything that is not "SHOW <digits>".
 bool ParseReservationRequest(const QByteArray &line, qint64 *number);

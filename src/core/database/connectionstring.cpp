@@ -58,8 +58,8 @@ QString ConnectionString::value(const QString &text, const QString &key)
 QString ConnectionString::quoted(const QString &value)
 {
     const bool needs = value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('"'))
-                       || value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char(' '))
-                       || value.endsWith(QLatin1Char(' '));
+        || value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char(' '))
+        || value.endsWith(QLatin1Char(' '));
     if (!needs)
         return value;
     QString v = value;
@@ -69,7 +69,8 @@ QString ConnectionString::quoted(const QString &value)
 
 bool ConnectionString::isSqlServer(const QString &text)
 {
-    return value(text, QStringLiteral("Provider")).trimmed().compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0;
+    return value(text, QStringLiteral("Provider")).trimmed().compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
+        == 0;
 }
 
 // An ODBC attribute value: braced when it could end the attribute or the string early.
@@ -117,7 +118,8 @@ ConnectionString::OdbcOptions ConnectionString::odbcOptions(const QString &text,
     if (commandTimeoutSeconds > 0)
         s += QStringLiteral(";Timeout=%1").arg(commandTimeoutSeconds);
     if (connectTimeoutSeconds > 0)
-        o.connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeoutSeconds);
+        o.connectOptions =
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeoutSeconds);
     return o;
 }
 

@@ -24,7 +24,7 @@ bool isSqlServer(const QString &text);
 // The FreeTDS options for a SQL Server connection string.
 struct OdbcOptions {
     QString connectString;   // DRIVER={FreeTDS};SERVER=…;PORT=…;DATABASE=…;UID=…;PWD={…};…
-    QString connectOptions;  // for QSqlDatabase::setConnectOptions (login and connection time-outs)
+    QString connectOptions;   // for QSqlDatabase::setConnectOptions (login and connection time-outs)
 };
 // "Data Source" may be host, host\instance or host,port; "(local)" and "." mean this computer. The
 // password is always braced; other values when they hold separators. The command time-out becomes
@@ -40,4 +40,4 @@ bool configure(QSqlDatabase &db, const QString &text, int connectTimeoutSeconds,
 // The driver name ("QODBC" / "QSQLITE") for a connection string.
 QString driverFor(const QString &text);
 
-} // namespace ConnectionString
+}   // namespace ConnectionString

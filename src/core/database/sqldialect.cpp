@@ -122,14 +122,14 @@ int opaqueEnd(const QString &sql, int i)
 bool joins(QChar left, QChar right)
 {
     return (left == right
-            && (left == QLatin1Char('\'') || left == QLatin1Char('"') || left == QLatin1Char(']') || left == QLatin1Char('-')))
-           || (left == QLatin1Char('/') && right == QLatin1Char('*'));
+            && (left == QLatin1Char('\'') || left == QLatin1Char('"') || left == QLatin1Char(']')
+                || left == QLatin1Char('-')))
+        || (left == QLatin1Char('/') && right == QLatin1Char('*'));
 }
 
 // Applies a rewrite to the parts of a statement outside quoted strings, names and comments; "next"
 // is the character that follows the part (its quote), or none at the end.
-template<typename F>
-QString outsideLiterals(const QString &sql, F &&rewriteCode)
+template <typename F> QString outsideLiterals(const QString &sql, F &&rewriteCode)
 {
     QString out;
     QString code;
@@ -174,11 +174,11 @@ public:
     {
         // The stored form does not depend on the caller's display format: a format with a date part
         // gives a date and time, otherwise a time of day.
-        const bool hasDate = format.contains(QLatin1Char('y'), Qt::CaseInsensitive)
-                             || format.contains(QLatin1Char('d'));
+        const bool hasDate =
+            format.contains(QLatin1Char('y'), Qt::CaseInsensitive) || format.contains(QLatin1Char('d'));
         return QLatin1Char('\'')
-               + value.toString(hasDate ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("HH:mm:ss"))
-               + QLatin1Char('\'');
+            + value.toString(hasDate ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("HH:mm:ss"))
+            + QLatin1Char('\'');
     }
     QString isNull(const QString &expr, const QString &fallback) const override
     {
@@ -200,7 +200,7 @@ public:
     QString tableExistsQuery(const QString &quotedName) const override
     {
         return QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=") + quotedName
-               + QStringLiteral(" COLLATE NOCASE");
+            + QStringLiteral(" COLLATE NOCASE");
     }
     QString rewrite(const QString &sql) const override;
 };
@@ -229,8 +229,8 @@ static QString dropSelfFrom(const QString &sql)
         } else if (c == QLatin1Char(')')) {
             --depth;
         } else if (depth == 0 && c.isSpace()) {
-            const QRegularExpressionMatch f = from.match(sql, i, QRegularExpression::NormalMatch,
-                                                         QRegularExpression::AnchoredMatchOption);
+            const QRegularExpressionMatch f =
+                from.match(sql, i, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
             if (f.hasMatch() && (f.captured(2) + f.captured(3)).compare(table, Qt::CaseInsensitive) == 0) {
                 // A line break before FROM may end a comment: it stays.
                 const QString gap = f.captured(1);
@@ -309,18 +309,21 @@ QString SqliteDialect::rewrite(const QString &sql) const
     if (!needs.match(sql).hasMatch())
         return sql;
 
-    static const QRegularExpression isnull(QStringLiteral("\\bISNULL\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression isnull(QStringLiteral("\\bISNULL\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression datepart(
         QStringLiteral("\\b(DATEADD|DATEDIFF|DATEPART|DATENAME)\\s*\\(\\s*([A-Za-z]+)\\s*,"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression dbo(QStringLiteral("\\bdbo\\.$|\\bdbo\\.(?=\\w)|\\[dbo\\]\\."), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dbo(QStringLiteral("\\bdbo\\.$|\\bdbo\\.(?=\\w)|\\[dbo\\]\\."),
+                                        QRegularExpression::CaseInsensitiveOption);
 
     QString out = outsideLiterals(sql, [&](QString code, QChar next) {
         code.replace(isnull, QStringLiteral("IFNULL("));
         code.replace(datepart, QStringLiteral("\\1('\\2',"));
         code.replace(dbo, QString());
         // N'text': the N stands directly before the quote that follows this code part.
-        if (next == QLatin1Char('\'') && code.endsWith(QLatin1Char('N')) && (code.size() == 1 || !code.at(code.size() - 2).isLetterOrNumber()))
+        if (next == QLatin1Char('\'') && code.endsWith(QLatin1Char('N'))
+            && (code.size() == 1 || !code.at(code.size() - 2).isLetterOrNumber()))
             code.chop(1);
         return code;
     });
@@ -355,12 +358,12 @@ QString SqliteDialect::rewrite(const QString &sql) const
             break;
         const QString body = out.mid(sm.capturedEnd(), close - sm.capturedEnd());
         out = out.left(sm.capturedStart()) + QLatin1Char('(') + sm.captured(1) + body + QStringLiteral(" LIMIT ")
-              + sm.captured(2) + out.mid(close);
+            + sm.captured(2) + out.mid(close);
     }
 
     // SELECT [DISTINCT] TOP n … → SELECT [DISTINCT] … LIMIT n (outermost statement only).
-    static const QRegularExpression top(
-        QStringLiteral("^(\\s*SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression top(QStringLiteral("^(\\s*SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
+                                        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = top.match(out);
     if (m.hasMatch()) {
         QString rest = out.mid(m.capturedEnd());
@@ -387,7 +390,7 @@ QString SqliteDialect::rewrite(const QString &sql) const
     return out;
 }
 
-} // namespace
+}   // namespace
 
 const SqlDialect &SqlDialect::forKind(DatabaseKind kind)
 {
@@ -437,9 +440,9 @@ QDateTime ParseSqlDateTime(const QVariant &value)
         if (time.isValid())
             return QDateTime(QDate(1899, 12, 30), time);
     }
-    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                          "yyyy-MM-dd", "MM.dd.yyyy HH:mm:ss", "MM.dd.yyyy",
-                                          "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy"};
+    static const char *const formats[] = {
+        "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",    "yyyy-MM-dd",
+        "MM.dd.yyyy HH:mm:ss",     "MM.dd.yyyy",          "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy"};
     for (const char *f : formats) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
         if (dt.isValid())

@@ -48,27 +48,42 @@ QString normalisedPart(QString part)
     if (part == QLatin1String("dd") || part == QLatin1String("d") || part == QLatin1String("dy")
         || part == QLatin1String("dayofyear") || part == QLatin1String("y"))
         return QStringLiteral("day");
-    if (part == QLatin1String("mm") || part == QLatin1String("m")) return QStringLiteral("month");
-    if (part == QLatin1String("yy") || part == QLatin1String("yyyy")) return QStringLiteral("year");
-    if (part == QLatin1String("hh")) return QStringLiteral("hour");
-    if (part == QLatin1String("mi") || part == QLatin1String("n")) return QStringLiteral("minute");
-    if (part == QLatin1String("ss") || part == QLatin1String("s")) return QStringLiteral("second");
-    if (part == QLatin1String("wk") || part == QLatin1String("ww")) return QStringLiteral("week");
-    if (part == QLatin1String("qq") || part == QLatin1String("q")) return QStringLiteral("quarter");
+    if (part == QLatin1String("mm") || part == QLatin1String("m"))
+        return QStringLiteral("month");
+    if (part == QLatin1String("yy") || part == QLatin1String("yyyy"))
+        return QStringLiteral("year");
+    if (part == QLatin1String("hh"))
+        return QStringLiteral("hour");
+    if (part == QLatin1String("mi") || part == QLatin1String("n"))
+        return QStringLiteral("minute");
+    if (part == QLatin1String("ss") || part == QLatin1String("s"))
+        return QStringLiteral("second");
+    if (part == QLatin1String("wk") || part == QLatin1String("ww"))
+        return QStringLiteral("week");
+    if (part == QLatin1String("qq") || part == QLatin1String("q"))
+        return QStringLiteral("quarter");
     return part;
 }
 
 QDateTime addPart(const QDateTime &dt, const QString &part, qint64 n)
 {
     // QDate::addMonths clamps to the month's last day, as SQL Server does.
-    if (part == QLatin1String("year")) return dt.addYears(int(n));
-    if (part == QLatin1String("quarter")) return dt.addMonths(int(n * 3));
-    if (part == QLatin1String("month")) return dt.addMonths(int(n));
-    if (part == QLatin1String("week")) return dt.addDays(n * 7);
-    if (part == QLatin1String("day") || part == QLatin1String("weekday")) return dt.addDays(n);
-    if (part == QLatin1String("hour")) return dt.addSecs(n * 3600);
-    if (part == QLatin1String("minute")) return dt.addSecs(n * 60);
-    if (part == QLatin1String("second")) return dt.addSecs(n);
+    if (part == QLatin1String("year"))
+        return dt.addYears(int(n));
+    if (part == QLatin1String("quarter"))
+        return dt.addMonths(int(n * 3));
+    if (part == QLatin1String("month"))
+        return dt.addMonths(int(n));
+    if (part == QLatin1String("week"))
+        return dt.addDays(n * 7);
+    if (part == QLatin1String("day") || part == QLatin1String("weekday"))
+        return dt.addDays(n);
+    if (part == QLatin1String("hour"))
+        return dt.addSecs(n * 3600);
+    if (part == QLatin1String("minute"))
+        return dt.addSecs(n * 60);
+    if (part == QLatin1String("second"))
+        return dt.addSecs(n);
     return QDateTime();
 }
 
@@ -178,10 +193,13 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (part == QLatin1String("week"))
         r = (a.date().daysTo(b.date()) + a.date().dayOfWeek() % 7) / 7;
     else if (part == QLatin1String("hour"))
-        r = QDateTime(a.date(), QTime(a.time().hour(), 0), Qt::UTC).secsTo(QDateTime(b.date(), QTime(b.time().hour(), 0), Qt::UTC)) / 3600;
+        r = QDateTime(a.date(), QTime(a.time().hour(), 0), Qt::UTC)
+                .secsTo(QDateTime(b.date(), QTime(b.time().hour(), 0), Qt::UTC))
+            / 3600;
     else if (part == QLatin1String("minute"))
         r = QDateTime(a.date(), QTime(a.time().hour(), a.time().minute()), Qt::UTC)
-                .secsTo(QDateTime(b.date(), QTime(b.time().hour(), b.time().minute()), Qt::UTC)) / 60;
+                .secsTo(QDateTime(b.date(), QTime(b.time().hour(), b.time().minute()), Qt::UTC))
+            / 60;
     else if (part == QLatin1String("second"))
         r = a.secsTo(b);
     else {
@@ -200,14 +218,22 @@ void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     qint64 r = 0;
-    if (part == QLatin1String("year")) r = d.date().year();
-    else if (part == QLatin1String("quarter")) r = (d.date().month() - 1) / 3 + 1;
-    else if (part == QLatin1String("month")) r = d.date().month();
-    else if (part == QLatin1String("day")) r = d.date().day();
-    else if (part == QLatin1String("weekday")) r = d.date().dayOfWeek() % 7 + 1;
-    else if (part == QLatin1String("hour")) r = d.time().hour();
-    else if (part == QLatin1String("minute")) r = d.time().minute();
-    else if (part == QLatin1String("second")) r = d.time().second();
+    if (part == QLatin1String("year"))
+        r = d.date().year();
+    else if (part == QLatin1String("quarter"))
+        r = (d.date().month() - 1) / 3 + 1;
+    else if (part == QLatin1String("month"))
+        r = d.date().month();
+    else if (part == QLatin1String("day"))
+        r = d.date().day();
+    else if (part == QLatin1String("weekday"))
+        r = d.date().dayOfWeek() % 7 + 1;
+    else if (part == QLatin1String("hour"))
+        r = d.time().hour();
+    else if (part == QLatin1String("minute"))
+        r = d.time().minute();
+    else if (part == QLatin1String("second"))
+        r = d.time().second();
     else {
         sqlite3_result_error(ctx, "DATEPART: unknown date part", -1);
         return;
@@ -325,16 +351,22 @@ char32_t foldCodePoint(char32_t c)
 }
 
 // Decodes UTF-8 (a stray byte stands for itself) into folded code points.
-template <typename Out>
-void foldedCodePoints(const unsigned char *text, int size, Out &out)
+template <typename Out> void foldedCodePoints(const unsigned char *text, int size, Out &out)
 {
     for (int i = 0; i < size;) {
         const unsigned char b = text[i];
         char32_t c = b;
         int extra = 0;
-        if (b >= 0xF0 && b < 0xF8) { c = b & 0x07; extra = 3; }
-        else if (b >= 0xE0) { c = b & 0x0F; extra = 2; }
-        else if (b >= 0xC0) { c = b & 0x1F; extra = 1; }
+        if (b >= 0xF0 && b < 0xF8) {
+            c = b & 0x07;
+            extra = 3;
+        } else if (b >= 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if (b >= 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        }
         if (extra) {
             bool ok = i + extra < size;
             for (int k = 1; k <= extra && ok; ++k)
@@ -383,8 +415,7 @@ LikePattern compileLike(const unsigned char *pattern, int size, std::optional<ch
     return compiled;
 }
 
-template <typename Text>
-bool likeMatches(const std::vector<LikeToken> &p, const Text &s)
+template <typename Text> bool likeMatches(const std::vector<LikeToken> &p, const Text &s)
 {
     const size_t m = p.size(), n = s.size();
     size_t pi = 0, si = 0, starP = SIZE_MAX, starS = 0;
@@ -468,7 +499,7 @@ const Fn functions[] = {
     {"LIKE", 3, true, fnLike},
 };
 
-} // namespace
+}   // namespace
 
 bool RegisterSqlServerFunctions(QSqlDatabase &db)
 {
@@ -481,8 +512,9 @@ bool RegisterSqlServerFunctions(QSqlDatabase &db)
     bool ok = true;
     for (const Fn &f : functions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        ok = sqlite3_create_function_v2(handle, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK
-             && ok;
+        ok = sqlite3_create_function_v2(handle, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr)
+                == SQLITE_OK
+            && ok;
     }
     return ok;
 }

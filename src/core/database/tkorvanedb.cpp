@@ -30,8 +30,9 @@ QString SqlErrorText(const QSqlError &error, bool trustErrorType)
     if (text.isEmpty())
         text = error.text().trimmed();
     const QString native = error.nativeErrorCode();
-    const bool lostLink = (trustErrorType && error.type() == QSqlError::ConnectionError) || native.startsWith(QLatin1String("08"))
-                          || native == QLatin1String("20009") || native == QLatin1String("20003");
+    const bool lostLink = (trustErrorType && error.type() == QSqlError::ConnectionError)
+        || native.startsWith(QLatin1String("08")) || native == QLatin1String("20009")
+        || native == QLatin1String("20003");
     if (lostLink && !text.startsWith(QStringLiteral("Bağlantı ")))
         text = QStringLiteral("Bağlantı hatası: ") + text;
     return text;
@@ -41,8 +42,7 @@ TKorvaneDB::TKorvaneDB(const QString &componentName)
     : m_name(componentName),
       m_qtName(QStringLiteral("kartbas-%1-%2").arg(componentName).arg(g_connectionCounter.fetchAndAddRelaxed(1))),
       m_readerName(m_qtName + QStringLiteral("-reader"))
-{
-}
+{}
 
 TKorvaneDB::~TKorvaneDB()
 {

@@ -34,7 +34,7 @@ public:
     QString eSUBEID;
 
     QString ConnectionString;
-    int CommandTimeout = 90;      // seconds
+    int CommandTimeout = 90;   // seconds
     int ConnectionTimeout = 45;   // seconds
     // On the file kind, opening may create a missing file (used when a database is created).
     bool AllowCreateFile = false;

@@ -20,12 +20,12 @@ void WriteLog(const QString &table, const QString &recordKey, const QString &ope
         return;
     QString text = change;
     text.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-    const QString user = User().userCode.left(5) + QLatin1Char('(') + SystemNames::computerName().left(8) + QLatin1Char(')');
+    const QString user =
+        User().userCode.left(5) + QLatin1Char('(') + SystemNames::computerName().left(8) + QLatin1Char(')');
     const QString sql = QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (")
-                        + SqlDate(Clock::today()) + QLatin1Char(',') + SqlQuote(TimeText(Clock::now().time()))
-                        + QLatin1Char(',') + SqlQuote(table) + QLatin1Char(',') + SqlQuote(user) + QLatin1Char(',')
-                        + SqlQuote(operation.left(25)) + QLatin1Char(',') + SqlQuote(recordKey) + QLatin1Char(',')
-                        + SqlQuote(text.left(100)) + QLatin1Char(')');
+        + SqlDate(Clock::today()) + QLatin1Char(',') + SqlQuote(TimeText(Clock::now().time())) + QLatin1Char(',')
+        + SqlQuote(table) + QLatin1Char(',') + SqlQuote(user) + QLatin1Char(',') + SqlQuote(operation.left(25))
+        + QLatin1Char(',') + SqlQuote(recordKey) + QLatin1Char(',') + SqlQuote(text.left(100)) + QLatin1Char(')');
     QString error;
     if (!dm->DB->Execute(sql, &error))
         Dialogs().showMessage(error);
@@ -83,7 +83,7 @@ AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
     AuditRow row;
     const bool secretSetting = holdsSecretSetting(ds);
     row.operation = kind == AuditKind::Insert ? QStringLiteral("EKLE")
-                    : kind == AuditKind::Edit ? QStringLiteral("YENILE")
+        : kind == AuditKind::Edit             ? QStringLiteral("YENILE")
                                               : QStringLiteral("SIL");
     row.table = ds.TableNameFind().left(15);
     if (TField *first = ds.Field(0))
@@ -111,8 +111,7 @@ AuditRow ComposeAuditRow(TDDSet &ds, AuditKind kind)
             continue;
         QString now = EncodeAuditValue(f.AsString());
         // Only a field given a new value can differ from its old one.
-        QString before =
-            kind == AuditKind::Edit && ds.fieldChanged(i) ? EncodeAuditValue(ds.fieldText(i, true)) : now;
+        QString before = kind == AuditKind::Edit && ds.fieldChanged(i) ? EncodeAuditValue(ds.fieldText(i, true)) : now;
         const bool differs = before != now;
         if (secretSetting && isSettingValue(f)) {
             now = MaskedSecret(now);
@@ -141,11 +140,10 @@ QString AuditInsertStatement(const AuditRow &row, const TKorvaneDB &connection, 
 {
     const QDateTime now = Clock::now();
     return QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (")
-           + connection.dialect().dateLiteral(now.date()) + QLatin1Char(',')
-           + SqlQuote(TimeText(now.time())) + QLatin1Char(',') + SqlQuote(user.left(15)) + QLatin1Char(',')
-           + SqlQuote(row.operation) + QStringLiteral(", ") + SqlQuote(row.table) + QLatin1Char(',')
-           + SqlQuote(row.recordKey) + QLatin1Char(',') + SqlQuote(row.change) + QLatin1Char(',')
-           + SqlQuote(row.content) + QLatin1Char(')');
+        + connection.dialect().dateLiteral(now.date()) + QLatin1Char(',') + SqlQuote(TimeText(now.time()))
+        + QLatin1Char(',') + SqlQuote(user.left(15)) + QLatin1Char(',') + SqlQuote(row.operation) + QStringLiteral(", ")
+        + SqlQuote(row.table) + QLatin1Char(',') + SqlQuote(row.recordKey) + QLatin1Char(',') + SqlQuote(row.change)
+        + QLatin1Char(',') + SqlQuote(row.content) + QLatin1Char(')');
 }
 
 void WriteAuditRow(TDDSet &ds, AuditKind kind)
@@ -268,16 +266,17 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
     }
     ds.reset();
     if (!keyTerms.isEmpty()
-        && SqlLookup(QStringLiteral("SELECT COUNT(*) FROM ") + target + QStringLiteral(" WHERE ") + keyTerms.join(QStringLiteral(" AND ")))
-                   .toInt()
-               > 0) {
+        && SqlLookup(QStringLiteral("SELECT COUNT(*) FROM ") + target + QStringLiteral(" WHERE ")
+                     + keyTerms.join(QStringLiteral(" AND ")))
+                .toInt()
+            > 0) {
         Dialogs().showInfo(Translate(QStringLiteral("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : "))
-                           + Translate(QStringLiteral("Bu anahtarla bir kayıt tabloda zaten var")) + QStringLiteral(" (")
-                           + keyTexts.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                           + Translate(QStringLiteral("Bu anahtarla bir kayıt tabloda zaten var"))
+                           + QStringLiteral(" (") + keyTexts.join(QStringLiteral(", ")) + QLatin1Char(')'));
         return false;
     }
     const QString sql = QStringLiteral(" INSERT INTO ") + target + QLatin1Char('(') + columns + QLatin1Char(')')
-                        + QStringLiteral(" VALUES (") + values + QStringLiteral(") ");
+        + QStringLiteral(" VALUES (") + values + QStringLiteral(") ");
     QString error;
     if (dm->DB->Execute(sql, &error)) {
         ShowInfo(QStringLiteral("Silinen kayıt tabloya tekrar eklendi."));
@@ -290,7 +289,8 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
 bool RestoreDeletedLogRow(int logId)
 {
     std::unique_ptr<TDDSet> row;
-    if (!OpenNewQuery(row, QStringLiteral("SELECT ISLEM,[TABLE],ICERIK1 FROM [LOG] WHERE LOGID=") + QString::number(logId)))
+    if (!OpenNewQuery(row,
+                      QStringLiteral("SELECT ISLEM,[TABLE],ICERIK1 FROM [LOG] WHERE LOGID=") + QString::number(logId)))
         return false;
     const QString operation = row->FieldByName(QStringLiteral("ISLEM")).toString();
     const QString table = row->FieldByName(QStringLiteral("TABLE")).toString();

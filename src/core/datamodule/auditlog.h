@@ -14,11 +14,11 @@ void WriteLog(const QString &table, const QString &recordKey, const QString &ope
 
 struct AuditRow {
     QString operation;   // "EKLE", "YENILE", "SIL"
-    QString table;       // first 15 characters of the dataset's table
+    QString table;   // first 15 characters of the dataset's table
     QString recordKey;   // first 25 characters of the first field's text
-    QString change;      // DEGISIKLIK
-    QString content;     // ICERIK1: one line per field, each ended by a carriage return
-    bool changed = true; // false for an edit that changed nothing (no row is written)
+    QString change;   // DEGISIKLIK
+    QString content;   // ICERIK1: one line per field, each ended by a carriage return
+    bool changed = true;   // false for an edit that changed nothing (no row is written)
 };
 
 // The row for the dataset's current record. The password field SIFRESI never appears in it.

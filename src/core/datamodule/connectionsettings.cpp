@@ -30,10 +30,22 @@ static QStringList g_freetdsFiles;
 static bool g_dialogShowing = false;
 static bool g_creatingDefault = false;
 
-ConnectionSettingsValues &CurrentConnectionSettings() { return g_settings; }
-QString EmbeddedDatabaseFile() { return QStringLiteral("DB/KORVANE.sqlite"); }
-void SetCommandLineParameters(const QStringList &parameters) { g_commandLine = parameters; }
-QStringList CommandLineParameters() { return g_commandLine; }
+ConnectionSettingsValues &CurrentConnectionSettings()
+{
+    return g_settings;
+}
+QString EmbeddedDatabaseFile()
+{
+    return QStringLiteral("DB/KORVANE.sqlite");
+}
+void SetCommandLineParameters(const QStringList &parameters)
+{
+    g_commandLine = parameters;
+}
+QStringList CommandLineParameters()
+{
+    return g_commandLine;
+}
 
 void SetSqlClientConfigFiles(const QStringList &odbcinstFiles, const QStringList &freetdsFiles)
 {
@@ -62,7 +74,7 @@ void restrictIniPermissions()
     if (!f.exists())
         return;
     const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (f.permissions() & open)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                          | QFileDevice::WriteUser);
@@ -89,7 +101,8 @@ SettingsResult readCommandLine(QString *message)
     ConnectionSettingsValues s;
     s.programDateFollowsTable = true;
     const QString first = g_commandLine.first();
-    if (first.toUpper().contains(QLatin1String(".MDB")) || first.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)) {
+    if (first.toUpper().contains(QLatin1String(".MDB"))
+        || first.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)) {
         s.sqlServer = false;
         const QString inDb = QStringLiteral("DB/") + first;
         if (QFileInfo(first).isFile()) {
@@ -117,7 +130,7 @@ QString passwordPart(const QString &password)
 {
     return password.isEmpty() ? QStringLiteral(";Persist Security Info=False;")
                               : QStringLiteral(";Password=") + ConnectionString::quoted(password)
-                                    + QStringLiteral(";Persist Security Info=True;");
+            + QStringLiteral(";Persist Security Info=True;");
 }
 
 QString defaultSqlPassword()
@@ -125,7 +138,7 @@ QString defaultSqlPassword()
     return readIni(DatabaseIni::sqlSection(), DatabaseIni::defaultPasswordKey(), QStringLiteral("73649581"));
 }
 
-} // namespace
+}   // namespace
 
 QString MissingDatabaseFileMessage()
 {
@@ -146,22 +159,24 @@ SettingsResult ReadConnectionSettings(QString *message)
     restrictIniPermissions();
     const QString sql = DatabaseIni::sqlSection();
     ConnectionSettingsValues s;
-    s.sqlServer = readIni(DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(), QStringLiteral("1"))
-                  == QLatin1String("1");
+    s.sqlServer =
+        readIni(DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(), QStringLiteral("1")) == QLatin1String("1");
     s.server = readIni(sql, DatabaseIni::serverKey(), DefaultServerName());
     // The built-in password is a setting of its own, read only when a ZELTUSQL server needs it.
-    const bool zeltuDefault = s.server.contains(QLatin1String("ZELTUSQL")) && !iniHasKey(sql, DatabaseIni::passwordKey());
+    const bool zeltuDefault =
+        s.server.contains(QLatin1String("ZELTUSQL")) && !iniHasKey(sql, DatabaseIni::passwordKey());
     s.password = readIni(sql, DatabaseIni::passwordKey(), zeltuDefault ? defaultSqlPassword() : QString());
     s.login = readIni(sql, DatabaseIni::loginKey(), QStringLiteral("SA"));
-    s.programDateFollowsTable = readIni(DatabaseIni::programDateSection(), DatabaseIni::programDateKey(),
-                                        QStringLiteral("1"))
-                                == QLatin1String("1");
+    s.programDateFollowsTable =
+        readIni(DatabaseIni::programDateSection(), DatabaseIni::programDateKey(), QStringLiteral("1"))
+        == QLatin1String("1");
     g_settings = s;
 
     if (s.sqlServer) {
         g_settings.database = readIni(sql, DatabaseIni::databaseNameKey(), QString());
         if (s.server.trimmed().isEmpty())
-            return showSelectionDialog(message, Translate(QStringLiteral("No SQL Server is configured in Database.Ini.")));
+            return showSelectionDialog(message,
+                                       Translate(QStringLiteral("No SQL Server is configured in Database.Ini.")));
         if (g_settings.database.isEmpty()) {
             // The read at the end of the creation comes back here: leave the answer to this one.
             if (g_creatingDefault)
@@ -186,8 +201,9 @@ SettingsResult ReadConnectionSettings(QString *message)
 
     g_settings.database = readIni(Run().databaseSection, DatabaseIni::databaseFileKey(), EmbeddedDatabaseFile());
     if (g_settings.database.trimmed().isEmpty() || !QFileInfo(ProgramFolder::resolve(g_settings.database)).isFile())
-        return showSelectionDialog(message, Translate(QStringLiteral("The database file %1 does not exist."))
-                                                .arg(ProgramFolder::resolve(g_settings.database)));
+        return showSelectionDialog(message,
+                                   Translate(QStringLiteral("The database file %1 does not exist."))
+                                       .arg(ProgramFolder::resolve(g_settings.database)));
     return SettingsResult::Ok;
 }
 
@@ -196,17 +212,18 @@ QString ConnectionStringFor(const ConnectionSettingsValues &s, const QString &da
     using ConnectionString::quoted;
     if (s.sqlServer)
         return QStringLiteral("Provider=SQLOLEDB;User ID=") + quoted(s.login) + passwordPart(s.password)
-               + QStringLiteral("Initial Catalog=") + quoted(database) + QStringLiteral(";")
-               + QStringLiteral("Data Source=") + quoted(s.server);
+            + QStringLiteral("Initial Catalog=") + quoted(database) + QStringLiteral(";")
+            + QStringLiteral("Data Source=") + quoted(s.server);
     const QString file = QFileInfo(database).isAbsolute() ? database : ProgramFolder::resolve(database);
-    return QStringLiteral("Provider=SQLite;Data Source=") + quoted(file) + QStringLiteral(";Persist Security Info=False");
+    return QStringLiteral("Provider=SQLite;Data Source=") + quoted(file)
+        + QStringLiteral(";Persist Security Info=False");
 }
 
 QString MasterConnectionString(const QString &login, const QString &password, const QString &server)
 {
     using ConnectionString::quoted;
     return QStringLiteral("Provider=SQLOLEDB;User ID=") + quoted(login) + passwordPart(password)
-           + QStringLiteral("Initial Catalog=master;") + QStringLiteral("Data Source=") + quoted(server);
+        + QStringLiteral("Initial Catalog=master;") + QStringLiteral("Data Source=") + quoted(server);
 }
 
 void BuildConnectionString(TKorvaneDB &connection, const QString &database)
@@ -219,8 +236,8 @@ void BuildMasterConnection(TKorvaneDB &connection)
 {
     // A server named on the command line is the one DB uses; the file's may be another.
     const QString server = !g_commandLine.isEmpty() && g_settings.sqlServer
-                               ? g_settings.server
-                               : readIni(DatabaseIni::sqlSection(), DatabaseIni::serverKey(), QStringLiteral("SERVER"));
+        ? g_settings.server
+        : readIni(DatabaseIni::sqlSection(), DatabaseIni::serverKey(), QStringLiteral("SERVER"));
     connection.Close();
     connection.ConnectionString = MasterConnectionString(g_settings.login, g_settings.password, server);
 }
@@ -287,7 +304,7 @@ bool anyFileHasSection(const QStringList &files, const QString &section)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 QString DefaultServerName()
 {
@@ -422,7 +439,7 @@ void RunCreationScript(const QString &file, const QString &name, TKorvaneDB *con
         if (db->ExecuteBatch(batches.at(i), &error))
             continue;
         const QString msg = QStringLiteral("Error. Command : ") + batches.at(i) + QStringLiteral("\r")
-                            + QStringLiteral(" Message : ") + error;
+            + QStringLiteral(" Message : ") + error;
         if (lineOfGo.value(i) <= 20)
             Dialogs().showMessage(msg);
         ShowStatus(msg, 0);
@@ -464,7 +481,8 @@ static QString setAsideUnreadableIni()
     IniFile ini(path);
     if (ini.load()) {
         for (const QString &section : ini.sections())
-            for (const QString &known : {DatabaseIni::databaseSection(), DatabaseIni::sqlSection(), Run().databaseSection})
+            for (const QString &known :
+                 {DatabaseIni::databaseSection(), DatabaseIni::sqlSection(), Run().databaseSection})
                 if (section.compare(known, Qt::CaseInsensitive) == 0)
                     return QString();
     }
@@ -477,8 +495,9 @@ bool PrepareEmbeddedDefault(QString *error)
     if (g_commandLine.isEmpty()) {
         const QString kept = setAsideUnreadableIni();
         if (!kept.isEmpty())
-            ShowWarning(QStringLiteral("Database.Ini okunamadı; %1 olarak saklandı, gömülü veritabanı ayarları yazılıyor.")
-                            .arg(QFileInfo(kept).fileName()));
+            ShowWarning(
+                QStringLiteral("Database.Ini okunamadı; %1 olarak saklandı, gömülü veritabanı ayarları yazılıyor.")
+                    .arg(QFileInfo(kept).fileName()));
     }
     if (!g_commandLine.isEmpty() || QFileInfo::exists(IniFilePath(DatabaseIni::file())))
         return true;
@@ -487,9 +506,11 @@ bool PrepareEmbeddedDefault(QString *error)
             *error = QStringLiteral("Cannot create the home folder %1").arg(ProgramFolder::path());
         return false;
     }
-    WriteIniParam(DatabaseIni::file(), DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(), QStringLiteral("0"));
+    WriteIniParam(DatabaseIni::file(), DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(),
+                  QStringLiteral("0"));
     WriteIniParam(DatabaseIni::file(), Run().databaseSection, DatabaseIni::databaseFileKey(), EmbeddedDatabaseFile());
-    if (readIni(DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(), QStringLiteral("1")) != QLatin1String("0")) {
+    if (readIni(DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(), QStringLiteral("1"))
+        != QLatin1String("0")) {
         if (error)
             *error = QStringLiteral("Cannot write %1").arg(IniFilePath(DatabaseIni::file()));
         return false;

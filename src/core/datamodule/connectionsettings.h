@@ -11,7 +11,7 @@ struct ConnectionSettingsValues {
     QString server;
     QString login;
     QString password;
-    QString database;                    // SQL Server database name, or the file below the home
+    QString database;   // SQL Server database name, or the file below the home
     bool programDateFollowsTable = true;
 };
 
@@ -19,23 +19,59 @@ ConnectionSettingsValues &CurrentConnectionSettings();
 
 // The database settings file (Database.Ini in the home) and its keys.
 namespace DatabaseIni {
-inline QString file() { return QStringLiteral("Database"); }
-inline QString databaseSection() { return QStringLiteral("Database"); }
-inline QString sqlServerKey() { return QStringLiteral("SQL Server 2000"); }
-inline QString sqlSection() { return QStringLiteral("SQL Server Params"); }
-inline QString serverKey() { return QStringLiteral("Server Name"); }
-inline QString passwordKey() { return QStringLiteral("Numeric Pswd Encrypted"); }
-inline QString loginKey() { return QStringLiteral("Login Name"); }
-inline QString databaseNameKey() { return QStringLiteral("Database Name"); }
+inline QString file()
+{
+    return QStringLiteral("Database");
+}
+inline QString databaseSection()
+{
+    return QStringLiteral("Database");
+}
+inline QString sqlServerKey()
+{
+    return QStringLiteral("SQL Server 2000");
+}
+inline QString sqlSection()
+{
+    return QStringLiteral("SQL Server Params");
+}
+inline QString serverKey()
+{
+    return QStringLiteral("Server Name");
+}
+inline QString passwordKey()
+{
+    return QStringLiteral("Numeric Pswd Encrypted");
+}
+inline QString loginKey()
+{
+    return QStringLiteral("Login Name");
+}
+inline QString databaseNameKey()
+{
+    return QStringLiteral("Database Name");
+}
 // The SQL password a new ZELTUSQL installation starts with ("73649581"); a setting, not a constant.
-inline QString defaultPasswordKey() { return QStringLiteral("Default Password"); }
-inline QString programDateSection() { return QStringLiteral("Otel"); }
-inline QString programDateKey() { return QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"); }
-inline QString databaseFileKey() { return QStringLiteral("Veri Tabanı Dosyası"); }
-} // namespace DatabaseIni
+inline QString defaultPasswordKey()
+{
+    return QStringLiteral("Default Password");
+}
+inline QString programDateSection()
+{
+    return QStringLiteral("Otel");
+}
+inline QString programDateKey()
+{
+    return QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin");
+}
+inline QString databaseFileKey()
+{
+    return QStringLiteral("Veri Tabanı Dosyası");
+}
+}   // namespace DatabaseIni
 
 // The file database a new home starts on.
-QString EmbeddedDatabaseFile();          // "DB/KORVANE.sqlite"
+QString EmbeddedDatabaseFile();   // "DB/KORVANE.sqlite"
 
 // The station's own command-line parameters (a database file, or database, server, login, password).
 void SetCommandLineParameters(const QStringList &parameters);

@@ -34,8 +34,8 @@ public:
     QString server;
     QString login;
     QString password;
-    QString newName;          // "Name" of "Create A New Database"
-    int progress = 0;         // the progress bar, 0..100
+    QString newName;   // "Name" of "Create A New Database"
+    int progress = 0;   // the progress bar, 0..100
 
     // The file page: names of the *.sqlite and *.mdb files of DB/, sorted.
     void refreshFiles();

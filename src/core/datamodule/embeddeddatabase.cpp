@@ -12,7 +12,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-static void initResources() { Q_INIT_RESOURCE(datamodule); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(datamodule);
+}
 
 QString EmbeddedCreationScript()
 {
@@ -25,15 +28,21 @@ QString EmbeddedCreationScript()
 
 namespace {
 
-const char *const kFirstNames[] = {"Ahmet", "Ayşe", "Mehmet", "Fatma", "Mustafa", "Zeynep", "Ali", "Elif", "Hüseyin",
-                                   "Emine", "Hasan", "Şükrü", "İbrahim", "Gülşen", "Çağrı", "Özlem", "Hans", "Anna",
-                                   "John", "Maria", "Olga", "Pierre", "Giulia", "Ömer"};
-const char *const kLastNames[] = {"Yılmaz", "Kaya", "Demir", "Şahin", "Çelik", "Yıldız", "Yıldırım", "Öztürk", "Aydın",
-                                  "Özdemir", "Arslan", "Doğan", "Kılıç", "Aslan", "Çetin", "Koç", "Müller", "Schmidt",
-                                  "Smith", "Rossi", "Ivanova", "Dubois", "Güneş", "O'Neil"};
+const char *const kFirstNames[] = {"Ahmet",   "Ayşe",  "Mehmet", "Fatma", "Mustafa", "Zeynep", "Ali",    "Elif",
+                                   "Hüseyin", "Emine", "Hasan",  "Şükrü", "İbrahim", "Gülşen", "Çağrı",  "Özlem",
+                                   "Hans",    "Anna",  "John",   "Maria", "Olga",    "Pierre", "Giulia", "Ömer"};
+const char *const kLastNames[] = {"Yılmaz", "Kaya",    "Demir",  "Şahin", "Çelik",   "Yıldız", "Yıldırım", "Öztürk",
+                                  "Aydın",  "Özdemir", "Arslan", "Doğan", "Kılıç",   "Aslan",  "Çetin",    "Koç",
+                                  "Müller", "Schmidt", "Smith",  "Rossi", "Ivanova", "Dubois", "Güneş",    "O'Neil"};
 
-QString isoDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")); }
-QString isoTime(int h, int m) { return QTime(h, m).toString(QStringLiteral("HH:mm:ss")); }
+QString isoDate(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+}
+QString isoTime(int h, int m)
+{
+    return QTime(h, m).toString(QStringLiteral("HH:mm:ss"));
+}
 
 bool exec(QSqlQuery &q, QString *error)
 {
@@ -52,7 +61,8 @@ struct Inserter {
                                    "COSAATI,SHARENO,ANAHTAR,SUBEID) VALUES (?,?,?,?,?,?,?,?,?,?,?,0,0,1)"));
         guest.prepare(QStringLiteral("INSERT INTO REZKISI (KNO,SIRA,MID,AD,SOYAD,KLIMITI,MKARTNO,CI,CO) "
                                      "VALUES (?,?,?,?,?,?,NULL,?,0)"));
-        folio.prepare(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,KISINO,TARIH,ACIKLAMA,BORC,ALACAK) VALUES (?,?,?,?,?,0)"));
+        folio.prepare(
+            QStringLiteral("INSERT INTO FOLYOISL (FOLYONO,KISINO,TARIH,ACIKLAMA,BORC,ALACAK) VALUES (?,?,?,?,?,0)"));
     }
 
     // One reservation with its guests; "inHouse" stays arrived before today.
@@ -60,7 +70,8 @@ struct Inserter {
     {
         const QDate today = Clock::today();
         const QDate arrival = inHouse ? today.addDays(-int(rng.bounded(0, 5))) : today.addDays(int(rng.bounded(0, 8)));
-        const QDate departure = inHouse ? today.addDays(int(rng.bounded(1, 7))) : arrival.addDays(int(rng.bounded(1, 8)));
+        const QDate departure =
+            inHouse ? today.addDays(int(rng.bounded(1, 7))) : arrival.addDays(int(rng.bounded(1, 8)));
         const int guests = int(rng.bounded(1, 4));
         const QString room = rooms.at(int(rng.bounded(rooms.size())));
         const QString last = QString::fromUtf8(kLastNames[rng.bounded(int(sizeof kLastNames / sizeof *kLastNames))]);
@@ -81,9 +92,12 @@ struct Inserter {
             guest.bindValue(0, kno);
             guest.bindValue(1, sira);
             guest.bindValue(2, mid + sira - 1);
-            guest.bindValue(3, QString::fromUtf8(kFirstNames[rng.bounded(int(sizeof kFirstNames / sizeof *kFirstNames))]));
-            guest.bindValue(4, sira == 1 ? last
-                                         : QString::fromUtf8(kLastNames[rng.bounded(int(sizeof kLastNames / sizeof *kLastNames))]));
+            guest.bindValue(3,
+                            QString::fromUtf8(kFirstNames[rng.bounded(int(sizeof kFirstNames / sizeof *kFirstNames))]));
+            guest.bindValue(
+                4,
+                sira == 1 ? last
+                          : QString::fromUtf8(kLastNames[rng.bounded(int(sizeof kLastNames / sizeof *kLastNames))]));
             guest.bindValue(5, sira == 1 ? 5000.0 : 0.0);
             guest.bindValue(6, inHouse ? 1 : 0);
             if (!exec(guest, error))
@@ -118,7 +132,7 @@ int maxOf(const QSqlDatabase &db, const QString &sql)
     return q.exec(sql) && q.next() ? q.value(0).toInt() : 0;
 }
 
-} // namespace
+}   // namespace
 
 bool FillDemoHotel(TKorvaneDB &db, QString *error)
 {
@@ -133,8 +147,9 @@ bool FillDemoHotel(TKorvaneDB &db, QString *error)
     const QStringList fixed = {
         QStringLiteral("INSERT INTO SUBELER (SUBEID,SUBEKODU,SUBEADI) VALUES (1,'MRK','MERKEZ')"),
         QStringLiteral("INSERT INTO DEPO (DEPOID,KODU,ADI,SUBEID) VALUES (1,'ANA','ANA DEPO',1)"),
-        QStringLiteral("INSERT INTO ACENTA (ACENTAID,KODU,ADI) VALUES (1,'WALKIN','Kapıdan Müşteri'),"
-                       "(2,'TUI','TUI Deutschland'),(3,'ETS','ETS Tur'),(4,'JOLLY','Jolly Tur'),(5,'BOOKING','Booking.com')"),
+        QStringLiteral(
+            "INSERT INTO ACENTA (ACENTAID,KODU,ADI) VALUES (1,'WALKIN','Kapıdan Müşteri'),"
+            "(2,'TUI','TUI Deutschland'),(3,'ETS','ETS Tur'),(4,'JOLLY','Jolly Tur'),(5,'BOOKING','Booking.com')"),
     };
     QSqlQuery q(qdb);
     for (const QString &s : fixed) {
@@ -150,7 +165,10 @@ bool FillDemoHotel(TKorvaneDB &db, QString *error)
     for (int floor = 1; floor <= 2; ++floor) {
         for (int n = 1; n <= 20; ++n) {
             room.bindValue(0, QString::number(floor * 100 + n));
-            room.bindValue(1, n % 5 == 0 ? QStringLiteral("SUIT") : n % 2 ? QStringLiteral("DBL") : QStringLiteral("TRP"));
+            room.bindValue(1,
+                           n % 5 == 0  ? QStringLiteral("SUIT")
+                               : n % 2 ? QStringLiteral("DBL")
+                                       : QStringLiteral("TRP"));
             room.bindValue(2, floor);
             room.bindValue(3, n % 2 ? 2 : 3);
             if (!exec(room, error)) {
@@ -163,7 +181,8 @@ bool FillDemoHotel(TKorvaneDB &db, QString *error)
     // back at once. A real hotel's lock numbers come from its lock installation and are never invented:
     // there the console fills the lock room table from ODALAR with no lock numbers.
     const QStringList lockRooms = {
-        QStringLiteral("INSERT INTO KAPIKILITODALAR (ODANO,KAPIKILITODANO,LOCKNO) SELECT ODANO,ODANO,ODANO FROM ODALAR"),
+        QStringLiteral(
+            "INSERT INTO KAPIKILITODALAR (ODANO,KAPIKILITODANO,LOCKNO) SELECT ODANO,ODANO,ODANO FROM ODALAR"),
         QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (%1,'KaleKilit',"
                        "'KAPIKILITODALAR Tablosu Olusturuldu','1')")
             .arg(SqlQuote(Run().programName)),

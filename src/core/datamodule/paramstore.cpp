@@ -35,28 +35,28 @@ static QString programNameOr(const QString &programName)
 QString ParamStatements::read(const QString &prog, const QString &section, const QString &key)
 {
     return QStringLiteral("SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME=") + SqlQuote(prog)
-           + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section) + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
+        + QStringLiteral(" AND SECTIONSTR=") + SqlQuote(section) + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
 }
 
 QString ParamStatements::insertDefault(const QString &prog, const QString &section, const QString &key,
                                        const QString &value)
 {
     return QStringLiteral("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") + SqlQuote(prog)
-           + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',') + SqlQuote(key) + QLatin1Char(',') + SqlQuote(value)
-           + QLatin1Char(')');
+        + QLatin1Char(',') + SqlQuote(section) + QLatin1Char(',') + SqlQuote(key) + QLatin1Char(',') + SqlQuote(value)
+        + QLatin1Char(')');
 }
 
 QString ParamStatements::remove(const QString &prog, const QString &section, const QString &key)
 {
     return QStringLiteral("DELETE FROM [CONFIG] WHERE PROGNAME=") + SqlQuote(prog) + QStringLiteral(" AND SECTIONSTR=")
-           + SqlQuote(section) + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
+        + SqlQuote(section) + QStringLiteral(" AND KEYNAME=") + SqlQuote(key);
 }
 
 QString ParamStatements::write(const QString &prog, const QString &section, const QString &key, const QString &value)
 {
     return QStringLiteral("INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES (") + SqlQuote(prog)
-           + QStringLiteral(" , ") + SqlQuote(section) + QStringLiteral(", ") + SqlQuote(key) + QStringLiteral(", ")
-           + SqlQuote(value) + QLatin1Char(')');
+        + QStringLiteral(" , ") + SqlQuote(section) + QStringLiteral(", ") + SqlQuote(key) + QStringLiteral(", ")
+        + SqlQuote(value) + QLatin1Char(')');
 }
 
 QString ReadParam(const QString &section, const QString &key, const QString &defaultValue, const QString &programName)

@@ -31,7 +31,7 @@ QString read(const QString &programName, const QString &section, const QString &
 QString insertDefault(const QString &programName, const QString &section, const QString &key, const QString &value);
 QString remove(const QString &programName, const QString &section, const QString &key);
 QString write(const QString &programName, const QString &section, const QString &key, const QString &value);
-} // namespace ParamStatements
+}   // namespace ParamStatements
 
 // An integer setting: the text read as a whole number, or the fallback when it is not one.
 int ParamToInt(const QString &value, int fallback);

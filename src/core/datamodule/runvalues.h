@@ -6,17 +6,17 @@
 struct RunConstants {
     QString applicationTitle = QStringLiteral("Korvane Kapı Kart Bas");
     QString databaseSection = QStringLiteral("Hotel");   // section of Database.Ini with the file database
-    QString programName = QStringLiteral("HOTEL");      // PROGNAME of every CONFIG row
+    QString programName = QStringLiteral("HOTEL");   // PROGNAME of every CONFIG row
     int programKind = 1;
 };
 
 struct UserValues {
-    QString userCode;        // signed-in user
-    QString groupCode;       // rights code: GRUBU, or the user code
+    QString userCode;   // signed-in user
+    QString groupCode;   // rights code: GRUBU, or the user code
     QString userName;
     int rightsLevel = 0;
-    QString branchList;      // comma-framed SKODU list
-    QString password;        // kept in memory only, for re-checking after a database change
+    QString branchList;   // comma-framed SKODU list
+    QString password;   // kept in memory only, for re-checking after a database change
 };
 
 RunConstants &Run();

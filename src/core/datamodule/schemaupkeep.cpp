@@ -46,7 +46,7 @@ QStringList SchemaSql::ensureView(DatabaseKind kind, const QString &name, const 
         if (dropFirst)
             out << QStringLiteral(" DROP VIEW IF EXISTS ") + name;
         out << QStringLiteral(" CREATE VIEW ") + name + QStringLiteral(" AS \r\n")
-                   + SqlDialect::forKind(DatabaseKind::SQLite).rewrite(select);
+                + SqlDialect::forKind(DatabaseKind::SQLite).rewrite(select);
     }
     return out;
 }
@@ -57,7 +57,8 @@ QString SchemaSql::sqliteColumnType(const QString &sqlServerType)
     static const QRegularExpression bracketed(QStringLiteral("\\[(\\w+)\\]"));
     static const QRegularExpression identity(QStringLiteral("\\bIDENTITY\\s*\\(\\s*\\d+\\s*,\\s*\\d+\\s*\\)"),
                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression collate(QStringLiteral("\\bCOLLATE\\s+\\w+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression collate(QStringLiteral("\\bCOLLATE\\s+\\w+"),
+                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sizeGap(QStringLiteral("\\s+\\("));
     t.replace(bracketed, QStringLiteral("\\1"));
     t.remove(identity);
@@ -87,32 +88,39 @@ static QStringList topLevelItems(const QString &text)
     return items;
 }
 
-QStringList SchemaSql::ensureTable(DatabaseKind kind, const QString &table, const QString &keyField, const QString &columns)
+QStringList SchemaSql::ensureTable(DatabaseKind kind, const QString &table, const QString &keyField,
+                                   const QString &columns)
 {
     if (kind == DatabaseKind::SqlServer) {
         return {QStringLiteral("if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[") + table
-                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)") + QStringLiteral(" CREATE TABLE [dbo].")
-                    + table + QStringLiteral(" ( ") + columns,
-                QStringLiteral("ALTER TABLE [dbo].[") + table + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_") + table
-                    + QStringLiteral("] PRIMARY KEY  CLUSTERED \t( [") + keyField + QStringLiteral("] )  ON [PRIMARY] ,\tCONSTRAINT [IX_")
-                    + table + QStringLiteral("] UNIQUE  NONCLUSTERED \t(\t\t[") + keyField + QStringLiteral("] \t)  ON [PRIMARY] ")};
+                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)")
+                    + QStringLiteral(" CREATE TABLE [dbo].") + table + QStringLiteral(" ( ") + columns,
+                QStringLiteral("ALTER TABLE [dbo].[") + table + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_")
+                    + table + QStringLiteral("] PRIMARY KEY  CLUSTERED \t( [") + keyField
+                    + QStringLiteral("] )  ON [PRIMARY] ,\tCONSTRAINT [IX_") + table
+                    + QStringLiteral("] UNIQUE  NONCLUSTERED \t(\t\t[") + keyField
+                    + QStringLiteral("] \t)  ON [PRIMARY] ")};
     }
     // The SQL Server list without its storage clauses and closing parenthesis, one definition a column.
     QString body = columns;
     static const QRegularExpression storage(QStringLiteral("\\b(TEXTIMAGE_ON|ON)\\s+\\[PRIMARY\\]"),
                                             QRegularExpression::CaseInsensitiveOption);
     body.remove(storage);
-    static const QRegularExpression clustering(QStringLiteral("\\b(NON)?CLUSTERED\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clustering(QStringLiteral("\\b(NON)?CLUSTERED\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
     body.remove(clustering);
     body = body.trimmed();
     if (body.endsWith(QLatin1Char(')')))
         body.chop(1);
-    static const QRegularExpression identity(QStringLiteral("\\bIDENTITY\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression identity(QStringLiteral("\\bIDENTITY\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList definitions;
     bool keyDone = false;
     for (const QString &item : topLevelItems(body)) {
-        const int nameEnd = item.startsWith(QLatin1Char('[')) ? item.indexOf(QLatin1Char(']')) : item.indexOf(QLatin1Char(' '));
+        const int nameEnd =
+            item.startsWith(QLatin1Char('[')) ? item.indexOf(QLatin1Char(']')) : item.indexOf(QLatin1Char(' '));
         if (nameEnd < 0 || item.startsWith(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive)) {
             definitions << item;
             continue;
@@ -131,16 +139,18 @@ QStringList SchemaSql::ensureTable(DatabaseKind kind, const QString &table, cons
         definitions << QLatin1Char('[') + name + QStringLiteral("] ") + rest.simplified();
     }
     // A list that declares its own primary key keeps it; SQLite allows one.
-    static const QRegularExpression ownKey(QStringLiteral("\\bPRIMARY\\s+KEY\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ownKey(QStringLiteral("\\bPRIMARY\\s+KEY\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
     for (const QString &d : definitions)
         if (ownKey.match(d).hasMatch())
             keyDone = true;
     if (!keyDone)
-        definitions << QStringLiteral("CONSTRAINT [PK_") + table + QStringLiteral("] PRIMARY KEY ([") + keyField + QStringLiteral("])");
-    return {QStringLiteral("CREATE TABLE IF NOT EXISTS [") + table + QStringLiteral("] ( ") + definitions.join(QStringLiteral(" , "))
-                + QStringLiteral(" )"),
-            QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [IX_") + table + QStringLiteral("] ON [") + table + QStringLiteral("] ([")
-                + keyField + QStringLiteral("])")};
+        definitions << QStringLiteral("CONSTRAINT [PK_") + table + QStringLiteral("] PRIMARY KEY ([") + keyField
+                + QStringLiteral("])");
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS [") + table + QStringLiteral("] ( ")
+                + definitions.join(QStringLiteral(" , ")) + QStringLiteral(" )"),
+            QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [IX_") + table + QStringLiteral("] ON [") + table
+                + QStringLiteral("] ([") + keyField + QStringLiteral("])")};
 }
 
 QString SchemaSql::ensureField(DatabaseKind kind, const QString &table, const QString &field, const QString &type)
@@ -148,9 +158,10 @@ QString SchemaSql::ensureField(DatabaseKind kind, const QString &table, const QS
     if (kind == DatabaseKind::SqlServer)
         return QStringLiteral("IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = "
                               "SYSCOLUMNS.id  WHERE SYSCOLUMNS.NAME = ")
-               + SqlQuote(field) + QStringLiteral(" AND SYSOBJECTS.name = ") + SqlQuote(table) + QStringLiteral(") ")
-               + QStringLiteral(" ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ') + type;
-    return QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ') + sqliteColumnType(type);
+            + SqlQuote(field) + QStringLiteral(" AND SYSOBJECTS.name = ") + SqlQuote(table) + QStringLiteral(") ")
+            + QStringLiteral(" ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ') + type;
+    return QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ')
+        + sqliteColumnType(type);
 }
 
 QStringList SchemaSql::createMissingTable(DatabaseKind kind, const QString &name)
@@ -158,10 +169,12 @@ QStringList SchemaSql::createMissingTable(DatabaseKind kind, const QString &name
     if (kind == DatabaseKind::SqlServer)
         return {QStringLiteral("CREATE TABLE [dbo].[") + name + QStringLiteral("] ( [") + name
                     + QStringLiteral("ID] [int] NOT NULL ) ON [PRIMARY]"),
-                QStringLiteral("ALTER TABLE [dbo].[") + name + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_") + name
-                    + QStringLiteral("] PRIMARY KEY CLUSTERED ([") + name + QStringLiteral("ID])  ON [PRIMARY]")};
-    return {QStringLiteral("CREATE TABLE [") + name + QStringLiteral("] ( [") + name + QStringLiteral("ID] INT NOT NULL , CONSTRAINT [PK_")
-            + name + QStringLiteral("] PRIMARY KEY ([") + name + QStringLiteral("ID]) )")};
+                QStringLiteral("ALTER TABLE [dbo].[") + name + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_")
+                    + name + QStringLiteral("] PRIMARY KEY CLUSTERED ([") + name
+                    + QStringLiteral("ID])  ON [PRIMARY]")};
+    return {QStringLiteral("CREATE TABLE [") + name + QStringLiteral("] ( [") + name
+            + QStringLiteral("ID] INT NOT NULL , CONSTRAINT [PK_") + name + QStringLiteral("] PRIMARY KEY ([") + name
+            + QStringLiteral("ID]) )")};
 }
 
 QStringList SchemaSql::tableOrViewExists(DatabaseKind kind, const QString &name)
@@ -181,7 +194,7 @@ static bool reportTechnicalErrors()
 {
     return ReadComputerParam(QStringLiteral("Database Islemleri"), QStringLiteral("Teknik Hata Mesajlarini Uyar"),
                              QStringLiteral("0"))
-           == QLatin1String("1");
+        == QLatin1String("1");
 }
 
 static void runSchemaStatement(const QString &sql, bool report)
@@ -239,7 +252,7 @@ QHash<QString, TableDesign> &tableDesigns()
     static QHash<QString, TableDesign> designs;
     return designs;
 }
-} // namespace
+}   // namespace
 
 void RegisterTableDesign(const QString &table, const QString &keyField, const QString &columns)
 {
@@ -287,27 +300,29 @@ void EnsureAccessTables()
         return;
     const bool server = mainKind() == DatabaseKind::SqlServer;
     if (server) {
-        ExecSqlQuiet(QStringLiteral("CREATE TABLE [dbo].[ERISIM] ( [ERISIMID] [int] IDENTITY (1, 1) NOT NULL , [USERID] [int] "
-                                    "NULL , [SUBEID] [int] NULL , [TARIH] [datetime] NULL , [SAAT] [datetime] NULL , "
-                                    "[STATU] [nvarchar] (1) NULL ) ON [PRIMARY]"));
+        ExecSqlQuiet(
+            QStringLiteral("CREATE TABLE [dbo].[ERISIM] ( [ERISIMID] [int] IDENTITY (1, 1) NOT NULL , [USERID] [int] "
+                           "NULL , [SUBEID] [int] NULL , [TARIH] [datetime] NULL , [SAAT] [datetime] NULL , "
+                           "[STATU] [nvarchar] (1) NULL ) ON [PRIMARY]"));
         ExecSqlQuiet(QStringLiteral("ALTER TABLE [dbo].[ERISIM] WITH NOCHECK ADD CONSTRAINT [PK_ERISIM] PRIMARY KEY  "
                                     "CLUSTERED ( [ERISIMID] )  ON [PRIMARY]"));
     } else {
-        ExecSqlQuiet(QStringLiteral("CREATE TABLE IF NOT EXISTS ERISIM ( ERISIMID INTEGER PRIMARY KEY AUTOINCREMENT, USERID INT, "
-                                    "SUBEID INT, TARIH DATETIME, SAAT DATETIME, STATU NVARCHAR(1) )"));
+        ExecSqlQuiet(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS ERISIM ( ERISIMID INTEGER PRIMARY KEY AUTOINCREMENT, USERID INT, "
+            "SUBEID INT, TARIH DATETIME, SAAT DATETIME, STATU NVARCHAR(1) )"));
     }
     WriteParam(QStringLiteral("Guncelleme"), flag, QStringLiteral("1"));
-    EnsureTable(QStringLiteral("OTEL"), QStringLiteral("OTEL"),
-                QStringLiteral("[OTEL] [nvarchar] (50) NOT NULL , [ODASAYI] [int] NULL , [KISISAYI] [int] NULL , "
-                               "[UNVAN] [nvarchar] (250) NULL , [ADRES] [nvarchar] (250) NULL , [VD] [nvarchar] (30) NULL , "
-                               "[VDNO] [nvarchar] (15) NULL , [YETKILI] [nvarchar] (20) NULL , [TEL] [nvarchar] (20) NULL , "
-                               "[FAX] [nvarchar] (50) NULL , [CEP] [nvarchar] (20) NULL , [OTELADI] [nvarchar] (50) NULL ) "
-                               "ON [PRIMARY]"));
-    static const char *const later[][2] = {{"KISISAYI", "INT"},          {"UNVAN", "NVARCHAR(100)"},
-                                           {"ADRES", "NVARCHAR(100)"},   {"VD", "NVARCHAR(30)"},
-                                           {"VDNO", "NVARCHAR(15)"},     {"YETKILI", "NVARCHAR(30)"},
-                                           {"TEL", "NVARCHAR(20)"},      {"FAX", "NVARCHAR(20)"},
-                                           {"CEP", "NVARCHAR(20)"},      {"OTELADI", "NVARCHAR(20)"}};
+    EnsureTable(
+        QStringLiteral("OTEL"), QStringLiteral("OTEL"),
+        QStringLiteral("[OTEL] [nvarchar] (50) NOT NULL , [ODASAYI] [int] NULL , [KISISAYI] [int] NULL , "
+                       "[UNVAN] [nvarchar] (250) NULL , [ADRES] [nvarchar] (250) NULL , [VD] [nvarchar] (30) NULL , "
+                       "[VDNO] [nvarchar] (15) NULL , [YETKILI] [nvarchar] (20) NULL , [TEL] [nvarchar] (20) NULL , "
+                       "[FAX] [nvarchar] (50) NULL , [CEP] [nvarchar] (20) NULL , [OTELADI] [nvarchar] (50) NULL ) "
+                       "ON [PRIMARY]"));
+    static const char *const later[][2] = {
+        {"KISISAYI", "INT"},      {"UNVAN", "NVARCHAR(100)"},  {"ADRES", "NVARCHAR(100)"}, {"VD", "NVARCHAR(30)"},
+        {"VDNO", "NVARCHAR(15)"}, {"YETKILI", "NVARCHAR(30)"}, {"TEL", "NVARCHAR(20)"},    {"FAX", "NVARCHAR(20)"},
+        {"CEP", "NVARCHAR(20)"},  {"OTELADI", "NVARCHAR(20)"}};
     for (const auto &column : later)
         EnsureField(QStringLiteral("OTEL"), QString::fromLatin1(column[0]), QString::fromLatin1(column[1]));
     if (server)
@@ -345,8 +360,9 @@ bool CreateMissingTable(TDDSet &dataset, QString *error)
             dm->qRapor->Close();
         }
         // Without fields of its own the dataset cannot tell the table's columns: its design can.
-        const QStringList create = dataset.HasPersistentFields() ? SchemaSql::createMissingTable(kind, name)
-                                                                 : SchemaSql::ensureTable(kind, name, design->keyField, design->columns);
+        const QStringList create = dataset.HasPersistentFields()
+            ? SchemaSql::createMissingTable(kind, name)
+            : SchemaSql::ensureTable(kind, name, design->keyField, design->columns);
         if (!exists)
             for (const QString &sql : create)
                 ExecSql(sql);
@@ -374,7 +390,8 @@ bool CreateMissingTable(TDDSet &dataset, QString *error)
             continue;
         }
         QString commandError;
-        if (!ExecSqlAlt(QStringLiteral("ALTER TABLE [") + name + QStringLiteral("] ADD ") + f->FieldName + QLatin1Char(' ') + type,
+        if (!ExecSqlAlt(QStringLiteral("ALTER TABLE [") + name + QStringLiteral("] ADD ") + f->FieldName
+                            + QLatin1Char(' ') + type,
                         3, &commandError)) {
             if (error)
                 *error = commandError;
@@ -399,8 +416,8 @@ bool AddMissingFields(TDDSet &dataset, QString *error)
         return false;
     // The dialect follows the dataset's own connection.
     const DatabaseKind kind = db->ConnectionString.contains(QLatin1String("Provider=SQLOLEDB"), Qt::CaseInsensitive)
-                                  ? DatabaseKind::SqlServer
-                                  : DatabaseKind::SQLite;
+        ? DatabaseKind::SqlServer
+        : DatabaseKind::SQLite;
     TDDSet probe(db);
     probe.CommandText = QStringLiteral("SELECT TOP 1 * FROM [") + dataset.eTableName + QLatin1Char(']');
     QString err;

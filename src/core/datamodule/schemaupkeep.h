@@ -51,4 +51,4 @@ QStringList tableOrViewExists(DatabaseKind kind, const QString &name);
 // A column definition written for SQL Server ("[nvarchar] (50) NULL", "int IDENTITY (1, 1) NOT NULL")
 // in SQLite's form.
 QString sqliteColumnType(const QString &sqlServerType);
-} // namespace SchemaSql
+}   // namespace SchemaSql

@@ -125,7 +125,10 @@ public:
         else
             return false;
         if (!ok)
-            scriptFailure(QStringLiteral("%1 failed%2").arg(name, m_dataset->LastError().isEmpty() ? QString() : QStringLiteral(": ") + m_dataset->LastError()));
+            scriptFailure(
+                QStringLiteral("%1 failed%2")
+                    .arg(name,
+                         m_dataset->LastError().isEmpty() ? QString() : QStringLiteral(": ") + m_dataset->LastError()));
         return true;
     }
 
@@ -181,7 +184,11 @@ public:
         const struct {
             const char *name;
             TKorvaneDB *connection;
-        } connections[] = {{"DB", dm->DB}, {"DBSetup", dm->DBSetup}, {"DBExcel", dm->DBExcel}, {"DBEnt", dm->DBEnt}, {"ADOdb", dm->ADOdb}};
+        } connections[] = {{"DB", dm->DB},
+                           {"DBSetup", dm->DBSetup},
+                           {"DBExcel", dm->DBExcel},
+                           {"DBEnt", dm->DBEnt},
+                           {"ADOdb", dm->ADOdb}};
         for (const auto &c : connections)
             if (named(name, c.name)) {
                 *value = c.connection ? ScriptValue::fromObject(ConnectionScriptObject(c.connection)) : ScriptValue();
@@ -202,42 +209,52 @@ public:
     bool callMethod(const QString &, const ScriptArgs &, ScriptValue *) override { return false; }
 };
 
-} // namespace
+}   // namespace
 
 ScriptValue ScriptValueFromVariant(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return ScriptValue();
     switch (value.userType()) {
-    case QMetaType::Bool: return ScriptValue::fromBool(value.toBool());
+    case QMetaType::Bool:
+        return ScriptValue::fromBool(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::ULongLong: return ScriptValue::fromInt(value.toLongLong());
+    case QMetaType::ULongLong:
+        return ScriptValue::fromInt(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return ScriptValue::fromDouble(value.toDouble());
+    case QMetaType::Float:
+        return ScriptValue::fromDouble(value.toDouble());
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         static const QDate zero(1899, 12, 30);
         return ScriptValue::fromDouble(double(zero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0);
     }
-    default: return ScriptValue::fromString(value.toString());
+    default:
+        return ScriptValue::fromString(value.toString());
     }
 }
 
 QVariant VariantFromScriptValue(const ScriptValue &value)
 {
     switch (value.type) {
-    case ScriptValue::Type::Null: return QVariant();
-    case ScriptValue::Type::Int: return QVariant(value.i);
-    case ScriptValue::Type::Double: return QVariant(value.d);
-    case ScriptValue::Type::Bool: return QVariant(value.b);
-    case ScriptValue::Type::String: return QVariant(value.s);
-    case ScriptValue::Type::Object: break;
+    case ScriptValue::Type::Null:
+        return QVariant();
+    case ScriptValue::Type::Int:
+        return QVariant(value.i);
+    case ScriptValue::Type::Double:
+        return QVariant(value.d);
+    case ScriptValue::Type::Bool:
+        return QVariant(value.b);
+    case ScriptValue::Type::String:
+        return QVariant(value.s);
+    case ScriptValue::Type::Object:
+        break;
     }
     scriptFailure(QStringLiteral("An object cannot be stored in a field"));
 }
@@ -254,8 +271,7 @@ std::shared_ptr<ScriptObject> ConnectionScriptObject(TKorvaneDB *connection)
 
 DataModuleScriptHost::DataModuleScriptHost(std::function<void(const QString &)> writer)
     : m_writer(std::move(writer)), m_fsdm(std::make_shared<DataModuleObject>())
-{
-}
+{}
 
 void DataModuleScriptHost::writeLine(const QString &text)
 {

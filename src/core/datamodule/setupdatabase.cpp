@@ -12,14 +12,17 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
-QString SetupDatabaseName() { return QStringLiteral("ZELTUSETUP"); }
+QString SetupDatabaseName()
+{
+    return QStringLiteral("ZELTUSETUP");
+}
 
 QString SetupDatabaseFile()
 {
     const QString main = CurrentConnectionSettings().database;
     const QString file = main.isEmpty() ? ProgramFolder::resolve(EmbeddedDatabaseFile())
-                         : QFileInfo(main).isAbsolute() ? main
-                                                        : ProgramFolder::resolve(main);
+        : QFileInfo(main).isAbsolute()  ? main
+                                        : ProgramFolder::resolve(main);
     return QFileInfo(file).absolutePath() + QStringLiteral("/ZELTUSETUP.sqlite");
 }
 
@@ -42,14 +45,19 @@ QStringList SetupSql::createDatabase()
 {
     return {QStringLiteral("CREATE DATABASE [ZELTUSETUP] COLLATE Turkish_CI_AS"),
             QStringLiteral("ALTER  DATABASE [ZELTUSETUP] SET RECOVERY SIMPLE"),
-            QStringLiteral("ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP    , SIZE = 30MB, FILEGROWTH = 10%)"),
-            QStringLiteral("ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP_log, SIZE =  5MB, FILEGROWTH = 10%)")};
+            QStringLiteral(
+                "ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP    , SIZE = 30MB, FILEGROWTH = 10%)"),
+            QStringLiteral(
+                "ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP_log, SIZE =  5MB, FILEGROWTH = 10%)")};
 }
 
-QString SetupSql::createDatabaseFallback() { return QStringLiteral("CREATE DATABASE ZELTUSETUP"); }
+QString SetupSql::createDatabaseFallback()
+{
+    return QStringLiteral("CREATE DATABASE ZELTUSETUP");
+}
 
-static const char *const kLanguages[][2] = {{"TR", "TURKCE"},  {"EN", "ENGLISH"}, {"DE", "DEUTSCH"}, {"NL", "DUTCH"},
-                                            {"FR", "FRENCH"},  {"RU", "RUSSIAN"}, {"IT", "ITALIAN"}, {"AR", "ARABIC"}};
+static const char *const kLanguages[][2] = {{"TR", "TURKCE"}, {"EN", "ENGLISH"}, {"DE", "DEUTSCH"}, {"NL", "DUTCH"},
+                                            {"FR", "FRENCH"}, {"RU", "RUSSIAN"}, {"IT", "ITALIAN"}, {"AR", "ARABIC"}};
 
 QStringList SetupSql::tables(DatabaseKind kind)
 {
@@ -60,35 +68,47 @@ QStringList SetupSql::tables(DatabaseKind kind)
                        .arg(QLatin1String(l[0]), QLatin1String(l[1]));
     };
     if (kind == DatabaseKind::SqlServer) {
-        out << QStringLiteral("CREATE TABLE [dbo].[SAYACLAR] ( [TABLENAME] [char] (50) NOT NULL , [SIRANO] [int] NULL ) ON [PRIMARY]")
-            << QStringLiteral("ALTER TABLE [dbo].[SAYACLAR] WITH NOCHECK ADD CONSTRAINT [PK_SAYACLAR] PRIMARY KEY  CLUSTERED "
-                              "( [TABLENAME] )  ON [PRIMARY]")
-            << QStringLiteral("CREATE TABLE [dbo].[LANGCODE] ( [LANGCODE] [nvarchar] (3) NOT NULL , [LANGNAME] [nvarchar] (20) "
-                              "NULL ) ON [PRIMARY]")
-            << QStringLiteral("ALTER TABLE [dbo].[LANGCODE] WITH NOCHECK ADD CONSTRAINT [PK_LANGCODE] PRIMARY KEY  CLUSTERED "
-                              "( [LANGCODE] )  ON [PRIMARY]");
+        out << QStringLiteral(
+            "CREATE TABLE [dbo].[SAYACLAR] ( [TABLENAME] [char] (50) NOT NULL , [SIRANO] [int] NULL ) ON [PRIMARY]")
+            << QStringLiteral(
+                   "ALTER TABLE [dbo].[SAYACLAR] WITH NOCHECK ADD CONSTRAINT [PK_SAYACLAR] PRIMARY KEY  CLUSTERED "
+                   "( [TABLENAME] )  ON [PRIMARY]")
+            << QStringLiteral(
+                   "CREATE TABLE [dbo].[LANGCODE] ( [LANGCODE] [nvarchar] (3) NOT NULL , [LANGNAME] [nvarchar] (20) "
+                   "NULL ) ON [PRIMARY]")
+            << QStringLiteral(
+                   "ALTER TABLE [dbo].[LANGCODE] WITH NOCHECK ADD CONSTRAINT [PK_LANGCODE] PRIMARY KEY  CLUSTERED "
+                   "( [LANGCODE] )  ON [PRIMARY]");
         languages();
-        out << QStringLiteral("CREATE TABLE [dbo].[LANGSENT] ( [LANGSENTID] [int] NOT NULL , [FORMNAME] [nvarchar] (50) NULL , "
-                              "[COMPNAME] [nvarchar] (50) NULL , [LANGSENT] [nvarchar] (255) NULL ) ON [PRIMARY]")
-            << QStringLiteral("CREATE TABLE [dbo].[LANGSENTD] ( [LANGSENTDID] [int] IDENTITY (1, 1) NOT NULL , [LANGSENTID] [int] "
-                              "NULL , [LANGCODE] [nvarchar] (3) NULL , [TRANSLATION] [nvarchar] (500) NULL , [CTYPE] [int] NULL ) "
-                              "ON [PRIMARY]")
-            << QStringLiteral("ALTER TABLE [dbo].[LANGSENT] WITH NOCHECK ADD CONSTRAINT [PK_LANGSENT] PRIMARY KEY  CLUSTERED "
-                              "( [LANGSENTID] )  ON [PRIMARY]")
-            << QStringLiteral("ALTER TABLE [dbo].[LANGSENTD] WITH NOCHECK ADD CONSTRAINT [PK_LANGSENTD] PRIMARY KEY  CLUSTERED "
-                              "( [LANGSENTDID] )  ON [PRIMARY]")
-            << QStringLiteral("CREATE UNIQUE INDEX [IX_LANGSENT] ON [dbo].[LANGSENT]([FORMNAME], [COMPNAME], [LANGSENT]) ON [PRIMARY]")
-            << QStringLiteral("CREATE UNIQUE INDEX [IX_LANGSENTD] ON [dbo].[LANGSENTD]([LANGSENTID], [LANGCODE], [CTYPE]) ON [PRIMARY]");
+        out << QStringLiteral(
+            "CREATE TABLE [dbo].[LANGSENT] ( [LANGSENTID] [int] NOT NULL , [FORMNAME] [nvarchar] (50) NULL , "
+            "[COMPNAME] [nvarchar] (50) NULL , [LANGSENT] [nvarchar] (255) NULL ) ON [PRIMARY]")
+            << QStringLiteral(
+                   "CREATE TABLE [dbo].[LANGSENTD] ( [LANGSENTDID] [int] IDENTITY (1, 1) NOT NULL , [LANGSENTID] [int] "
+                   "NULL , [LANGCODE] [nvarchar] (3) NULL , [TRANSLATION] [nvarchar] (500) NULL , [CTYPE] [int] NULL ) "
+                   "ON [PRIMARY]")
+            << QStringLiteral(
+                   "ALTER TABLE [dbo].[LANGSENT] WITH NOCHECK ADD CONSTRAINT [PK_LANGSENT] PRIMARY KEY  CLUSTERED "
+                   "( [LANGSENTID] )  ON [PRIMARY]")
+            << QStringLiteral(
+                   "ALTER TABLE [dbo].[LANGSENTD] WITH NOCHECK ADD CONSTRAINT [PK_LANGSENTD] PRIMARY KEY  CLUSTERED "
+                   "( [LANGSENTDID] )  ON [PRIMARY]")
+            << QStringLiteral("CREATE UNIQUE INDEX [IX_LANGSENT] ON [dbo].[LANGSENT]([FORMNAME], [COMPNAME], "
+                              "[LANGSENT]) ON [PRIMARY]")
+            << QStringLiteral("CREATE UNIQUE INDEX [IX_LANGSENTD] ON [dbo].[LANGSENTD]([LANGSENTID], [LANGCODE], "
+                              "[CTYPE]) ON [PRIMARY]");
         return out;
     }
     // The file kind: keys inside CREATE TABLE (SQLite adds none afterwards); text keys without case.
     out << QStringLiteral("CREATE TABLE SAYACLAR ( TABLENAME NVARCHAR(50) NOT NULL COLLATE NOCASE, SIRANO INT, "
                           "CONSTRAINT PK_SAYACLAR PRIMARY KEY (TABLENAME) )")
-        << QStringLiteral("CREATE TABLE LANGCODE ( LANGCODE NVARCHAR(3) NOT NULL COLLATE NOCASE, LANGNAME NVARCHAR(20), "
-                          "CONSTRAINT PK_LANGCODE PRIMARY KEY (LANGCODE) )");
+        << QStringLiteral(
+               "CREATE TABLE LANGCODE ( LANGCODE NVARCHAR(3) NOT NULL COLLATE NOCASE, LANGNAME NVARCHAR(20), "
+               "CONSTRAINT PK_LANGCODE PRIMARY KEY (LANGCODE) )");
     languages();
     out << QStringLiteral("CREATE TABLE LANGSENT ( LANGSENTID INT NOT NULL, FORMNAME NVARCHAR(50) COLLATE NOCASE, "
-                          "COMPNAME NVARCHAR(50) COLLATE NOCASE, LANGSENT NVARCHAR(255), CONSTRAINT PK_LANGSENT PRIMARY KEY (LANGSENTID) )")
+                          "COMPNAME NVARCHAR(50) COLLATE NOCASE, LANGSENT NVARCHAR(255), CONSTRAINT PK_LANGSENT "
+                          "PRIMARY KEY (LANGSENTID) )")
         << QStringLiteral("CREATE TABLE LANGSENTD ( LANGSENTDID INTEGER PRIMARY KEY AUTOINCREMENT, LANGSENTID INT, "
                           "LANGCODE NVARCHAR(3) COLLATE NOCASE, TRANSLATION NVARCHAR(500), CTYPE INT )")
         << QStringLiteral("CREATE UNIQUE INDEX IX_LANGSENT ON LANGSENT (FORMNAME, COMPNAME, LANGSENT)")
@@ -98,9 +118,11 @@ QStringList SetupSql::tables(DatabaseKind kind)
 
 QStringList SetupSql::langSentCounter()
 {
-    return {QStringLiteral("DELETE FROM SAYACLAR WHERE TABLENAME = 'LANGSENT' "),
-            QStringLiteral("INSERT INTO SAYACLAR VALUES('LANGSENT',1) "),
-            QStringLiteral("UPDATE SAYACLAR SET SIRANO = (SELECT MAX(LANGSENTID)+10 FROM LANGSENT) WHERE TABLENAME = 'LANGSENT' ")};
+    return {
+        QStringLiteral("DELETE FROM SAYACLAR WHERE TABLENAME = 'LANGSENT' "),
+        QStringLiteral("INSERT INTO SAYACLAR VALUES('LANGSENT',1) "),
+        QStringLiteral(
+            "UPDATE SAYACLAR SET SIRANO = (SELECT MAX(LANGSENTID)+10 FROM LANGSENT) WHERE TABLENAME = 'LANGSENT' ")};
 }
 
 bool ServerDatabaseExistsForSetup(const QString &name)

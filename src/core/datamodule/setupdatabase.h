@@ -39,4 +39,4 @@ QString createDatabaseFallback();
 QStringList tables(DatabaseKind kind);
 // The LANGSENT counter after an import.
 QStringList langSentCounter();
-} // namespace SetupSql
+}   // namespace SetupSql

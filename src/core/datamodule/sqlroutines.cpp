@@ -22,18 +22,30 @@
 
 static bool g_statementRecording = false;
 
-void SetStatementRecording(bool on) { g_statementRecording = on; }
-bool StatementRecording() { return g_statementRecording; }
+void SetStatementRecording(bool on)
+{
+    g_statementRecording = on;
+}
+bool StatementRecording()
+{
+    return g_statementRecording;
+}
 
-QString ShortDateText(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
-QString TimeText(const QTime &time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+QString ShortDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+QString TimeText(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
 
 static const SqlDialect &currentDialect()
 {
     TFSDM *dm = TFSDM::instance();
-    return dm && dm->DB ? dm->DB->dialect() : SqlDialect::forKind(CurrentConnectionSettings().sqlServer
-                                                                       ? DatabaseKind::SqlServer
-                                                                       : DatabaseKind::SQLite);
+    return dm && dm->DB
+        ? dm->DB->dialect()
+        : SqlDialect::forKind(CurrentConnectionSettings().sqlServer ? DatabaseKind::SqlServer : DatabaseKind::SQLite);
 }
 
 bool IsQueryStatement(const QString &sql)
@@ -44,8 +56,8 @@ bool IsQueryStatement(const QString &sql)
 
 static int queryTimeout()
 {
-    return ParamToInt(ReadParam(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300")),
-                      300);
+    return ParamToInt(
+        ReadParam(QStringLiteral("Raporlar"), QStringLiteral("Zaman Asimi Suresi"), QStringLiteral("300")), 300);
 }
 
 static void recordStatement(const QString &sql)
@@ -129,7 +141,7 @@ bool runStatement(TDDSet &ds, const QString &sql, const Variant &v, QString *err
     }
     return true;
 }
-} // namespace
+}   // namespace
 
 void ExecSql(const QString &sql)
 {
@@ -300,10 +312,22 @@ QString SqlQuote(const QString &text)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
-QString SqlDate(const QDate &date) { return currentDialect().dateLiteral(date); }
-QString SqlDateTime(const QDateTime &value) { return currentDialect().dateTimeLiteral(value); }
-QString SqlTime(const QString &format, const QDateTime &value) { return currentDialect().timeLiteral(format, value); }
-QString SqlProgramDate() { return SqlDate(ProgramDate()); }
+QString SqlDate(const QDate &date)
+{
+    return currentDialect().dateLiteral(date);
+}
+QString SqlDateTime(const QDateTime &value)
+{
+    return currentDialect().dateTimeLiteral(value);
+}
+QString SqlTime(const QString &format, const QDateTime &value)
+{
+    return currentDialect().timeLiteral(format, value);
+}
+QString SqlProgramDate()
+{
+    return SqlDate(ProgramDate());
+}
 
 QString SqlFloat(double value)
 {
@@ -312,9 +336,18 @@ QString SqlFloat(double value)
     return s;
 }
 
-QDate MonthStart(const QDate &date) { return QDate(date.year(), date.month(), 1); }
-QDate YearStart(const QDate &date) { return QDate(date.year(), 1, 1); }
-QDate YearEnd(const QDate &date) { return QDate(date.year(), 12, 31); }
+QDate MonthStart(const QDate &date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+QDate YearStart(const QDate &date)
+{
+    return QDate(date.year(), 1, 1);
+}
+QDate YearEnd(const QDate &date)
+{
+    return QDate(date.year(), 12, 31);
+}
 
 QDate MonthEnd(const QDate &date)
 {
@@ -350,8 +383,9 @@ CounterStatements CounterStatementsFor(const SqlDialect &dialect, const QString 
 {
     const QString quoted = SqlQuote(name);
     CounterStatements s;
-    s.update = QStringLiteral("UPDATE SAYACLAR SET SIRANO = ") + dialect.isNull(QStringLiteral("SIRANO"), QStringLiteral("0"))
-               + QStringLiteral(" + 1 WHERE [TABLENAME] = ") + quoted;
+    s.update = QStringLiteral("UPDATE SAYACLAR SET SIRANO = ")
+        + dialect.isNull(QStringLiteral("SIRANO"), QStringLiteral("0")) + QStringLiteral(" + 1 WHERE [TABLENAME] = ")
+        + quoted;
     s.insert = QStringLiteral("INSERT INTO SAYACLAR ([TABLENAME],SIRANO) VALUES(") + quoted + QStringLiteral(",2)");
     s.select = QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ") + quoted;
     return s;
@@ -434,7 +468,7 @@ QString BranchFilter(const QString &branchList)
     for (const QString &c : list.split(QLatin1Char(',')))
         quoted << SqlQuote(c);
     return QStringLiteral(" (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN (") + quoted.join(QLatin1Char(','))
-           + QStringLiteral(") )) ");
+        + QStringLiteral(") )) ");
 }
 
 QString SqlStartsWith(const QString &column, const QString &text)
@@ -455,7 +489,7 @@ QString LikeList(const QString &codeList, const QString &column)
     QStringList conditions;
     for (const QString &code : codesOf(codeList))
         conditions << QLatin1Char('(') + column + QStringLiteral(" LIKE ")
-                          + SqlQuote(QStringLiteral("%,") + code + QStringLiteral(",%")) + QLatin1Char(')');
+                + SqlQuote(QStringLiteral("%,") + code + QStringLiteral(",%")) + QLatin1Char(')');
     QString out = conditions.join(QStringLiteral(" OR "));
     if (!out.isEmpty())
         out += QStringLiteral(" OR ");
@@ -471,8 +505,8 @@ QString PickBranches(const QString &currentList)
     const QString own = User().branchList;
     if (!own.isEmpty()) {
         sql = QStringLiteral("SELECT ") + item + QStringLiteral(" FROM SUBELER WHERE CHARINDEX(")
-              + d.concat({SqlQuote(QStringLiteral(",")), QStringLiteral("SUBEKODU"), SqlQuote(QStringLiteral(","))})
-              + QLatin1Char(',') + SqlQuote(own) + QStringLiteral(")>0");
+            + d.concat({SqlQuote(QStringLiteral(",")), QStringLiteral("SUBEKODU"), SqlQuote(QStringLiteral(","))})
+            + QLatin1Char(',') + SqlQuote(own) + QStringLiteral(")>0");
     } else {
         sql = QStringLiteral("SELECT ") + item + QStringLiteral(" FROM SUBELER ");
     }
@@ -501,7 +535,8 @@ QString PickFromList(const QString &sql, const QString &currentList)
     }
     q.Close();
     if (!Dialogs().pickFromCheckList(Translate(QStringLiteral("Liste")),
-                                     Translate(QStringLiteral("Listeden Seçip Aktar Tuşuna Basınız...")), items, checked))
+                                     Translate(QStringLiteral("Listeden Seçip Aktar Tuşuna Basınız...")), items,
+                                     checked))
         return currentList;
     QString result;
     for (int i = 0; i < codes.size(); ++i)
@@ -515,7 +550,8 @@ QString PickFromList(const QString &sql, const QString &currentList)
 static QString groupWords(int n)
 {
     static const char *const ones[] = {"", "Bir", "İki", "Üç", "Dört", "Beş", "Altı", "Yedi", "Sekiz", "Dokuz"};
-    static const char *const tens[] = {"", "On", "Yirmi", "Otuz", "Kırk", "Elli", "Altmış", "Yetmiş", "Seksen", "Doksan"};
+    static const char *const tens[] = {"",     "On",     "Yirmi",  "Otuz",   "Kırk",
+                                       "Elli", "Altmış", "Yetmiş", "Seksen", "Doksan"};
     const int a = n / 100, b = (n / 10) % 10, c = n % 10;
     QString s;
     if (a == 1)
@@ -578,11 +614,26 @@ QString AsciiTurkish(const QString &text)
     return s;
 }
 
-void ShowInfo(const QString &message) { Dialogs().showInfo(Translate(message)); }
-bool AskConfirm(const QString &message) { return Dialogs().askConfirm(Translate(message)); }
-void ShowWarning(const QString &message) { Dialogs().showWarning(Translate(message)); }
-void ShowError(const QString &message) { Dialogs().showError(Translate(message)); }
-bool AskYesNo(const QString &message) { return Dialogs().askYesNo(message); }
+void ShowInfo(const QString &message)
+{
+    Dialogs().showInfo(Translate(message));
+}
+bool AskConfirm(const QString &message)
+{
+    return Dialogs().askConfirm(Translate(message));
+}
+void ShowWarning(const QString &message)
+{
+    Dialogs().showWarning(Translate(message));
+}
+void ShowError(const QString &message)
+{
+    Dialogs().showError(Translate(message));
+}
+bool AskYesNo(const QString &message)
+{
+    return Dialogs().askYesNo(message);
+}
 
 void ShowStatus(const QString &text, int panel)
 {
@@ -655,7 +706,8 @@ void WriteActionLog(const QString &fileName, const QString &text)
     const QStringList taken = ini.keys(QStringLiteral("Liste"));
     QString key;
     for (int attempt = 0; attempt < 200 && (key.isEmpty() || taken.contains(key)); ++attempt)
-        key = stamp + QStringLiteral(" (") + QString::number(QRandomGenerator::global()->bounded(10, 99)) + QLatin1Char(')');
+        key = stamp + QStringLiteral(" (") + QString::number(QRandomGenerator::global()->bounded(10, 99))
+            + QLatin1Char(')');
     for (int n = 2; taken.contains(key); ++n)
         key = stamp + QStringLiteral(" (99-") + QString::number(n) + QLatin1Char(')');
     ini.setValue(QStringLiteral("Liste"), key, text);

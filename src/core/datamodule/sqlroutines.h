@@ -47,7 +47,10 @@ QStringList SplitScriptBatches(const QStringList &lines, QVector<int> *lineOfGo 
 QString SqlQuote(const QString &text);
 // A date (its day only), a date with its time, and a time in the caller's Delphi-style format.
 QString SqlDate(const QDate &date);
-inline QString SqlDate(const QDateTime &value) { return SqlDate(value.date()); }
+inline QString SqlDate(const QDateTime &value)
+{
+    return SqlDate(value.date());
+}
 QString SqlDateTime(const QDateTime &value);
 QString SqlTime(const QString &format, const QDateTime &value);
 // The program date as a date literal.

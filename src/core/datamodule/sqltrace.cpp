@@ -98,7 +98,8 @@ QString maskInsertValues(const QString &sql, const QString &valueColumn = QStrin
     }
     if (secret.isEmpty())
         return sql;
-    static const QRegularExpression values(QStringLiteral("\\G\\s*VALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression values(QStringLiteral("\\G\\s*VALUES\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
     int at = columnsEnd + 1;
     QRegularExpressionMatch v = values.match(out, at);
@@ -133,7 +134,7 @@ QString maskInsertValues(const QString &sql, const QString &valueColumn = QStrin
     return out;
 }
 
-} // namespace
+}   // namespace
 
 QString MaskPasswordLiterals(const QString &sql)
 {
@@ -143,7 +144,8 @@ QString MaskPasswordLiterals(const QString &sql)
     QString out = sql;
     // name = 'literal', name <> 'literal', name LIKE 'literal' (also PASSWORD = '…' of logins).
     static const QRegularExpression assign(
-        QStringLiteral("((?:\\[[^\\]]*(?:%1)[^\\]]*\\]|[\\w.]*(?:%1)\\w*)\\s*(?:=|<>|!=|\\bLIKE\\b)\\s*N?)'(?:[^']|'')*'")
+        QStringLiteral(
+            "((?:\\[[^\\]]*(?:%1)[^\\]]*\\]|[\\w.]*(?:%1)\\w*)\\s*(?:=|<>|!=|\\bLIKE\\b)\\s*N?)'(?:[^']|'')*'")
             .arg(kPasswordWords),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     out.replace(assign, QStringLiteral("\\1'***'"));
@@ -153,7 +155,8 @@ QString MaskPasswordLiterals(const QString &sql)
     out.replace(keyValue, QStringLiteral("\\1=***"));
     out = maskInsertValues(out);
     // A password setting's row of CONFIG: its value (the key names it, in a literal).
-    static const QRegularExpression configTable(QStringLiteral("\\bCONFIG\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression configTable(QStringLiteral("\\bCONFIG\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression literal(QStringLiteral("'((?:[^']|'')*)'"));
     if (configTable.match(out).hasMatch()) {
         bool secretKey = false;
@@ -167,7 +170,8 @@ QString MaskPasswordLiterals(const QString &sql)
         }
     }
     // sp_password 'old', 'new', 'login': every literal after it.
-    static const QRegularExpression spPassword(QStringLiteral("\\bsp_password\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression spPassword(QStringLiteral("\\bsp_password\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch sp = spPassword.match(out);
     if (sp.hasMatch()) {
         static const QRegularExpression anyLiteral(QStringLiteral("N?'(?:[^']|'')*'"));
@@ -203,11 +207,11 @@ QString LongStatementInsert(const TKorvaneDB &connection, const QString &user, d
     QString statement = MaskPasswordLiterals(sql);
     statement.replace(QLatin1Char('\''), QLatin1Char('"'));
     return QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES (")
-           + connection.dialect().dateLiteral(Clock::today()) + QLatin1Char(',')
-           + SqlQuote(TimeText(Clock::now().time())) + QLatin1Char(',') + SqlQuote(user.left(15)) + QLatin1Char(',')
-           + SqlQuote(QStringLiteral("SQLTEST")) + QLatin1Char(',') + SqlQuote(QStringLiteral("UZUNZAMAN"))
-           + QStringLiteral(",0,") + SqlQuote(QStringLiteral("Sure (sn): ") + QString::number(seconds, 'g', 15))
-           + QLatin1Char(',') + SqlQuote(statement) + QLatin1Char(')');
+        + connection.dialect().dateLiteral(Clock::today()) + QLatin1Char(',') + SqlQuote(TimeText(Clock::now().time()))
+        + QLatin1Char(',') + SqlQuote(user.left(15)) + QLatin1Char(',') + SqlQuote(QStringLiteral("SQLTEST"))
+        + QLatin1Char(',') + SqlQuote(QStringLiteral("UZUNZAMAN")) + QStringLiteral(",0,")
+        + SqlQuote(QStringLiteral("Sure (sn): ") + QString::number(seconds, 'g', 15)) + QLatin1Char(',')
+        + SqlQuote(statement) + QLatin1Char(')');
 }
 
 void SqlExecuteComplete(TKorvaneDB &, const QString &sql)

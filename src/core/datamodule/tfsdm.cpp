@@ -17,7 +17,10 @@
 
 static TFSDM *g_instance = nullptr;
 
-TFSDM *TFSDM::instance() { return g_instance; }
+TFSDM *TFSDM::instance()
+{
+    return g_instance;
+}
 
 TFSDM::TFSDM()
 {
@@ -82,9 +85,10 @@ bool TFSDM::Load(QString *error)
     // The home holds passwords: what this run makes is the user's alone, and what others could read
     // is closed now.
     if (const int tightened = ProgramFolder::secure(); tightened > 0)
-        ShowStatus(QStringLiteral("Program klasöründe başkalarınca okunabilen %1 dosya ve klasör yalnız sahibine açıldı")
-                       .arg(tightened),
-                   0);
+        ShowStatus(
+            QStringLiteral("Program klasöründe başkalarınca okunabilen %1 dosya ve klasör yalnız sahibine açıldı")
+                .arg(tightened),
+            0);
     QString message;
     if (!PrepareEmbeddedDefault(&message)) {
         if (error)
@@ -111,30 +115,35 @@ void TFSDM::DataModuleDestroy()
         DB->Close();
 }
 
-static bool yes(const QString &v) { return v == QLatin1String("1"); }
+static bool yes(const QString &v)
+{
+    return v == QLatin1String("1");
+}
 
 void TFSDM::readFirstSettings()
 {
-    settings.excelBackgroundColours =
-        yes(ReadParam(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"), QStringLiteral("1")));
+    settings.excelBackgroundColours = yes(
+        ReadParam(QStringLiteral("Excel"), QStringLiteral("Excelde Background Renkleri Kullan"), QStringLiteral("1")));
     settings.listOutputKind = ParamToInt(
         ReadComputerParam(QStringLiteral("Printer"),
                           QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"),
                           QStringLiteral("0")),
         0);
-    settings.menuByUserName = yes(ReadParam(QStringLiteral("Menu"),
-                                            QStringLiteral("Kullanıcı Tanımlı Raporlar Network User Name Gore"),
-                                            QStringLiteral("0")));
-    settings.rowStylesBold = yes(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Koyu Yazi"), QStringLiteral("1")));
-    settings.rowFontSizeChanges =
-        yes(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Buyuklugu Degissin"), QStringLiteral("1")));
+    settings.menuByUserName =
+        yes(ReadParam(QStringLiteral("Menu"), QStringLiteral("Kullanıcı Tanımlı Raporlar Network User Name Gore"),
+                      QStringLiteral("0")));
+    settings.rowStylesBold =
+        yes(ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Koyu Yazi"), QStringLiteral("1")));
+    settings.rowFontSizeChanges = yes(ReadParam(
+        QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Buyuklugu Degissin"), QStringLiteral("1")));
 }
 
 // Reads "Std Formda Yazi Fontu" (twice, once per row style); false on a value that is not a number.
 static bool readRowFontSize(int *size)
 {
     for (int style = 0; style < 2; ++style) {
-        const QString v = ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Fontu"), QStringLiteral("9"));
+        const QString v =
+            ReadParam(QStringLiteral("Gorunum"), QStringLiteral("Std Formda Yazi Fontu"), QStringLiteral("9"));
         bool ok = false;
         const int n = v.trimmed().toInt(&ok);
         if (!ok) {
@@ -173,7 +182,8 @@ void TFSDM::readHotelName()
         return;
     }
     qRapor->Close();
-    ExecSql(QStringLiteral("INSERT INTO OTEL (OTEL,ODASAYI,KISISAYI,UNVAN) VALUES ('ZELTUDEMO',20,40,'ZELTU DEMO HOTEL')"));
+    ExecSql(
+        QStringLiteral("INSERT INTO OTEL (OTEL,ODASAYI,KISISAYI,UNVAN) VALUES ('ZELTUDEMO',20,40,'ZELTU DEMO HOTEL')"));
     ds.Close();
     hotelName = QStringLiteral("ZELTUDEMO");
 }
@@ -182,12 +192,13 @@ void TFSDM::readMiddleSettings()
 {
     settings.reportTitle2 = ReadIniParam(QStringLiteral("Database"), QStringLiteral("Rapor Tasarim"),
                                          QStringLiteral("Raporda Standart Unvan2"), QString());
-    settings.reportShowSqlFilters = yes(ReadParam(QStringLiteral("Rapor Tasarım"),
-                                                  QStringLiteral("Raporlarken SQL i Filitreleri ile Birlikte Göster"),
-                                                  QStringLiteral("0")));
-    settings.noRightsMessage = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-    settings.securityActive =
-        yes(ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0")));
+    settings.reportShowSqlFilters =
+        yes(ReadParam(QStringLiteral("Rapor Tasarım"),
+                      QStringLiteral("Raporlarken SQL i Filitreleri ile Birlikte Göster"), QStringLiteral("0")));
+    settings.noRightsMessage =
+        ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+    settings.securityActive = yes(
+        ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0")));
     // The cache is on while its own switch is read.
     parameterCacheOn = true;
     settings.parameterCache =
@@ -195,16 +206,18 @@ void TFSDM::readMiddleSettings()
     parameterCacheOn = settings.parameterCache;
     settings.standardRecordCount =
         ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000"));
-    settings.logActive = yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("1")));
+    settings.logActive =
+        yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Log Tutma Aktif"), QStringLiteral("1")));
     settings.formNameRecording =
         yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")));
-    settings.balanceByDifference = yes(ReadParam(QStringLiteral("Genel Tanimlar"),
-                                                 QStringLiteral("Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"),
-                                                 QStringLiteral("0")));
-    settings.screenOutputLocked =
-        yes(ReadParam(QStringLiteral("Rapor Tasarim"), QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"), QStringLiteral("1")));
+    settings.balanceByDifference =
+        yes(ReadParam(QStringLiteral("Genel Tanimlar"),
+                      QStringLiteral("Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"), QStringLiteral("0")));
+    settings.screenOutputLocked = yes(ReadParam(
+        QStringLiteral("Rapor Tasarim"), QStringLiteral("Ekran Ciktisina Mudahale Edilemesin"), QStringLiteral("1")));
     settings.currencyDecimals = ReadParam(QStringLiteral("TL"), QStringLiteral("TL Std Kusurat"), QStringLiteral("2"));
-    settings.mdiActive = yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
+    settings.mdiActive =
+        yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("MDI Sistem Std Olarak Aktif"), QStringLiteral("1")));
 }
 
 void TFSDM::ensureStartTables()
@@ -215,49 +228,56 @@ void TFSDM::ensureStartTables()
     // The framework tables: SQL Server makes them here; the embedded database has them from its
     // creation script, and the same calls then only set their flags.
     EnsureTable(QStringLiteral("FORMLAR"), QStringLiteral("FORMADI"),
-                QStringLiteral("[FORMADI] [nvarchar] (50) NOT NULL , [CAPTION] [nvarchar] (50) NULL , [WSTATE] [tinyint] NULL , "
-                               "[MAXKAYIT] [int] NULL , [LBASLIK] [nvarchar] (50) NULL , [KBASLIK] [nvarchar] (50) NULL , "
-                               "[DBASLIK] [nvarchar] (50) NULL , [WIDTH] [int] NULL , [HEIGHT] [int] NULL , [LGIRIS] [tinyint] "
-                               "NULL , [DGIRIS] [tinyint] NULL , [TARIHALANI] [nvarchar] (15) NULL , [TABALAN] [nvarchar] (15) "
-                               "NULL , [TABGENISLIK] [int] NULL , [TABSQL] [nvarchar] (100) NULL , [ETIKETLER] [nvarchar] (255) "
-                               "NULL , [TABS] [nvarchar] (150) NULL , [ETABLENAME] [nvarchar] (50) NULL , [ECOLUMNS] [nvarchar] "
-                               "(100) NULL , [EORDER] [nvarchar] (15) NULL , [FSCRIPT] [ntext] NULL , [ZORUNLUALAN] [nvarchar] "
-                               "(100) NULL , [TASARIMAKTIF] [int] NULL , [KAYITSAYFASIAKTIF] [int] NULL , [DETAYTABLO] "
-                               "[nvarchar] (30) NULL , [DETAYKEY] [nvarchar] (30) NULL , [MASTERKEY] [nvarchar] (30) NULL , "
-                               "[SCRIPTEVENTS] [ntext] NULL , [CLASSNAME] [nvarchar] (50) NULL , [KAYITAKTIF] [int] NULL , "
-                               "[EFILTER] [nvarchar] (150) NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"));
+                QStringLiteral(
+                    "[FORMADI] [nvarchar] (50) NOT NULL , [CAPTION] [nvarchar] (50) NULL , [WSTATE] [tinyint] NULL , "
+                    "[MAXKAYIT] [int] NULL , [LBASLIK] [nvarchar] (50) NULL , [KBASLIK] [nvarchar] (50) NULL , "
+                    "[DBASLIK] [nvarchar] (50) NULL , [WIDTH] [int] NULL , [HEIGHT] [int] NULL , [LGIRIS] [tinyint] "
+                    "NULL , [DGIRIS] [tinyint] NULL , [TARIHALANI] [nvarchar] (15) NULL , [TABALAN] [nvarchar] (15) "
+                    "NULL , [TABGENISLIK] [int] NULL , [TABSQL] [nvarchar] (100) NULL , [ETIKETLER] [nvarchar] (255) "
+                    "NULL , [TABS] [nvarchar] (150) NULL , [ETABLENAME] [nvarchar] (50) NULL , [ECOLUMNS] [nvarchar] "
+                    "(100) NULL , [EORDER] [nvarchar] (15) NULL , [FSCRIPT] [ntext] NULL , [ZORUNLUALAN] [nvarchar] "
+                    "(100) NULL , [TASARIMAKTIF] [int] NULL , [KAYITSAYFASIAKTIF] [int] NULL , [DETAYTABLO] "
+                    "[nvarchar] (30) NULL , [DETAYKEY] [nvarchar] (30) NULL , [MASTERKEY] [nvarchar] (30) NULL , "
+                    "[SCRIPTEVENTS] [ntext] NULL , [CLASSNAME] [nvarchar] (50) NULL , [KAYITAKTIF] [int] NULL , "
+                    "[EFILTER] [nvarchar] (150) NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"));
     EnsureTable(QStringLiteral("FORMDETAY"), QStringLiteral("FORMDETAYID"),
-                QStringLiteral("[FORMDETAYID] [int] NOT NULL , [FORMADI] [nvarchar] (50) NOT NULL , [SAHIBI] [nvarchar] (50) NULL "
-                               ", [TABLOADI] [nvarchar] (50) NULL , [ALANADI] [nvarchar] (50) NULL , [ALANTIPI] [nvarchar] (25) "
-                               "NULL , [ALANUZUNLUK] [int] NULL , [ALANETIKETI] [nvarchar] (100) NULL , [ETIKETUZAKLIGI] [int] "
-                               "NULL , [UST] [int] NULL , [SOL] [int] NULL , [YUKSEKLIK] [int] NULL , [GENISLIK] [int] NULL , "
-                               "[GORUNUR] [bit] NULL , [SIRALAMA] [int] NULL , [LTABLOSQL] [nvarchar] (255) NULL , "
-                               "[LLISTEALANI] [nvarchar] (50) NULL , [LKEYALANI] [nvarchar] (50) NULL , [SECIMLISTESI] "
-                               "[nvarchar] (255) NULL , [OBJEADI] [nvarchar] (100) NULL , [CLASSNAME] [nvarchar] (100) NULL , "
-                               "[PARENT] [nvarchar] (100) NULL ) ON [PRIMARY]"));
+                QStringLiteral(
+                    "[FORMDETAYID] [int] NOT NULL , [FORMADI] [nvarchar] (50) NOT NULL , [SAHIBI] [nvarchar] (50) NULL "
+                    ", [TABLOADI] [nvarchar] (50) NULL , [ALANADI] [nvarchar] (50) NULL , [ALANTIPI] [nvarchar] (25) "
+                    "NULL , [ALANUZUNLUK] [int] NULL , [ALANETIKETI] [nvarchar] (100) NULL , [ETIKETUZAKLIGI] [int] "
+                    "NULL , [UST] [int] NULL , [SOL] [int] NULL , [YUKSEKLIK] [int] NULL , [GENISLIK] [int] NULL , "
+                    "[GORUNUR] [bit] NULL , [SIRALAMA] [int] NULL , [LTABLOSQL] [nvarchar] (255) NULL , "
+                    "[LLISTEALANI] [nvarchar] (50) NULL , [LKEYALANI] [nvarchar] (50) NULL , [SECIMLISTESI] "
+                    "[nvarchar] (255) NULL , [OBJEADI] [nvarchar] (100) NULL , [CLASSNAME] [nvarchar] (100) NULL , "
+                    "[PARENT] [nvarchar] (100) NULL ) ON [PRIMARY]"));
     // The designer also keeps a caption label's text and a lookup's list source.
     EnsureField(QStringLiteral("FORMDETAY"), QStringLiteral("CAPTION"), QStringLiteral("NVARCHAR(100)"));
     EnsureField(QStringLiteral("FORMDETAY"), QStringLiteral("LVERIKAYNAGI"), QStringLiteral("NVARCHAR(100)"));
     EnsureTable(QStringLiteral("TDMENU"), QStringLiteral("MENUID"),
-                QStringLiteral("[MENUID] [int] IDENTITY (1, 1) NOT NULL , [FORMADI] [nvarchar] (50) NULL , [CAPTION] [nvarchar] "
-                               "(200) NULL , [USTMENU] [int] NULL , [TUR] [nvarchar] (15) NULL , [KOMUT] [nvarchar] (200) NULL ) "
-                               "ON [PRIMARY]"));
-    EnsureTable(QStringLiteral("TDCONNSTR"), QStringLiteral("TDCONNSTRID"),
-                QStringLiteral("[TDCONNSTRID] [int] IDENTITY (1, 1) NOT NULL , [DEFAULTSTR] [nvarchar] (250) NULL , [CONNSTR] "
-                               "[nvarchar] (250) NULL , [ADI] [nvarchar] (50) NULL , [DBNAME] [nvarchar] (50) NULL ) ON "
-                               "[PRIMARY]"));
+                QStringLiteral(
+                    "[MENUID] [int] IDENTITY (1, 1) NOT NULL , [FORMADI] [nvarchar] (50) NULL , [CAPTION] [nvarchar] "
+                    "(200) NULL , [USTMENU] [int] NULL , [TUR] [nvarchar] (15) NULL , [KOMUT] [nvarchar] (200) NULL ) "
+                    "ON [PRIMARY]"));
+    EnsureTable(
+        QStringLiteral("TDCONNSTR"), QStringLiteral("TDCONNSTRID"),
+        QStringLiteral("[TDCONNSTRID] [int] IDENTITY (1, 1) NOT NULL , [DEFAULTSTR] [nvarchar] (250) NULL , [CONNSTR] "
+                       "[nvarchar] (250) NULL , [ADI] [nvarchar] (50) NULL , [DBNAME] [nvarchar] (50) NULL ) ON "
+                       "[PRIMARY]"));
 }
 
 void TFSDM::readLastSettings()
 {
-    settings.longSqlLog = yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("UZUNSQL Log tutma aktif"), QStringLiteral("0")));
+    settings.longSqlLog =
+        yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("UZUNSQL Log tutma aktif"), QStringLiteral("0")));
     settings.longSqlThreshold = ParamToInt(
-        ReadParam(QStringLiteral("Sistem"), QStringLiteral("UZUNSQL logu icin alt limit (3 sn.)"), QStringLiteral("3")), 3);
-    settings.listsBold =
-        yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ekranda Listeler Koyu Formatta Gorunsun"), QStringLiteral("0")));
-    settings.foreignKeyRepairScreen = yes(ReadParam(
-        QStringLiteral("Onburo Indexleri"),
-        QStringLiteral("Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"), QStringLiteral("0")));
+        ReadParam(QStringLiteral("Sistem"), QStringLiteral("UZUNSQL logu icin alt limit (3 sn.)"), QStringLiteral("3")),
+        3);
+    settings.listsBold = yes(ReadParam(QStringLiteral("Sistem"),
+                                       QStringLiteral("Ekranda Listeler Koyu Formatta Gorunsun"), QStringLiteral("0")));
+    settings.foreignKeyRepairScreen =
+        yes(ReadParam(QStringLiteral("Onburo Indexleri"),
+                      QStringLiteral("Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"),
+                      QStringLiteral("0")));
 }
 
 bool TFSDM::DataModuleCreate()
@@ -289,7 +309,7 @@ bool TFSDM::DataModuleCreate()
     // 6. The menu file, per Windows user or per computer.
     const QString mnu = ProgramFolder::ensureFolder(QStringLiteral("MNU"));
     menuFile = (mnu.isEmpty() ? ProgramFolder::resolve(QStringLiteral("MNU/")) : mnu)
-               + (settings.menuByUserName ? windowsUserName : SystemNames::computerName()) + QStringLiteral(".MNU");
+        + (settings.menuByUserName ? windowsUserName : SystemNames::computerName()) + QStringLiteral(".MNU");
     // 7. The program date.
     ProgramDate();
     // 8. The currency rows.

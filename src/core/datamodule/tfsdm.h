@@ -11,38 +11,38 @@
 
 // The settings read once at start and kept for the run.
 struct StartSettings {
-    bool excelBackgroundColours = false;     // "Excelde Background Renkleri Kullan"
-    int listOutputKind = 0;                  // "Listeden Çıktı Türü (…)"
-    bool menuByUserName = false;             // "Kullanıcı Tanımlı Raporlar Network User Name Gore"
-    bool rowStylesBold = false;              // "Std Formda Koyu Yazi"
-    bool rowFontSizeChanges = false;         // "Std Formda Yazi Buyuklugu Degissin"
-    int rowFontSize = 0;                     // "Std Formda Yazi Fontu"
-    QString localCurrency;                   // "TL Kodu", in capitals
-    QString mainCurrency;                    // "Ana Para Birimi"
-    QString reportTitle2;                    // "Raporda Standart Unvan2"
-    bool reportShowSqlFilters = false;       // "Raporlarken SQL i Filitreleri ile Birlikte Göster"
-    QString noRightsMessage;                 // "Ozel Yetkiniz Yok Mesajı"
-    bool securityActive = false;             // "Güvenlik Sistemi Devrede"
-    bool parameterCache = false;             // "Parametreleri Hafızada Tut"
-    QString standardRecordCount;             // "Listelerde Std Kayit Sayisi"
-    bool logActive = false;                  // "Log Tutma Aktif"
-    bool formNameRecording = false;          // "Form Adı Kaydet Modu"
-    bool balanceByDifference = false;        // "Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"
-    bool screenOutputLocked = false;         // "Ekran Ciktisina Mudahale Edilemesin"
-    QString currencyDecimals;                // "TL Std Kusurat"
-    bool mdiActive = false;                  // "MDI Sistem Std Olarak Aktif"
-    bool longSqlLog = false;                 // "UZUNSQL Log tutma aktif"
-    int longSqlThreshold = 0;                // "UZUNSQL logu icin alt limit (3 sn.)"
-    bool listsBold = false;                  // "Ekranda Listeler Koyu Formatta Gorunsun"
-    bool foreignKeyRepairScreen = false;     // "Iliskisel veritabani (Foreign Key) …"
+    bool excelBackgroundColours = false;   // "Excelde Background Renkleri Kullan"
+    int listOutputKind = 0;   // "Listeden Çıktı Türü (…)"
+    bool menuByUserName = false;   // "Kullanıcı Tanımlı Raporlar Network User Name Gore"
+    bool rowStylesBold = false;   // "Std Formda Koyu Yazi"
+    bool rowFontSizeChanges = false;   // "Std Formda Yazi Buyuklugu Degissin"
+    int rowFontSize = 0;   // "Std Formda Yazi Fontu"
+    QString localCurrency;   // "TL Kodu", in capitals
+    QString mainCurrency;   // "Ana Para Birimi"
+    QString reportTitle2;   // "Raporda Standart Unvan2"
+    bool reportShowSqlFilters = false;   // "Raporlarken SQL i Filitreleri ile Birlikte Göster"
+    QString noRightsMessage;   // "Ozel Yetkiniz Yok Mesajı"
+    bool securityActive = false;   // "Güvenlik Sistemi Devrede"
+    bool parameterCache = false;   // "Parametreleri Hafızada Tut"
+    QString standardRecordCount;   // "Listelerde Std Kayit Sayisi"
+    bool logActive = false;   // "Log Tutma Aktif"
+    bool formNameRecording = false;   // "Form Adı Kaydet Modu"
+    bool balanceByDifference = false;   // "Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"
+    bool screenOutputLocked = false;   // "Ekran Ciktisina Mudahale Edilemesin"
+    QString currencyDecimals;   // "TL Std Kusurat"
+    bool mdiActive = false;   // "MDI Sistem Std Olarak Aktif"
+    bool longSqlLog = false;   // "UZUNSQL Log tutma aktif"
+    int longSqlThreshold = 0;   // "UZUNSQL logu icin alt limit (3 sn.)"
+    bool listsBold = false;   // "Ekranda Listeler Koyu Formatta Gorunsun"
+    bool foreignKeyRepairScreen = false;   // "Iliskisel veritabani (Foreign Key) …"
 };
 
 // The row and content styles of every standard list form's grids, as the start settings make them.
 // The forms apply them; the module only holds them.
 struct GridRowStyles {
-    bool rowsBold = false;                   // the even and odd row styles are bold
-    int rowPointSize = 0;                    // their font size in points; 0 keeps the designed size
-    bool contentBold = false;                // the content style, under the row styles, is bold
+    bool rowsBold = false;   // the even and odd row styles are bold
+    int rowPointSize = 0;   // their font size in points; 0 keeps the designed size
+    bool contentBold = false;   // the content style, under the row styles, is bold
 
     // Whether a data row's text is bold: a row style that is not bold leaves the content style to speak.
     bool bold() const { return rowsBold || contentBold; }

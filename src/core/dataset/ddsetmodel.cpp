@@ -80,8 +80,8 @@ Qt::ItemFlags TDDSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const TField *field = m_dataset && index.isValid() ? m_dataset->Field(index.column()) : nullptr;
-    if (field && field->IsData() && !field->ReadOnly
-        && !m_dataset->ReadOnly && m_dataset->eAllowedUpdateKinds.testFlag(TDDSet::ukModify))
+    if (field && field->IsData() && !field->ReadOnly && !m_dataset->ReadOnly
+        && m_dataset->eAllowedUpdateKinds.testFlag(TDDSet::ukModify))
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -166,9 +166,15 @@ void TDDSetModel::rowsFetched(TDDSet &)
     showFetched();
 }
 
-void TDDSetModel::dataSetOpened(TDDSet &) { reset(); }
+void TDDSetModel::dataSetOpened(TDDSet &)
+{
+    reset();
+}
 
-void TDDSetModel::dataSetClosed(TDDSet &) { reset(); }
+void TDDSetModel::dataSetClosed(TDDSet &)
+{
+    reset();
+}
 
 void TDDSetModel::rowChanged(TDDSet &, int row)
 {

@@ -55,8 +55,8 @@ private:
     void reset();
 
     TDDSet *m_dataset;
-    int m_shown = 0;       // rows the view knows of
-    int m_asked = 0;       // rows the view asked for; more are shown as they are read
+    int m_shown = 0;   // rows the view knows of
+    int m_asked = 0;   // rows the view asked for; more are shown as they are read
     int m_columns = 0;
     int m_pageSize = 128;
     bool m_autoPost = true;

@@ -70,7 +70,7 @@ QString TDDSet::ComposeSelect() const
 {
     const QString head = eDistinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     QString rest = (eColumns.isEmpty() ? QStringLiteral(" * FROM ") : eColumns + QStringLiteral(" FROM "))
-                   + composeTableAndWhere();
+        + composeTableAndWhere();
     if (!eOrder.isEmpty())
         rest += QStringLiteral(" ORDER BY ") + eOrder + QLatin1Char(' ');
 
@@ -86,7 +86,7 @@ QString TDDSet::ComposeCount() const
         return QStringLiteral("SELECT COUNT(*) FROM ") + composeTableAndWhere();
     const QString columns = eColumns.isEmpty() ? QStringLiteral("*") : eColumns;
     return QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT ") + columns + QStringLiteral(" FROM ")
-           + composeTableAndWhere() + QStringLiteral(") AS C");
+        + composeTableAndWhere() + QStringLiteral(") AS C");
 }
 
 QString TDDSet::TableNameFind() const
@@ -152,8 +152,9 @@ bool TDDSet::HasPersistentFields() const
 
 void TDDSet::clearDynamicFields()
 {
-    m_fieldList.erase(std::remove_if(m_fieldList.begin(), m_fieldList.end(), [](const auto &f) { return !f->Persistent; }),
-                      m_fieldList.end());
+    m_fieldList.erase(
+        std::remove_if(m_fieldList.begin(), m_fieldList.end(), [](const auto &f) { return !f->Persistent; }),
+        m_fieldList.end());
     for (size_t i = 0; i < m_fieldList.size(); ++i)
         m_fieldList[i]->m_index = int(i);
 }
@@ -185,10 +186,10 @@ QString TDDSet::FieldName(int index) const
 QSqlRecord TDDSet::Fields() const
 {
     static const QVariant::Type variantOf[] = {
-        QVariant::String,   QVariant::String,    QVariant::String, QVariant::String,   QVariant::String,
-        QVariant::Int,      QVariant::Int,       QVariant::Int,    QVariant::Int,      QVariant::LongLong,
-        QVariant::Double,   QVariant::Double,    QVariant::Double, QVariant::Bool,     QVariant::DateTime,
-        QVariant::DateTime, QVariant::DateTime,  QVariant::ByteArray};
+        QVariant::String,   QVariant::String,   QVariant::String,   QVariant::String, QVariant::String,
+        QVariant::Int,      QVariant::Int,      QVariant::Int,      QVariant::Int,    QVariant::LongLong,
+        QVariant::Double,   QVariant::Double,   QVariant::Double,   QVariant::Bool,   QVariant::DateTime,
+        QVariant::DateTime, QVariant::DateTime, QVariant::ByteArray};
     QSqlRecord record;
     for (const auto &f : m_fieldList)
         record.append(QSqlField(f->FieldName, variantOf[int(f->DataType)]));
@@ -216,7 +217,7 @@ bool TDDSet::buildFields(QString *error)
             if (table && origin
                 && sqlite3_table_column_metadata(sqlite3_db_handle(stmt), sqlite3_column_database_name(stmt, column),
                                                  table, origin, nullptr, nullptr, nullptr, &pk, &autoinc)
-                       == SQLITE_OK)
+                    == SQLITE_OK)
                 *autoInc = autoinc != 0;
         } else {
             *autoInc = record.field(column).isAutoValue();
@@ -238,7 +239,7 @@ bool TDDSet::buildFields(QString *error)
             if (column < 0 && f->IsData()) {
                 if (error)
                     *error = (m_name.isEmpty() ? QString() : m_name + QStringLiteral(": "))
-                             + QStringLiteral("Field '%1' not found").arg(f->FieldName);
+                        + QStringLiteral("Field '%1' not found").arg(f->FieldName);
                 return false;
             }
             m_columnOf.append(f->IsData() ? column : -1);
@@ -425,7 +426,8 @@ void TDDSet::startCounting()
                     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
                         if (sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data()))
                             sqlite3_progress_handler(
-                                handle, 1000, [](void *flag) { return static_cast<std::atomic_bool *>(flag)->load() ? 1 : 0; },
+                                handle, 1000,
+                                [](void *flag) { return static_cast<std::atomic_bool *>(flag)->load() ? 1 : 0; },
                                 stop.get());
                 }
                 QSqlQuery q(db);

@@ -244,7 +244,7 @@ private:
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<TField>> m_fieldList;
-    QVector<int> m_columnOf;             // result column of each field, -1 for none
+    QVector<int> m_columnOf;   // result column of each field, -1 for none
     // While editing or inserting: the typed values set so far; the others, and the old values, are
     // read from the row as stored.
     QVector<QVariant> m_buffer;

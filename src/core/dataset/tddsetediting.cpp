@@ -118,8 +118,9 @@ bool TDDSet::DoBeforePost()
         for (const auto &f : m_fieldList) {
             // The database numbers auto-increment fields itself; they keep their empty value. An edit
             // leaves the fields it did not touch as they are stored, NULL included.
-            if (!f->IsData() || f->IsAutoInc() || !IsNumericType(f->DataType) || f->FieldName.contains(QLatin1String("ID"))
-                || !fieldValue(f->m_index).isNull() || (m_state == State::Edit && !m_set.value(f->m_index)))
+            if (!f->IsData() || f->IsAutoInc() || !IsNumericType(f->DataType)
+                || f->FieldName.contains(QLatin1String("ID")) || !fieldValue(f->m_index).isNull()
+                || (m_state == State::Edit && !m_set.value(f->m_index)))
                 continue;
             setBuffer(f->m_index, ToFieldValue(f->DataType, 0));
         }
@@ -205,9 +206,9 @@ bool TDDSet::writeRow(QString *error)
             values << ToStoredValue(f->DataType, v, kind);
         }
         const QString sql = columns.isEmpty()
-                                ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
-                                : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
-                                      + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         QVariant newId;
         if (!db->ExecuteBound(sql, values, error, nullptr, &newId))
             return false;
@@ -238,7 +239,8 @@ bool TDDSet::writeRow(QString *error)
                           values, error, &affected))
         return false;
     if (affected == 0) {
-        *error = QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read.");
+        *error = QStringLiteral(
+            "Row cannot be located for updating. Some values may have been changed since it was last read.");
         return false;
     }
     return true;
@@ -255,10 +257,12 @@ bool TDDSet::deleteRow(QString *error)
     QVariantList values;
     const QString where = keyCondition(*this, m_rows.at(m_row), &values);
     int affected = 0;
-    if (!db->ExecuteBound(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where, values, error, &affected))
+    if (!db->ExecuteBound(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where, values, error,
+                          &affected))
         return false;
     if (affected == 0) {
-        *error = QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read.");
+        *error = QStringLiteral(
+            "Row cannot be located for deleting. Some values may have been changed since it was last read.");
         return false;
     }
     return true;
@@ -358,13 +362,14 @@ qint64 TDDSet::NextId()
     QString err = QStringLiteral("No connection");
     if (db && !m_fieldList.empty()) {
         const QString name = TableNameFind();
-        const QString quoted = QStringLiteral("'") + QString(name).replace(QLatin1Char('\''), QStringLiteral("''"))
-                               + QLatin1Char('\'');
+        const QString quoted =
+            QStringLiteral("'") + QString(name).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
         const QString update = QStringLiteral("UPDATE SAYACLAR SET SIRANO = ")
-                               + db->dialect().isNull(QStringLiteral("SIRANO"), QStringLiteral("0"))
-                               + QStringLiteral(" + 1 WHERE [TABLENAME] = ") + quoted;
+            + db->dialect().isNull(QStringLiteral("SIRANO"), QStringLiteral("0"))
+            + QStringLiteral(" + 1 WHERE [TABLENAME] = ") + quoted;
         const QString select = QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE [TABLENAME] = ") + quoted;
-        const QString maxOf = QStringLiteral("SELECT MAX(") + m_fieldList.front()->FieldName + QStringLiteral(") FROM ") + name;
+        const QString maxOf =
+            QStringLiteral("SELECT MAX(") + m_fieldList.front()->FieldName + QStringLiteral(") FROM ") + name;
         // Advancing first inside a transaction holds the counter row (the file on SQLite) until the
         // number is read, so two stations never get the same number.
         const bool ownTransaction = !db->InTransaction();

@@ -7,16 +7,28 @@
 #include <cmath>
 #include <QRegularExpression>
 
-bool IsTextType(FieldType t) { return t == FieldType::String || t == FieldType::WideString; }
-bool IsMemoType(FieldType t) { return t == FieldType::Memo || t == FieldType::WideMemo; }
-bool IsBinaryBlobType(FieldType t) { return t == FieldType::Blob; }
+bool IsTextType(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::WideString;
+}
+bool IsMemoType(FieldType t)
+{
+    return t == FieldType::Memo || t == FieldType::WideMemo;
+}
+bool IsBinaryBlobType(FieldType t)
+{
+    return t == FieldType::Blob;
+}
 
 bool IsIntegerType(FieldType t)
 {
     return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::Word || t == FieldType::AutoInc;
 }
 
-bool IsFloatType(FieldType t) { return t == FieldType::Float || t == FieldType::Currency; }
+bool IsFloatType(FieldType t)
+{
+    return t == FieldType::Float || t == FieldType::Currency;
+}
 
 bool IsDateTimeType(FieldType t)
 {
@@ -26,7 +38,7 @@ bool IsDateTimeType(FieldType t)
 bool IsNumericType(FieldType t)
 {
     return IsIntegerType(t) || IsFloatType(t) || t == FieldType::BCD || t == FieldType::Boolean
-           || t == FieldType::LargeInt;
+        || t == FieldType::LargeInt;
 }
 
 static FieldType fieldTypeFromDeclared(const QString &declared, int *size);
@@ -66,7 +78,8 @@ static FieldType fieldTypeFromDeclared(const QString &declared, int *size)
     const int open = d.indexOf(QLatin1Char('('));
     QString base = (open < 0 ? d : d.left(open)).simplified();
     if (open >= 0) {
-        const QString inside = d.mid(open + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).trimmed();
+        const QString inside =
+            d.mid(open + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).trimmed();
         length = inside == QLatin1String("MAX") ? -1 : inside.toInt();
     }
     const auto text = [&](bool wide) {
@@ -78,8 +91,8 @@ static FieldType fieldTypeFromDeclared(const QString &declared, int *size)
     };
     if (base == QLatin1String("BIT") || base == QLatin1String("BOOLEAN") || base == QLatin1String("BOOL"))
         return FieldType::Boolean;
-    if (base == QLatin1String("DATETIME") || base == QLatin1String("SMALLDATETIME") || base == QLatin1String("DATETIME2")
-        || base == QLatin1String("TIMESTAMP"))
+    if (base == QLatin1String("DATETIME") || base == QLatin1String("SMALLDATETIME")
+        || base == QLatin1String("DATETIME2") || base == QLatin1String("TIMESTAMP"))
         return FieldType::DateTime;
     if (base == QLatin1String("DATE"))
         return FieldType::Date;
@@ -114,7 +127,8 @@ static FieldType fieldTypeFromDeclared(const QString &declared, int *size)
     // Anything else by SQLite's affinity rules.
     if (base.contains(QLatin1String("INT")))
         return FieldType::Integer;
-    if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("CLOB")) || base.contains(QLatin1String("TEXT")))
+    if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("CLOB"))
+        || base.contains(QLatin1String("TEXT")))
         return FieldType::WideMemo;
     if (base.contains(QLatin1String("BLOB")))
         return FieldType::Blob;
@@ -277,14 +291,15 @@ QString isoDateText(FieldType type, const QString &s)
 {
     const auto isTime = [&](int at) {
         return s.size() >= at + 8 && s.at(at + 2) == QLatin1Char(':') && s.at(at + 5) == QLatin1Char(':')
-               && digits(s, at, 2) >= 0 && digits(s, at + 3, 2) >= 0 && digits(s, at + 6, 2) >= 0;
+            && digits(s, at, 2) >= 0 && digits(s, at + 3, 2) >= 0 && digits(s, at + 6, 2) >= 0;
     };
     if (isTime(0) && s.size() == 8)
         return type == FieldType::Time ? s : QStringLiteral("30.12.1899 ") + s;
     if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || digits(s, 0, 4) < 0
         || digits(s, 5, 2) < 0 || digits(s, 8, 2) < 0)
         return QString();
-    const bool withTime = s.size() == 19 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && isTime(11);
+    const bool withTime =
+        s.size() == 19 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && isTime(11);
     if (s.size() != 10 && !withTime)
         return QString();
     const QString time = withTime ? s.mid(11, 8) : QStringLiteral("00:00:00");
@@ -296,7 +311,7 @@ QString isoDateText(FieldType type, const QString &s)
     return date + QLatin1Char(' ') + time;
 }
 
-} // namespace
+}   // namespace
 
 bool ParseNumberText(const QString &text, double *value)
 {
@@ -528,17 +543,34 @@ QString FieldValueText(FieldType type, const QVariant &value)
 
 TField::TField(TDDSet *dataSet, const QString &name, FieldType type, int size, FieldKind kind)
     : FieldName(name), DataType(type), Size(size), Kind(kind), m_dataSet(dataSet)
+{}
+
+int TField::Index() const
 {
+    return m_index;
 }
 
-int TField::Index() const { return m_index; }
+QVariant TField::Value() const
+{
+    return m_dataSet->fieldValue(m_index);
+}
 
-QVariant TField::Value() const { return m_dataSet->fieldValue(m_index); }
+QVariant TField::OldValue() const
+{
+    return m_dataSet->fieldOldValue(m_index);
+}
 
-QVariant TField::OldValue() const { return m_dataSet->fieldOldValue(m_index); }
+bool TField::IsNull() const
+{
+    return Value().isNull();
+}
 
-bool TField::IsNull() const { return Value().isNull(); }
+QString TField::AsString() const
+{
+    return m_dataSet->fieldText(m_index);
+}
 
-QString TField::AsString() const { return m_dataSet->fieldText(m_index); }
-
-bool TField::SetValue(const QVariant &value) { return m_dataSet->setFieldValue(m_index, value); }
+bool TField::SetValue(const QVariant &value)
+{
+    return m_dataSet->setFieldValue(m_index, value);
+}

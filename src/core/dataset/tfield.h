@@ -9,35 +9,35 @@ enum class DatabaseKind;
 // The kinds of value a dataset field holds. Names follow the front office's field classes.
 enum class FieldType {
     Unknown,
-    String,       // narrow text with a size
+    String,   // narrow text with a size
     WideString,   // wide text with a size
-    Memo,         // narrow long text
-    WideMemo,     // wide long text
+    Memo,   // narrow long text
+    WideMemo,   // wide long text
     SmallInt,
     Integer,
     Word,
-    AutoInc,      // integer the database numbers itself
-    LargeInt,     // 64-bit integer
+    AutoInc,   // integer the database numbers itself
+    LargeInt,   // 64-bit integer
     Float,
     Currency,
-    BCD,          // exact decimal
+    BCD,   // exact decimal
     Boolean,
     Date,
     Time,
     DateTime,
-    Blob          // binary large object
+    Blob   // binary large object
 };
 
 // Data fields come from the table; calculated and lookup fields are filled by the program.
 enum class FieldKind { Data, Calculated, Lookup };
 
-bool IsTextType(FieldType t);          // String, WideString
-bool IsMemoType(FieldType t);          // Memo, WideMemo
-bool IsBinaryBlobType(FieldType t);    // Blob
+bool IsTextType(FieldType t);   // String, WideString
+bool IsMemoType(FieldType t);   // Memo, WideMemo
+bool IsBinaryBlobType(FieldType t);   // Blob
 // Integer fields in the narrow sense: small integer, integer, word and auto-increment (not 64-bit).
 bool IsIntegerType(FieldType t);
-bool IsFloatType(FieldType t);         // Float, Currency
-bool IsDateTimeType(FieldType t);      // Date, Time, DateTime
+bool IsFloatType(FieldType t);   // Float, Currency
+bool IsDateTimeType(FieldType t);   // Date, Time, DateTime
 // Whole-number, floating, currency, BCD, Boolean and 64-bit kinds (the ones zeroed before posting).
 bool IsNumericType(FieldType t);
 

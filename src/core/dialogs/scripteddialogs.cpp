@@ -42,7 +42,10 @@ QVariant ScriptedDialogs::nextAnswer()
     return m_answers.isEmpty() ? m_default : m_answers.dequeue();
 }
 
-void ScriptedDialogs::showInfo(const QString &message) { record(QStringLiteral("info"), QString(), message); }
+void ScriptedDialogs::showInfo(const QString &message)
+{
+    record(QStringLiteral("info"), QString(), message);
+}
 
 bool ScriptedDialogs::askConfirm(const QString &message)
 {
@@ -50,8 +53,14 @@ bool ScriptedDialogs::askConfirm(const QString &message)
     return nextAnswer().toBool();
 }
 
-void ScriptedDialogs::showWarning(const QString &message) { record(QStringLiteral("warning"), QString(), message); }
-void ScriptedDialogs::showError(const QString &message) { record(QStringLiteral("error"), QString(), message); }
+void ScriptedDialogs::showWarning(const QString &message)
+{
+    record(QStringLiteral("warning"), QString(), message);
+}
+void ScriptedDialogs::showError(const QString &message)
+{
+    record(QStringLiteral("error"), QString(), message);
+}
 
 bool ScriptedDialogs::askYesNo(const QString &message)
 {
@@ -65,7 +74,10 @@ bool ScriptedDialogs::askWarningYesNo(const QString &caption, const QString &mes
     return nextAnswer().toBool();
 }
 
-void ScriptedDialogs::showMessage(const QString &message) { record(QStringLiteral("message"), QString(), message); }
+void ScriptedDialogs::showMessage(const QString &message)
+{
+    record(QStringLiteral("message"), QString(), message);
+}
 
 void ScriptedDialogs::showCaptioned(const QString &caption, const QString &message, bool error)
 {

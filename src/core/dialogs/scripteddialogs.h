@@ -11,7 +11,8 @@ class ScriptedDialogs : public UserDialogs
 {
 public:
     struct Shown {
-        QString kind;      // "info", "confirm", "warning", "error", "yesno", "warning-yesno", "message", "captioned", "captioned-error", "captioned-info", "input", "password", "checklist", "file", "status"
+        QString
+            kind;   // "info", "confirm", "warning", "error", "yesno", "warning-yesno", "message", "captioned", "captioned-error", "captioned-info", "input", "password", "checklist", "file", "status"
         QString caption;
         QString text;
     };

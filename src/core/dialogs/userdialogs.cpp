@@ -16,13 +16,16 @@ public:
     void showCaptioned(const QString &, const QString &, bool) override {}
     bool inputBox(const QString &, const QString &, QString &) override { return false; }
     bool passwordPrompt(const QString &, const QString &, QString &) override { return false; }
-    bool pickFromCheckList(const QString &, const QString &, const QStringList &, QVector<bool> &) override { return false; }
+    bool pickFromCheckList(const QString &, const QString &, const QStringList &, QVector<bool> &) override
+    {
+        return false;
+    }
     QString chooseFile(const QString &, const QString &, bool) override { return QString(); }
     void showStatus(const QString &, int) override {}
     void setCursor(Cursor) override {}
 };
 SilentDialogs g_silent;
-} // namespace
+}   // namespace
 
 UserDialogs &Dialogs()
 {

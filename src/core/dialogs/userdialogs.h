@@ -27,7 +27,10 @@ public:
     // A box with an explicit caption (e.g. " Not : ", "Note"), warning or error look.
     virtual void showCaptioned(const QString &caption, const QString &message, bool error) = 0;
     // The same with an information look (e.g. "Note" on a card read back).
-    virtual void showCaptionedInfo(const QString &caption, const QString &message) { showCaptioned(caption, message, false); }
+    virtual void showCaptionedInfo(const QString &caption, const QString &message)
+    {
+        showCaptioned(caption, message, false);
+    }
     // An input box; false when cancelled. "value" holds the preset and receives the answer.
     virtual bool inputBox(const QString &caption, const QString &prompt, QString &value) = 0;
     // A masked password prompt; false when cancelled.

@@ -124,8 +124,9 @@ QString GridDisplayText(const GridField &field, const QVariant &value)
     }
     case GridFieldKind::Boolean: {
         const QString t = value.toString().toLower();
-        const bool on = value.userType() == QMetaType::Bool ? value.toBool()
-                                                            : !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("false"));
+        const bool on = value.userType() == QMetaType::Bool
+            ? value.toBool()
+            : !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("false"));
         return on ? QString(QChar(0x2611)) : QString(QChar(0x2610));
     }
     default:

@@ -21,16 +21,16 @@ struct GridLookup {
 // A field of the list as the grid and the SQL translation see it.
 struct GridField {
     QString name;
-    QString caption;                  // empty: the name
+    QString caption;   // empty: the name
     GridFieldKind kind = GridFieldKind::Text;
-    QString displayFormat;            // "HH:MM" (any case) makes a date-time field a time of day
+    QString displayFormat;   // "HH:MM" (any case) makes a date-time field a time of day
     bool calculated = false;
-    GridLookup lookup;                // filled for lookup fields
+    GridLookup lookup;   // filled for lookup fields
 
     bool isLookup() const { return !lookup.resultField.isEmpty(); }
     bool isDataField() const { return !calculated && !isLookup(); }
     bool isDateKind() const;
-    bool isTimeOfDay() const;         // a date kind shown as "HH:MM"
+    bool isTimeOfDay() const;   // a date kind shown as "HH:MM"
     bool isFloatKind() const { return kind == GridFieldKind::Float || kind == GridFieldKind::Currency; }
     QString displayCaption() const { return caption.isEmpty() ? name : caption; }
 };

@@ -122,9 +122,15 @@ QString shortened(const QString &text)
     return text.size() > 50 ? text.left(50) + QStringLiteral("...") : text;
 }
 
-bool isIntegerType(int t) { return GridFieldKindOf(t) == GridFieldKind::Integer; }
+bool isIntegerType(int t)
+{
+    return GridFieldKindOf(t) == GridFieldKind::Integer;
+}
 
-bool isNumberType(int t) { return isIntegerType(t) || GridFieldKindOf(t) == GridFieldKind::Float; }
+bool isNumberType(int t)
+{
+    return isIntegerType(t) || GridFieldKindOf(t) == GridFieldKind::Float;
+}
 
 // "1.234,5", "1,234.5", "12,5" and "12.5" all read as numbers; the last mark is the decimal one.
 bool parseDecimal(const QString &s, double *out)
@@ -179,7 +185,7 @@ QString valueText(const QVariant &v)
     }
 }
 
-} // namespace
+}   // namespace
 
 bool ConvertGridValue(const QVariant &value, const GridField &field, QVariant *out, QString *error,
                       const QStringList &dateFormats)
@@ -313,10 +319,14 @@ bool ParseFilterRowText(const QString &text, const GridField &field, GridFilterI
         const char *text;
         GridFilterOperator op;
     };
-    static const Prefix prefixes[] = {{"not like ", GridFilterOperator::NotLike}, {"like ", GridFilterOperator::Like},
-                                      {"<=", GridFilterOperator::LessEqual},      {">=", GridFilterOperator::GreaterEqual},
-                                      {"<>", GridFilterOperator::NotEqual},       {"=", GridFilterOperator::Equal},
-                                      {"<", GridFilterOperator::Less},            {">", GridFilterOperator::Greater}};
+    static const Prefix prefixes[] = {{"not like ", GridFilterOperator::NotLike},
+                                      {"like ", GridFilterOperator::Like},
+                                      {"<=", GridFilterOperator::LessEqual},
+                                      {">=", GridFilterOperator::GreaterEqual},
+                                      {"<>", GridFilterOperator::NotEqual},
+                                      {"=", GridFilterOperator::Equal},
+                                      {"<", GridFilterOperator::Less},
+                                      {">", GridFilterOperator::Greater}};
     bool prefixed = false;
     for (const Prefix &p : prefixes) {
         const QLatin1String pt(p.text);
@@ -397,18 +407,20 @@ QString itemText(const GridFilterItem &item, const GridFieldSet &fields)
     case GridFilterOperator::Between:
     case GridFilterOperator::NotBetween:
         return caption + QLatin1Char(' ') + GridOperatorText(item.op).toLower() + QLatin1Char(' ')
-               + quotedValueText(item.value) + QStringLiteral(" and ") + quotedValueText(item.value2);
+            + quotedValueText(item.value) + QStringLiteral(" and ") + quotedValueText(item.value2);
     case GridFilterOperator::InList:
     case GridFilterOperator::NotInList: {
         QStringList parts;
         for (const QVariant &v : item.values)
             parts << quotedValueText(v);
         return caption + QLatin1Char(' ') + GridOperatorText(item.op).toLower() + QStringLiteral(" (")
-               + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+            + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     default:
         if (item.value.isNull() && (item.op == GridFilterOperator::Equal || item.op == GridFilterOperator::NotEqual))
-            return caption + (item.op == GridFilterOperator::Equal ? QStringLiteral(" is blank") : QStringLiteral(" is not blank"));
+            return caption
+                + (item.op == GridFilterOperator::Equal ? QStringLiteral(" is blank")
+                                                        : QStringLiteral(" is not blank"));
         // A text typed for a text field is searched as a prefix: say so.
         if (f && (f->kind == GridFieldKind::Text || f->kind == GridFieldKind::Other)
             && item.value.userType() == QMetaType::QString && !item.value.toString().isEmpty()
@@ -418,10 +430,11 @@ QString itemText(const GridFilterItem &item, const GridFieldSet &fields)
             if (!pattern.endsWith(QLatin1Char('%')))
                 pattern += QLatin1Char('%');
             const bool negated = item.op == GridFilterOperator::NotEqual || item.op == GridFilterOperator::NotLike;
-            return caption + (negated ? QStringLiteral(" not like '") : QStringLiteral(" like '")) + pattern + QLatin1Char('\'');
+            return caption + (negated ? QStringLiteral(" not like '") : QStringLiteral(" like '")) + pattern
+                + QLatin1Char('\'');
         }
         return caption + QLatin1Char(' ') + GridOperatorText(item.op).toLower() + QLatin1Char(' ')
-               + quotedValueText(item.value);
+            + quotedValueText(item.value);
     }
 }
 
@@ -443,7 +456,7 @@ QString listText(const GridFilterList &list, const GridFieldSet &fields)
     return parts.join(isOr ? QStringLiteral(" or ") : QStringLiteral(" and "));
 }
 
-} // namespace
+}   // namespace
 
 QString GridFilterText(const GridFilterList &root, const GridFieldSet &fields)
 {

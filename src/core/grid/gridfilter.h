@@ -12,9 +12,20 @@
 // The grid never filters rows itself; the form translates the tree into SQL (gridfiltersql.h).
 
 enum class GridFilterOperator {
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-    Like, NotLike, Between, NotBetween, InList, NotInList,
-    IsNull, IsNotNull
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Like,
+    NotLike,
+    Between,
+    NotBetween,
+    InList,
+    NotInList,
+    IsNull,
+    IsNotNull
 };
 
 // The operator's filter text: "=", "<>", "<", "<=", ">", ">=", "LIKE", "NOT LIKE", "BETWEEN",
@@ -29,9 +40,9 @@ enum class GridBoolOperator { And, Or, NotAnd, NotOr };
 struct GridFilterItem {
     QString field;
     GridFilterOperator op = GridFilterOperator::Equal;
-    QVariant value;          // a single value, or the range start
-    QVariant value2;         // the range end
-    QVariantList values;     // the values of IN / NOT IN
+    QVariant value;   // a single value, or the range start
+    QVariant value2;   // the range end
+    QVariantList values;   // the values of IN / NOT IN
 
     static GridFilterItem make(const QString &field, GridFilterOperator op, const QVariant &value = QVariant(),
                                const QVariant &value2 = QVariant());
@@ -51,7 +62,7 @@ struct GridFilterNode {
 struct GridFilterList {
     GridBoolOperator op = GridBoolOperator::And;
     QVector<GridFilterNode> nodes;
-    bool active = true;      // the root's switch: an inactive filter gives no condition
+    bool active = true;   // the root's switch: an inactive filter gives no condition
 
     GridFilterList() = default;
     explicit GridFilterList(GridBoolOperator o) : op(o) {}

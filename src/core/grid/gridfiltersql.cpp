@@ -29,15 +29,17 @@ QString sqlObjectName(const QString &name)
     return parts.join(QLatin1Char('.'));
 }
 
-bool isText(const QVariant &v) { return v.userType() == QMetaType::QString; }
+bool isText(const QVariant &v)
+{
+    return v.userType() == QMetaType::QString;
+}
 
 class Writer
 {
 public:
     Writer(const GridFieldSet &fields, const GridFilterSqlOptions &options)
         : m_fields(fields), m_options(options), m_dialect(options.dialect ? *options.dialect : mainDialect())
-    {
-    }
+    {}
 
     QString list(const GridFilterList &l)
     {
@@ -48,8 +50,8 @@ public:
             if (n.isList()) {
                 const QString inner = list(*n.list);
                 if (!inner.isEmpty())
-                    piece = (negated(n.list->op) ? QStringLiteral(" NOT (") : QStringLiteral(" ("))
-                            + inner + QLatin1Char(')');
+                    piece = (negated(n.list->op) ? QStringLiteral(" NOT (") : QStringLiteral(" (")) + inner
+                        + QLatin1Char(')');
             } else {
                 piece = item(n.item);
             }
@@ -171,14 +173,16 @@ private:
             if (isMoment(*f)) {
                 // The range ends with the last day's last moment.
                 const QString from = dateLiteral(a.toDate()), to = dateLiteral(b.toDate().addDays(1));
-                condition = it.op == GridFilterOperator::Between
-                                ? QStringLiteral(" (") + n + QStringLiteral(">= ") + from + QStringLiteral(" AND ") + n + QStringLiteral("< ") + to + QLatin1Char(')')
-                                : QStringLiteral(" (") + n + QStringLiteral("< ") + from + QStringLiteral(" OR ") + n + QStringLiteral(">= ") + to + QLatin1Char(')');
+                condition = it.op == GridFilterOperator::Between ? QStringLiteral(" (") + n + QStringLiteral(">= ")
+                        + from + QStringLiteral(" AND ") + n + QStringLiteral("< ") + to + QLatin1Char(')')
+                                                                 : QStringLiteral(" (") + n + QStringLiteral("< ")
+                        + from + QStringLiteral(" OR ") + n + QStringLiteral(">= ") + to + QLatin1Char(')');
                 return wrapLookup(*f, condition);
             }
-            const QString left = f->isTimeOfDay() ? QStringLiteral(" ( ") + timeExpression(n) : QStringLiteral(" (") + n;
+            const QString left =
+                f->isTimeOfDay() ? QStringLiteral(" ( ") + timeExpression(n) : QStringLiteral(" (") + n;
             condition = left + QLatin1Char(' ') + w + QLatin1Char(' ') + literal(a, *f, false) + QStringLiteral(" AND ")
-                        + literal(b, *f, false) + QLatin1Char(')');
+                + literal(b, *f, false) + QLatin1Char(')');
         } else if (IsListOperator(it.op)) {
             QStringList literals;
             for (const QVariant &raw : it.values) {
@@ -203,9 +207,10 @@ private:
                     condition = QStringLiteral(" NOT") + condition;
                 return wrapLookup(*f, condition);
             }
-            const QString left = f->isTimeOfDay() ? QStringLiteral(" ( ") + timeExpression(n) : QStringLiteral(" (") + n;
+            const QString left =
+                f->isTimeOfDay() ? QStringLiteral(" ( ") + timeExpression(n) : QStringLiteral(" (") + n;
             condition = left + QLatin1Char(' ') + GridOperatorText(it.op) + QStringLiteral(" (")
-                        + literals.join(QLatin1Char(',')) + QStringLiteral("))");
+                + literals.join(QLatin1Char(',')) + QStringLiteral("))");
         } else {
             QVariant v;
             if (!convert(it.value, *f, &v))
@@ -214,7 +219,8 @@ private:
             // Only the equality and LIKE operators take that meaning; "<>" keeps its negation.
             QString w = GridOperatorText(it.op);
             bool pattern = it.op == GridFilterOperator::Like || it.op == GridFilterOperator::NotLike;
-            const bool prefixOp = it.op == GridFilterOperator::Equal || it.op == GridFilterOperator::NotEqual || pattern;
+            const bool prefixOp =
+                it.op == GridFilterOperator::Equal || it.op == GridFilterOperator::NotEqual || pattern;
             if (prefixOp && isText(v) && !v.toString().isEmpty()) {
                 QString text = v.toString();
                 if (!text.endsWith(m_options.wildcard))
@@ -230,25 +236,29 @@ private:
                 const QString t = literal(v, *f, false);
                 if (t == QLatin1String("'00:00'"))
                     return QString();
-                condition = QStringLiteral(" ( ") + timeExpression(n) + tight + w + QLatin1Char(' ') + t + QLatin1Char(')');
-            } else if (isMoment(*f) && (it.op == GridFilterOperator::Equal || it.op == GridFilterOperator::NotEqual
-                                         || it.op == GridFilterOperator::LessEqual || it.op == GridFilterOperator::Greater)) {
+                condition =
+                    QStringLiteral(" ( ") + timeExpression(n) + tight + w + QLatin1Char(' ') + t + QLatin1Char(')');
+            } else if (isMoment(*f)
+                       && (it.op == GridFilterOperator::Equal || it.op == GridFilterOperator::NotEqual
+                           || it.op == GridFilterOperator::LessEqual || it.op == GridFilterOperator::Greater)) {
                 // A day typed for a column holding moments means the whole day.
                 const QDate d = v.toDate();
                 const QString day = dateLiteral(d), next = dateLiteral(d.addDays(1));
                 if (it.op == GridFilterOperator::Equal)
                     condition = dayCondition(n, d);
                 else if (it.op == GridFilterOperator::NotEqual)
-                    condition = QStringLiteral(" (") + n + QStringLiteral("< ") + day + QStringLiteral(" OR ") + n + QStringLiteral(">= ") + next + QLatin1Char(')');
+                    condition = QStringLiteral(" (") + n + QStringLiteral("< ") + day + QStringLiteral(" OR ") + n
+                        + QStringLiteral(">= ") + next + QLatin1Char(')');
                 else if (it.op == GridFilterOperator::LessEqual)
                     condition = QStringLiteral(" (") + n + QStringLiteral("< ") + next + QLatin1Char(')');
                 else
                     condition = QStringLiteral(" (") + n + QStringLiteral(">= ") + next + QLatin1Char(')');
             } else if (f->isDateKind()) {
-                condition = QStringLiteral(" (") + n + tight + w + QLatin1Char(' ') + literal(v, *f, false) + QLatin1Char(')');
+                condition =
+                    QStringLiteral(" (") + n + tight + w + QLatin1Char(' ') + literal(v, *f, false) + QLatin1Char(')');
             } else {
                 condition = QStringLiteral(" (") + n + QLatin1Char(' ') + w + QLatin1Char(' ') + literal(v, *f, pattern)
-                            + QLatin1Char(')');
+                    + QLatin1Char(')');
             }
         }
         return wrapLookup(*f, condition);
@@ -263,7 +273,7 @@ private:
     QString dayCondition(const QString &n, const QDate &d) const
     {
         return QStringLiteral(" (") + n + QStringLiteral(">= ") + dateLiteral(d) + QStringLiteral(" AND ") + n
-               + QStringLiteral("< ") + dateLiteral(d.addDays(1)) + QLatin1Char(')');
+            + QStringLiteral("< ") + dateLiteral(d.addDays(1)) + QLatin1Char(')');
     }
 
     // A lookup field filters its key field by the looked-up rows.
@@ -272,8 +282,8 @@ private:
         if (!f.isLookup() || condition.isEmpty())
             return condition;
         return QLatin1Char('(') + SqlName(f.lookup.keyField) + QStringLiteral(" IN ") + QStringLiteral("(SELECT ")
-               + SqlName(f.lookup.lookupKeyField) + QStringLiteral(" FROM ") + sqlObjectName(f.lookup.lookupTable)
-               + QStringLiteral(" WHERE ") + condition + QStringLiteral(" )) ");
+            + SqlName(f.lookup.lookupKeyField) + QStringLiteral(" FROM ") + sqlObjectName(f.lookup.lookupTable)
+            + QStringLiteral(" WHERE ") + condition + QStringLiteral(" )) ");
     }
 
     const GridFieldSet &m_fields;
@@ -282,7 +292,7 @@ private:
     QString m_error;
 };
 
-} // namespace
+}   // namespace
 
 GridFilterSqlResult GridFilterToSql(const GridFilterList &root, const GridFieldSet &fields,
                                     const GridFilterSqlOptions &options)

@@ -7,12 +7,12 @@ struct GridFilterSqlOptions {
     // The dialect of the list's connection; null: the main connection's kind (SqlDate and friends).
     const SqlDialect *dialect = nullptr;
     QChar wildcard = QLatin1Char('%');
-    QStringList dateFormats;          // empty: DefaultGridDateFormats()
+    QStringList dateFormats;   // empty: DefaultGridDateFormats()
 };
 
 struct GridFilterSqlResult {
-    QString sql;                      // the condition; empty when there is none
-    QString error;                    // a value or field that cannot be written; sql is then empty
+    QString sql;   // the condition; empty when there is none
+    QString error;   // a value or field that cannot be written; sql is then empty
     bool ok() const { return error.isEmpty(); }
 };
 

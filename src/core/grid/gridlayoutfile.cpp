@@ -23,10 +23,10 @@ QString decodeName(const QString &text)
     return QUrl::fromPercentEncoding(text.toLatin1());
 }
 
-} // namespace
+}   // namespace
 
-GridLayoutRead ReadGridLayout(const IniFile &ini, const QString &view, const QStringList &fields, GridLayoutFile *layout,
-                              QString *fault)
+GridLayoutRead ReadGridLayout(const IniFile &ini, const QString &view, const QStringList &fields,
+                              GridLayoutFile *layout, QString *fault)
 {
     *layout = GridLayoutFile();
     fault->clear();

@@ -17,7 +17,7 @@ class IniFile;
 //   AutoWidth=1
 struct GridLayoutColumn {
     QString field;
-    int column = -1;          // the list's column (when read)
+    int column = -1;   // the list's column (when read)
     int width = 0;
     bool visible = true;
     bool operator==(const GridLayoutColumn &o) const
@@ -30,7 +30,7 @@ struct GridLayoutFile {
     QVector<GridLayoutColumn> columns;   // in the order shown
     GridSortColumns sort;
     QStringList groups;
-    std::optional<bool> autoWidth;       // none: the file does not say
+    std::optional<bool> autoWidth;   // none: the file does not say
     bool operator==(const GridLayoutFile &o) const
     {
         return columns == o.columns && sort == o.sort && groups == o.groups && autoWidth == o.autoWidth;
@@ -43,8 +43,8 @@ enum class GridLayoutRead { Missing, Read, Fault };
 // case). Missing: the file has no such section. Fault, with the reason: an entry is wrong and nothing
 // of the section may be applied. Fields the list does not have are left out; names come back as the
 // list spells them, a group field once.
-GridLayoutRead ReadGridLayout(const IniFile &ini, const QString &view, const QStringList &fields, GridLayoutFile *layout,
-                              QString *fault);
+GridLayoutRead ReadGridLayout(const IniFile &ini, const QString &view, const QStringList &fields,
+                              GridLayoutFile *layout, QString *fault);
 
 // Replaces the view's section (column numbers are not written; the auto-width switch only when set).
 void WriteGridLayout(IniFile &ini, const QString &view, const GridLayoutFile &layout);

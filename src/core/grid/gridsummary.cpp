@@ -18,9 +18,12 @@ bool isInteger(const QVariant &v)
     return isNumber(v) && GridFieldKindOf(v.userType()) != GridFieldKind::Float;
 }
 
-bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
-} // namespace
+}   // namespace
 
 int CompareGridValues(const QVariant &a, const QVariant &b)
 {
@@ -32,7 +35,8 @@ int CompareGridValues(const QVariant &a, const QVariant &b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     const int ta = a.userType(), tb = b.userType();
-    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime) && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
+    if ((ta == QMetaType::QDate || ta == QMetaType::QDateTime)
+        && (tb == QMetaType::QDate || tb == QMetaType::QDateTime)) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (x > y ? 1 : 0);
     }

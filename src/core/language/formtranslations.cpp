@@ -9,9 +9,9 @@
 QString TranslationFormKey(const QString &formName, bool withFonburo3)
 {
     const QString key = formName.toUpper();
-    static const QStringList variants = {QStringLiteral("FONBUROB"), QStringLiteral("FONBUROI"), QStringLiteral("FONBUROO"),
-                                         QStringLiteral("FONBUROP"), QStringLiteral("FONBURON"), QStringLiteral("FONBUROX"),
-                                         QStringLiteral("FONBURO1")};
+    static const QStringList variants = {
+        QStringLiteral("FONBUROB"), QStringLiteral("FONBUROI"), QStringLiteral("FONBUROO"), QStringLiteral("FONBUROP"),
+        QStringLiteral("FONBURON"), QStringLiteral("FONBUROX"), QStringLiteral("FONBURO1")};
     if (variants.contains(key) || (withFonburo3 && key == QLatin1String("FONBURO3")))
         return QStringLiteral("FONBUROR");
     return key;
@@ -19,12 +19,16 @@ QString TranslationFormKey(const QString &formName, bool withFonburo3)
 
 QString TranslationSql::formTexts(const QString &formKey, bool standardForm, const QString &language)
 {
-    const QString shared = standardForm ? QStringLiteral("FORMNAME=") + SqlQuote(QStringLiteral("FSTDDEV")) : QStringLiteral("1=0");
-    return QStringLiteral("SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE FROM LANGSENTD INNER JOIN "
-                          "LANGSENT ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID WHERE (")
-           + shared + QStringLiteral(" or FORMNAME=") + SqlQuote(formKey) + QStringLiteral(") AND LANGCODE=") + SqlQuote(language)
-           // The form's own rows come last, so they win over the shared ones whatever plan the server picks.
-           + (standardForm ? QStringLiteral(" ORDER BY CASE WHEN FORMNAME='FSTDDEV' THEN 0 ELSE 1 END, LANGSENTDID") : QString());
+    const QString shared =
+        standardForm ? QStringLiteral("FORMNAME=") + SqlQuote(QStringLiteral("FSTDDEV")) : QStringLiteral("1=0");
+    return QStringLiteral(
+               "SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE FROM LANGSENTD INNER JOIN "
+               "LANGSENT ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID WHERE (")
+        + shared + QStringLiteral(" or FORMNAME=") + SqlQuote(formKey) + QStringLiteral(") AND LANGCODE=")
+        + SqlQuote(language)
+        // The form's own rows come last, so they win over the shared ones whatever plan the server picks.
+        + (standardForm ? QStringLiteral(" ORDER BY CASE WHEN FORMNAME='FSTDDEV' THEN 0 ELSE 1 END, LANGSENTDID")
+                        : QString());
 }
 
 bool ReadFormTexts(const QString &formName, bool standardForm, const QString &language, QVector<FormTextRow> &rows,

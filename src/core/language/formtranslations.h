@@ -15,13 +15,13 @@ QString TranslationFormKey(const QString &formName, bool withFonburo3 = true);
 namespace TranslationSql {
 // The one statement of a form show; a standard form takes the rows of "FSTDDEV" too, its own after them.
 QString formTexts(const QString &formKey, bool standardForm, const QString &language);
-} // namespace TranslationSql
+}   // namespace TranslationSql
 
 struct FormTextRow {
     QString component;
-    QString caption;        // the Turkish text
-    QString translation;    // empty: not translated yet
-    int kind = 0;           // CTYPE: 0 caption, 1 item list
+    QString caption;   // the Turkish text
+    QString translation;   // empty: not translated yet
+    int kind = 0;   // CTYPE: 0 caption, 1 item list
 };
 
 // The rows of a form in a language; a later row for the same component wins (a standard form's own

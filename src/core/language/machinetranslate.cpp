@@ -16,14 +16,15 @@ QString WebTranslationUrl(const QString &base, const QString &text, const QStrin
     // Every byte but the unreserved ones is escaped: "&", "#" and "+" would otherwise end or change the query.
     const auto enc = [](const QString &s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
     return b + QStringLiteral("/ajax/services/language/translate?v=1.0&q=") + enc(text) + QStringLiteral("&langpair=")
-           + enc(source + QLatin1Char('|') + target);
+        + enc(source + QLatin1Char('|') + target);
 }
 
 QString ParseTranslationAnswer(const QByteArray &body, bool *ok)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    const QJsonValue value = doc.object().value(QStringLiteral("responseData")).toObject().value(QStringLiteral("translatedText"));
+    const QJsonValue value =
+        doc.object().value(QStringLiteral("responseData")).toObject().value(QStringLiteral("translatedText"));
     if (ok)
         *ok = parseError.error == QJsonParseError::NoError && value.isString();
     QString t = value.toString();
@@ -47,8 +48,8 @@ static size_t collect(char *data, size_t size, size_t count, void *out)
     return size * count;
 }
 
-WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source, const QString &target,
-                                  long connectSeconds, long totalSeconds)
+WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
+                                  const QString &target, long connectSeconds, long totalSeconds)
 {
     WebTranslationResult r;
     if (source.isEmpty()) {
@@ -94,11 +95,13 @@ WebTranslationResult WebTranslate(const QString &base, const QString &text, cons
 
 QString MachineTranslate(const QString &text, const QString &language)
 {
-    if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"), QStringLiteral("0")) == QLatin1String("0"))
+    if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Use Google Translation"), QStringLiteral("0"))
+        == QLatin1String("0"))
         return QString();
     const QString base = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ceviri Servisi Adresi"), QString());
     if (base.trimmed().isEmpty()) {
-        ShowStatus(QStringLiteral("Web translation is on, but no service address is set (Sistem / Ceviri Servisi Adresi)."));
+        ShowStatus(
+            QStringLiteral("Web translation is on, but no service address is set (Sistem / Ceviri Servisi Adresi)."));
         return QString();
     }
     QString source = text;

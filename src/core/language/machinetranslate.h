@@ -16,11 +16,11 @@ QString ParseTranslationAnswer(const QByteArray &body, bool *ok = nullptr);
 
 struct WebTranslationResult {
     QString translation;   // empty on any failure
-    QString error;         // why, for the status line
+    QString error;   // why, for the status line
 };
 // One request, bounded by the time-outs (seconds).
-WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source, const QString &target,
-                                  long connectSeconds = 5, long totalSeconds = 15);
+WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
+                                  const QString &target, long connectSeconds = 5, long totalSeconds = 15);
 
 // MachineTranslate: the service's translation of a Turkish text, or "" when "Use Google Translation" is
 // "0", no service address is set, the text is only "&" and "%", or the service failed (a failure is

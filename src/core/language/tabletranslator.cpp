@@ -21,14 +21,15 @@ QString TranslationKey(const QString &text)
 
 QString TranslationSql::findSentence(const QString &key)
 {
-    return QStringLiteral("SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')='' AND ISNULL(COMPNAME,'')='' AND  LANGSENT=")
-           + SqlQuote(key);
+    return QStringLiteral(
+               "SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')='' AND ISNULL(COMPNAME,'')='' AND  LANGSENT=")
+        + SqlQuote(key);
 }
 
 QString TranslationSql::findTranslation(const QString &language, qint64 sentenceId)
 {
-    return QStringLiteral("SELECT * FROM LANGSENTD WHERE LANGCODE=") + SqlQuote(language) + QStringLiteral(" AND LANGSENTID=0")
-           + QString::number(sentenceId);
+    return QStringLiteral("SELECT * FROM LANGSENTD WHERE LANGCODE=") + SqlQuote(language)
+        + QStringLiteral(" AND LANGSENTID=0") + QString::number(sentenceId);
 }
 
 TKorvaneDB *TableTranslator::setup() const
@@ -42,8 +43,9 @@ TKorvaneDB *TableTranslator::setup() const
 bool TableTranslator::confirmTranslations()
 {
     if (!m_confirm)
-        m_confirm = ReadParam(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("0"))
-                    == QLatin1String("1");
+        m_confirm =
+            ReadParam(QStringLiteral("LANG"), QStringLiteral("Textlerin Tercumesini Onaylat"), QStringLiteral("0"))
+            == QLatin1String("1");
     return *m_confirm;
 }
 
@@ -68,11 +70,13 @@ QString TableTranslator::translateTo(const QString &turkish, const QString &lang
         texts.insert(key, *entry);
     if (entry && confirmTranslations()) {
         QString value = entry->translation;
-        if (Dialogs().inputBox(QStringLiteral("Please Enter ") + language + QStringLiteral(" Translation :"), turkish, value)
+        if (Dialogs().inputBox(QStringLiteral("Please Enter ") + language + QStringLiteral(" Translation :"), turkish,
+                               value)
             && value != entry->translation) {
             QString error;
-            if (setup() && setup()->ExecuteBound(QStringLiteral("UPDATE LANGSENTD SET TRANSLATION=? WHERE LANGSENTDID=?"),
-                                                 {value, entry->rowId}, &error)) {
+            if (setup()
+                && setup()->ExecuteBound(QStringLiteral("UPDATE LANGSENTD SET TRANSLATION=? WHERE LANGSENTDID=?"),
+                                         {value, entry->rowId}, &error)) {
                 entry->translation = value;
                 texts.insert(key, *entry);
             } else {
@@ -130,8 +134,10 @@ std::optional<TableTranslator::Entry> TableTranslator::lookUp(const QString &key
         if (id == 0)
             id = NextCounter(QStringLiteral("LANGSENT"), db);
         // '' rather than NULL: NULLs are all different to a unique index, so twins would slip past it.
-        if (id > 0 && db->ExecuteBound(QStringLiteral("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
-                                       {id, QStringLiteral(""), QStringLiteral(""), key}, &error))
+        if (id > 0
+            && db->ExecuteBound(
+                QStringLiteral("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (?,?,?,?)"),
+                {id, QStringLiteral(""), QStringLiteral(""), key}, &error))
             sentenceId = id;
     }
     if (sentenceId == 0) {
@@ -155,8 +161,9 @@ std::optional<TableTranslator::Entry> TableTranslator::lookUp(const QString &key
         // translation leaves the row empty ("not translated yet"), never the Turkish text.
         const QString proposal = attempt == 0 ? MachineTranslate(turkish, language) : QString();
         QVariant rowId;
-        if (db->ExecuteBound(QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION, CTYPE) VALUES (?,?,?,0)"),
-                             {sentenceId, language, proposal.isNull() ? QStringLiteral("") : proposal}, &error, nullptr, &rowId)
+        if (db->ExecuteBound(
+                QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID, LANGCODE, TRANSLATION, CTYPE) VALUES (?,?,?,0)"),
+                {sentenceId, language, proposal.isNull() ? QStringLiteral("") : proposal}, &error, nullptr, &rowId)
             && rowId.isValid()) {
             entry.rowId = rowId.toLongLong();
             entry.translation = proposal;

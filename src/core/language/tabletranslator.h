@@ -15,7 +15,7 @@ QString TranslationKey(const QString &text);
 namespace TranslationSql {
 QString findSentence(const QString &key);
 QString findTranslation(const QString &language, qint64 sentenceId);
-} // namespace TranslationSql
+}   // namespace TranslationSql
 
 // Translate over the setup database (LANGSENT, LANGSENTD through DBSetup). A text met for the first
 // time gets its sentence row and an empty translation row for the language; an empty translation
@@ -45,7 +45,7 @@ public:
 
 private:
     struct Entry {
-        qint64 rowId = 0;        // LANGSENTDID
+        qint64 rowId = 0;   // LANGSENTDID
         QString translation;
     };
     TKorvaneDB *setup() const;

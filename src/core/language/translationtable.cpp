@@ -13,7 +13,8 @@ int CopyTranslationToAllForms(const QString &language, const QString &turkish, c
             *error = Translate(QStringLiteral("Çevirisi yapılmamış. Önce çevirisini giriniz."));
         return -1;
     }
-    if (!AskYesNo(Translate(QStringLiteral("Tüm Formlarda ")) + turkish + Translate(QStringLiteral("  Çevrilecektir. Onaylayınız"))))
+    if (!AskYesNo(Translate(QStringLiteral("Tüm Formlarda ")) + turkish
+                  + Translate(QStringLiteral("  Çevrilecektir. Onaylayınız"))))
         return 0;
     if (!setup) {
         TFSDM *dm = TFSDM::instance();
@@ -23,9 +24,10 @@ int CopyTranslationToAllForms(const QString &language, const QString &turkish, c
         return -1;
     // A sub-query rather than UPDATE … FROM … JOIN: SQLite refuses the join form ("ambiguous column name").
     int rows = 0;
-    if (!setup->ExecuteBound(QStringLiteral("UPDATE LANGSENTD SET TRANSLATION = ? WHERE ISNULL(CTYPE,0)=0 AND LANGCODE = ? "
-                                            "AND LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE LANGSENT = ?)"),
-                             {translation, language, turkish}, error, &rows))
+    if (!setup->ExecuteBound(
+            QStringLiteral("UPDATE LANGSENTD SET TRANSLATION = ? WHERE ISNULL(CTYPE,0)=0 AND LANGCODE = ? "
+                           "AND LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE LANGSENT = ?)"),
+            {translation, language, turkish}, error, &rows))
         return -1;
     return rows;
 }

@@ -37,7 +37,7 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
     return routine.resultSlot >= 0 ? frame.slots[routine.resultSlot] : ScriptValue();
 }
 
-} // namespace
+}   // namespace
 
 ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at)
 {
@@ -62,7 +62,10 @@ ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &ar
 ScriptValue callRoutineWith(Context &ctx, Routine &routine, const ScriptArgs &args, const Node &at)
 {
     if (args.size() != routine.params.size())
-        at.fail(QStringLiteral("'%1' expects %2 argument(s), %3 given").arg(routine.name).arg(routine.params.size()).arg(args.size()));
+        at.fail(QStringLiteral("'%1' expects %2 argument(s), %3 given")
+                    .arg(routine.name)
+                    .arg(routine.params.size())
+                    .arg(args.size()));
     Frame frame;
     frame.slots.resize(routine.slotCount);
     std::vector<ScriptValue> held(size_t(args.size()));
@@ -82,7 +85,7 @@ ScriptValue callRoutineWith(Context &ctx, Routine &routine, const ScriptArgs &ar
     return runBody(ctx, routine, frame, at);
 }
 
-} // namespace script
+}   // namespace script
 
 using namespace script;
 
@@ -117,8 +120,7 @@ bool ScriptEngine::compiled() const
 namespace {
 
 // Runs work with a fresh context; a script error comes back in error.
-template <class Work>
-bool runGuarded(ScriptEngine::Private *d, ScriptError *error, Work work)
+template <class Work> bool runGuarded(ScriptEngine::Private *d, ScriptError *error, Work work)
 {
     if (!d->compiled) {
         *error = ScriptError{QStringLiteral("The script is not compiled"), 0, 0, false};
@@ -145,7 +147,7 @@ bool runGuarded(ScriptEngine::Private *d, ScriptError *error, Work work)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool ScriptEngine::run(ScriptError *error)
 {

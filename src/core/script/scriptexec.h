@@ -52,7 +52,10 @@ struct GlobalVar : Expr {
     ScriptValue eval(Context &ctx) override { return (*ctx.globals)[size_t(index)]; }
     ScriptValue *ref(Context &ctx) override { return &(*ctx.globals)[size_t(index)]; }
     VarType refType() const override { return type; }
-    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override { return slotInt((*ctx.globals)[size_t(index)], out, other); }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override
+    {
+        return slotInt((*ctx.globals)[size_t(index)], out, other);
+    }
     bool peekInt(Context &ctx, qint64 *out) override { return peekSlot((*ctx.globals)[size_t(index)], out); }
 };
 
@@ -62,7 +65,10 @@ struct LocalVar : Expr {
     ScriptValue eval(Context &ctx) override { return ctx.frame->slots[index]; }
     ScriptValue *ref(Context &ctx) override { return &ctx.frame->slots[index]; }
     VarType refType() const override { return type; }
-    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override { return slotInt(ctx.frame->slots[index], out, other); }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override
+    {
+        return slotInt(ctx.frame->slots[index], out, other);
+    }
     bool peekInt(Context &ctx, qint64 *out) override { return peekSlot(ctx.frame->slots[index], out); }
 };
 
@@ -73,15 +79,27 @@ struct RefVar : Expr {
     ScriptValue eval(Context &ctx) override { return *ctx.frame->refs[index]; }
     ScriptValue *ref(Context &ctx) override { return ctx.frame->refs[index]; }
     VarType refType() const override { return type; }
-    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override { return slotInt(*ctx.frame->refs[index], out, other); }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override
+    {
+        return slotInt(*ctx.frame->refs[index], out, other);
+    }
     bool peekInt(Context &ctx, qint64 *out) override { return peekSlot(*ctx.frame->refs[index], out); }
 };
 
 enum class Op : quint8 { Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Le, Gt, Ge };
 
-inline qint64 wrapAdd(qint64 a, qint64 b) { return qint64(quint64(a) + quint64(b)); }
-inline qint64 wrapSub(qint64 a, qint64 b) { return qint64(quint64(a) - quint64(b)); }
-inline qint64 wrapMul(qint64 a, qint64 b) { return qint64(quint64(a) * quint64(b)); }
+inline qint64 wrapAdd(qint64 a, qint64 b)
+{
+    return qint64(quint64(a) + quint64(b));
+}
+inline qint64 wrapSub(qint64 a, qint64 b)
+{
+    return qint64(quint64(a) - quint64(b));
+}
+inline qint64 wrapMul(qint64 a, qint64 b)
+{
+    return qint64(quint64(a) * quint64(b));
+}
 
 struct BinaryExpr : Expr {
     Op op = Op::Add;
@@ -91,28 +109,48 @@ struct BinaryExpr : Expr {
     bool fastInt(qint64 x, qint64 y, qint64 *out) const
     {
         switch (op) {
-        case Op::Add: *out = wrapAdd(x, y); return true;
-        case Op::Sub: *out = wrapSub(x, y); return true;
-        case Op::Mul: *out = wrapMul(x, y); return true;
+        case Op::Add:
+            *out = wrapAdd(x, y);
+            return true;
+        case Op::Sub:
+            *out = wrapSub(x, y);
+            return true;
+        case Op::Mul:
+            *out = wrapMul(x, y);
+            return true;
         case Op::Mod:
         case Op::IntDiv:
             if (y == 0 || y == -1)
                 return false;
             *out = op == Op::Mod ? x % y : x / y;
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
     static bool compare(Op op, qint64 x, qint64 y, bool *out)
     {
         switch (op) {
-        case Op::Eq: *out = x == y; return true;
-        case Op::Ne: *out = x != y; return true;
-        case Op::Lt: *out = x < y; return true;
-        case Op::Le: *out = x <= y; return true;
-        case Op::Gt: *out = x > y; return true;
-        case Op::Ge: *out = x >= y; return true;
-        default: return false;
+        case Op::Eq:
+            *out = x == y;
+            return true;
+        case Op::Ne:
+            *out = x != y;
+            return true;
+        case Op::Lt:
+            *out = x < y;
+            return true;
+        case Op::Le:
+            *out = x <= y;
+            return true;
+        case Op::Gt:
+            *out = x > y;
+            return true;
+        case Op::Ge:
+            *out = x >= y;
+            return true;
+        default:
+            return false;
         }
     }
     bool peekInt(Context &ctx, qint64 *out) override
@@ -169,9 +207,12 @@ struct BinaryExpr : Expr {
         if (a.type == T::Int && b.type == T::Int) {
             const qint64 x = a.i, y = b.i;
             switch (op) {
-            case Op::Add: return ScriptValue::fromInt(wrapAdd(x, y));
-            case Op::Sub: return ScriptValue::fromInt(wrapSub(x, y));
-            case Op::Mul: return ScriptValue::fromInt(wrapMul(x, y));
+            case Op::Add:
+                return ScriptValue::fromInt(wrapAdd(x, y));
+            case Op::Sub:
+                return ScriptValue::fromInt(wrapSub(x, y));
+            case Op::Mul:
+                return ScriptValue::fromInt(wrapMul(x, y));
             case Op::Div:
                 if (y == 0)
                     fail(QStringLiteral("Division by zero"));
@@ -183,17 +224,28 @@ struct BinaryExpr : Expr {
                 if (y == -1)   // the one quotient that does not fit
                     return ScriptValue::fromInt(op == Op::IntDiv ? wrapSub(0, x) : 0);
                 return ScriptValue::fromInt(op == Op::IntDiv ? x / y : x % y);
-            case Op::Shl: return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) << y));
-            case Op::Shr: return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) >> y));
-            case Op::And: return ScriptValue::fromInt(x & y);
-            case Op::Or: return ScriptValue::fromInt(x | y);
-            case Op::Xor: return ScriptValue::fromInt(x ^ y);
-            case Op::Eq: return ScriptValue::fromBool(x == y);
-            case Op::Ne: return ScriptValue::fromBool(x != y);
-            case Op::Lt: return ScriptValue::fromBool(x < y);
-            case Op::Le: return ScriptValue::fromBool(x <= y);
-            case Op::Gt: return ScriptValue::fromBool(x > y);
-            case Op::Ge: return ScriptValue::fromBool(x >= y);
+            case Op::Shl:
+                return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) << y));
+            case Op::Shr:
+                return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) >> y));
+            case Op::And:
+                return ScriptValue::fromInt(x & y);
+            case Op::Or:
+                return ScriptValue::fromInt(x | y);
+            case Op::Xor:
+                return ScriptValue::fromInt(x ^ y);
+            case Op::Eq:
+                return ScriptValue::fromBool(x == y);
+            case Op::Ne:
+                return ScriptValue::fromBool(x != y);
+            case Op::Lt:
+                return ScriptValue::fromBool(x < y);
+            case Op::Le:
+                return ScriptValue::fromBool(x <= y);
+            case Op::Gt:
+                return ScriptValue::fromBool(x > y);
+            case Op::Ge:
+                return ScriptValue::fromBool(x >= y);
             }
         }
         if (op == Op::Eq || op == Op::Ne) {
@@ -210,40 +262,62 @@ struct BinaryExpr : Expr {
             const double x = a.type == T::Int ? double(a.i) : a.d;
             const double y = b.type == T::Int ? double(b.i) : b.d;
             switch (op) {
-            case Op::Add: return ScriptValue::fromDouble(x + y);
-            case Op::Sub: return ScriptValue::fromDouble(x - y);
-            case Op::Mul: return ScriptValue::fromDouble(x * y);
+            case Op::Add:
+                return ScriptValue::fromDouble(x + y);
+            case Op::Sub:
+                return ScriptValue::fromDouble(x - y);
+            case Op::Mul:
+                return ScriptValue::fromDouble(x * y);
             case Op::Div:
                 if (y == 0)
                     fail(QStringLiteral("Division by zero"));
                 return ScriptValue::fromDouble(x / y);
-            case Op::Lt: return ScriptValue::fromBool(x < y);
-            case Op::Le: return ScriptValue::fromBool(x <= y);
-            case Op::Gt: return ScriptValue::fromBool(x > y);
-            case Op::Ge: return ScriptValue::fromBool(x >= y);
-            default: mismatch(a, b);
+            case Op::Lt:
+                return ScriptValue::fromBool(x < y);
+            case Op::Le:
+                return ScriptValue::fromBool(x <= y);
+            case Op::Gt:
+                return ScriptValue::fromBool(x > y);
+            case Op::Ge:
+                return ScriptValue::fromBool(x >= y);
+            default:
+                mismatch(a, b);
             }
         }
         if (a.type == T::String && b.type == T::String) {
             switch (op) {
-            case Op::Add: return ScriptValue::fromString(a.s + b.s);
-            case Op::Lt: return ScriptValue::fromBool(a.s < b.s);
-            case Op::Le: return ScriptValue::fromBool(a.s <= b.s);
-            case Op::Gt: return ScriptValue::fromBool(a.s > b.s);
-            case Op::Ge: return ScriptValue::fromBool(a.s >= b.s);
-            default: mismatch(a, b);
+            case Op::Add:
+                return ScriptValue::fromString(a.s + b.s);
+            case Op::Lt:
+                return ScriptValue::fromBool(a.s < b.s);
+            case Op::Le:
+                return ScriptValue::fromBool(a.s <= b.s);
+            case Op::Gt:
+                return ScriptValue::fromBool(a.s > b.s);
+            case Op::Ge:
+                return ScriptValue::fromBool(a.s >= b.s);
+            default:
+                mismatch(a, b);
             }
         }
         if (a.type == T::Bool && b.type == T::Bool) {
             switch (op) {
-            case Op::And: return ScriptValue::fromBool(a.b && b.b);
-            case Op::Or: return ScriptValue::fromBool(a.b || b.b);
-            case Op::Xor: return ScriptValue::fromBool(a.b != b.b);
-            case Op::Lt: return ScriptValue::fromBool(a.b < b.b);
-            case Op::Le: return ScriptValue::fromBool(a.b <= b.b);
-            case Op::Gt: return ScriptValue::fromBool(a.b > b.b);
-            case Op::Ge: return ScriptValue::fromBool(a.b >= b.b);
-            default: break;
+            case Op::And:
+                return ScriptValue::fromBool(a.b && b.b);
+            case Op::Or:
+                return ScriptValue::fromBool(a.b || b.b);
+            case Op::Xor:
+                return ScriptValue::fromBool(a.b != b.b);
+            case Op::Lt:
+                return ScriptValue::fromBool(a.b < b.b);
+            case Op::Le:
+                return ScriptValue::fromBool(a.b <= b.b);
+            case Op::Gt:
+                return ScriptValue::fromBool(a.b > b.b);
+            case Op::Ge:
+                return ScriptValue::fromBool(a.b >= b.b);
+            default:
+                break;
             }
         }
         mismatch(a, b);
@@ -412,12 +486,18 @@ inline bool holds(const ScriptValue &v, VarType t)
 {
     using T = ScriptValue::Type;
     switch (t) {
-    case VarType::Int: return v.type == T::Int;
-    case VarType::Double: return v.type == T::Double;
-    case VarType::String: return v.type == T::String;
-    case VarType::Bool: return v.type == T::Bool;
-    case VarType::Object: return v.type == T::Object || v.type == T::Null;
-    case VarType::Variant: return true;
+    case VarType::Int:
+        return v.type == T::Int;
+    case VarType::Double:
+        return v.type == T::Double;
+    case VarType::String:
+        return v.type == T::String;
+    case VarType::Bool:
+        return v.type == T::Bool;
+    case VarType::Object:
+        return v.type == T::Object || v.type == T::Null;
+    case VarType::Variant:
+        return true;
     }
     return false;
 }
@@ -600,8 +680,7 @@ struct FlowStmt : Stmt {
         if (value) {
             if (!ctx.routine || ctx.routine->resultSlot < 0)
                 fail(QStringLiteral("Exit with a value outside a function"));
-            ctx.frame->slots[ctx.routine->resultSlot] =
-                coerce(value->eval(ctx), ctx.routine->resultType, *this);
+            ctx.frame->slots[ctx.routine->resultSlot] = coerce(value->eval(ctx), ctx.routine->resultType, *this);
         }
         return flow;
     }
@@ -706,4 +785,4 @@ struct IncStmt : Stmt {
     }
 };
 
-} // namespace script
+}   // namespace script

@@ -12,7 +12,7 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-} // namespace
+}   // namespace
 
 bool LexScript(const QString &source, QVector<ScriptToken> *tokens, QString *error, int *line, int *column)
 {

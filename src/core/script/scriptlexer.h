@@ -6,7 +6,7 @@
 struct ScriptToken {
     enum class Kind : quint8 { End, Identifier, Integer, Float, String, Symbol };
     Kind kind = Kind::End;
-    QString text;    // identifiers: as written; strings: the value; symbols: the symbol
+    QString text;   // identifiers: as written; strings: the value; symbols: the symbol
     QString lower;   // identifiers: lower case
     qint64 integer = 0;
     double real = 0;

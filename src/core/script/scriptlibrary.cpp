@@ -92,7 +92,8 @@ QString formatFloat(const QString &format, double value)
     QString result = intPart + (fracPart.isEmpty() ? QString() : QLatin1Char('.') + fracPart);
     if (result.isEmpty())
         result = QStringLiteral("0");
-    const bool zero = QString::number(std::fabs(value), 'f', decimals).remove(QLatin1Char('0')).remove(QLatin1Char('.')).isEmpty();
+    const bool zero =
+        QString::number(std::fabs(value), 'f', decimals).remove(QLatin1Char('0')).remove(QLatin1Char('.')).isEmpty();
     return value < 0 && !zero ? QLatin1Char('-') + result : result;
 }
 
@@ -158,7 +159,9 @@ QString formatDateTime(const QString &format, const QDateTime &dt)
         case 'z':
             out += QStringLiteral("%1").arg(dt.time().msec(), 3, 10, QLatin1Char('0'));
             break;
-        default: out += format.mid(i, run); break;
+        default:
+            out += format.mid(i, run);
+            break;
         }
         if (l != QLatin1Char(' ') && l != QLatin1Char(':') && l != QLatin1Char('.'))
             afterHour = l == QLatin1Char('h');
@@ -232,7 +235,8 @@ ScriptValue formatFloatFn(Context &, Args &a, const Node &at)
 ScriptValue intToHex(Context &, Args &a, const Node &at)
 {
     const int digits = a.size() > 1 ? int(toInt(a.at(1), at)) : 0;
-    return ScriptValue::fromString(QStringLiteral("%1").arg(quint64(toInt(a.at(0), at)), digits, 16, QLatin1Char('0')).toUpper());
+    return ScriptValue::fromString(
+        QStringLiteral("%1").arg(quint64(toInt(a.at(0), at)), digits, 16, QLatin1Char('0')).toUpper());
 }
 
 ScriptValue copy(Context &, Args &a, const Node &at)
@@ -362,7 +366,8 @@ ScriptValue timeToStr(Context &, Args &a, const Node &at)
 
 ScriptValue dateTimeToStr(Context &, Args &a, const Node &at)
 {
-    return ScriptValue::fromString(formatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), toDateTime(toDouble(a.at(0), at))));
+    return ScriptValue::fromString(
+        formatDateTime(QStringLiteral("dd.mm.yyyy hh:nn:ss"), toDateTime(toDouble(a.at(0), at))));
 }
 
 ScriptValue encodeDate(Context &, Args &a, const Node &at)
@@ -497,7 +502,7 @@ ScriptValue boolToStr(Context &, Args &a, const Node &at)
     return ScriptValue::fromString(truth(a.at(0), at) ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-} // namespace
+}   // namespace
 
 const QHash<QString, BuiltinInfo> &library()
 {
@@ -554,4 +559,4 @@ const QHash<QString, BuiltinInfo> &library()
     return routines;
 }
 
-} // namespace script
+}   // namespace script

@@ -139,4 +139,4 @@ bool sameValue(const ScriptValue &a, const ScriptValue &b);
 std::shared_ptr<ScriptObject> makeException(const QString &message);
 QString exceptionMessage(const ScriptValue &object);
 
-} // namespace script
+}   // namespace script

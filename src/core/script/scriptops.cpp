@@ -5,12 +5,18 @@
 QString ScriptValue::typeName() const
 {
     switch (type) {
-    case Type::Null: return QStringLiteral("Null");
-    case Type::Int: return QStringLiteral("Integer");
-    case Type::Double: return QStringLiteral("Double");
-    case Type::Bool: return QStringLiteral("Boolean");
-    case Type::String: return QStringLiteral("String");
-    case Type::Object: return o ? o->className() : QStringLiteral("nil");
+    case Type::Null:
+        return QStringLiteral("Null");
+    case Type::Int:
+        return QStringLiteral("Integer");
+    case Type::Double:
+        return QStringLiteral("Double");
+    case Type::Bool:
+        return QStringLiteral("Boolean");
+    case Type::String:
+        return QStringLiteral("String");
+    case Type::Object:
+        return o ? o->className() : QStringLiteral("nil");
     }
     return QString();
 }
@@ -18,16 +24,21 @@ QString ScriptValue::typeName() const
 QString ScriptValue::toText() const
 {
     switch (type) {
-    case Type::Null: return QString();
-    case Type::Int: return QString::number(i);
+    case Type::Null:
+        return QString();
+    case Type::Int:
+        return QString::number(i);
     case Type::Double: {
         // As FloatToStr: up to 15 significant digits, no exponent for ordinary sizes.
         QString t = QString::number(d, 'g', 15);
         return t;
     }
-    case Type::Bool: return b ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::String: return s;
-    case Type::Object: return o ? o->className() : QStringLiteral("nil");
+    case Type::Bool:
+        return b ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::String:
+        return s;
+    case Type::Object:
+        return o ? o->className() : QStringLiteral("nil");
     }
     return QString();
 }
@@ -42,12 +53,18 @@ namespace script {
 QString varTypeName(VarType type)
 {
     switch (type) {
-    case VarType::Variant: return QStringLiteral("Variant");
-    case VarType::Int: return QStringLiteral("Integer");
-    case VarType::Double: return QStringLiteral("Double");
-    case VarType::String: return QStringLiteral("String");
-    case VarType::Bool: return QStringLiteral("Boolean");
-    case VarType::Object: return QStringLiteral("TObject");
+    case VarType::Variant:
+        return QStringLiteral("Variant");
+    case VarType::Int:
+        return QStringLiteral("Integer");
+    case VarType::Double:
+        return QStringLiteral("Double");
+    case VarType::String:
+        return QStringLiteral("String");
+    case VarType::Bool:
+        return QStringLiteral("Boolean");
+    case VarType::Object:
+        return QStringLiteral("TObject");
     }
     return QString();
 }
@@ -77,7 +94,7 @@ public:
     QString m_message;
 };
 
-} // namespace
+}   // namespace
 
 void fail(const QString &message, int line, int column)
 {
@@ -105,8 +122,9 @@ QString exceptionMessage(const ScriptValue &object)
 void Context::overBudget(const Node &at)
 {
     Thrown t;
-    t.error.message = steps > maxSteps ? QStringLiteral("Script stopped: more than %1 steps").arg(maxSteps)
-                                       : QStringLiteral("Script stopped: it ran longer than %1 ms").arg(maxMilliseconds);
+    t.error.message = steps > maxSteps
+        ? QStringLiteral("Script stopped: more than %1 steps").arg(maxSteps)
+        : QStringLiteral("Script stopped: it ran longer than %1 ms").arg(maxMilliseconds);
     t.error.line = at.line;
     t.error.column = at.column;
     t.error.budget = true;
@@ -116,11 +134,16 @@ void Context::overBudget(const Node &at)
 ScriptValue defaultValue(VarType type)
 {
     switch (type) {
-    case VarType::Int: return ScriptValue::fromInt(0);
-    case VarType::Double: return ScriptValue::fromDouble(0);
-    case VarType::String: return ScriptValue::fromString(QString());
-    case VarType::Bool: return ScriptValue::fromBool(false);
-    default: return ScriptValue();
+    case VarType::Int:
+        return ScriptValue::fromInt(0);
+    case VarType::Double:
+        return ScriptValue::fromDouble(0);
+    case VarType::String:
+        return ScriptValue::fromString(QString());
+    case VarType::Bool:
+        return ScriptValue::fromBool(false);
+    default:
+        return ScriptValue();
     }
 }
 
@@ -133,7 +156,8 @@ ScriptValue coerce(const ScriptValue &value, VarType type, const Node &at)
 {
     using T = ScriptValue::Type;
     switch (type) {
-    case VarType::Variant: return value;
+    case VarType::Variant:
+        return value;
     case VarType::Int:
         if (value.type == T::Int)
             return value;
@@ -200,12 +224,17 @@ bool sameValue(const ScriptValue &a, const ScriptValue &b)
     if (a.type != b.type)
         return false;
     switch (a.type) {
-    case T::Null: return true;
-    case T::Bool: return a.b == b.b;
-    case T::String: return a.s == b.s;
-    case T::Object: return a.o == b.o;
-    default: return false;
+    case T::Null:
+        return true;
+    case T::Bool:
+        return a.b == b.b;
+    case T::String:
+        return a.s == b.s;
+    case T::Object:
+        return a.o == b.o;
+    default:
+        return false;
     }
 }
 
-} // namespace script
+}   // namespace script

@@ -22,18 +22,18 @@ struct LocalName {
 VarType typeNamed(const QString &lower)
 {
     static const QHash<QString, VarType> types = {
-        {QStringLiteral("integer"), VarType::Int},     {QStringLiteral("int64"), VarType::Int},
-        {QStringLiteral("longint"), VarType::Int},     {QStringLiteral("cardinal"), VarType::Int},
-        {QStringLiteral("byte"), VarType::Int},        {QStringLiteral("word"), VarType::Int},
-        {QStringLiteral("smallint"), VarType::Int},    {QStringLiteral("shortint"), VarType::Int},
-        {QStringLiteral("longword"), VarType::Int},    {QStringLiteral("double"), VarType::Double},
-        {QStringLiteral("real"), VarType::Double},     {QStringLiteral("extended"), VarType::Double},
-        {QStringLiteral("single"), VarType::Double},   {QStringLiteral("currency"), VarType::Double},
-        {QStringLiteral("tdatetime"), VarType::Double}, {QStringLiteral("tdate"), VarType::Double},
-        {QStringLiteral("ttime"), VarType::Double},    {QStringLiteral("string"), VarType::String},
-        {QStringLiteral("ansistring"), VarType::String}, {QStringLiteral("widestring"), VarType::String},
-        {QStringLiteral("char"), VarType::String},     {QStringLiteral("widechar"), VarType::String},
-        {QStringLiteral("boolean"), VarType::Bool},    {QStringLiteral("variant"), VarType::Variant},
+        {QStringLiteral("integer"), VarType::Int},        {QStringLiteral("int64"), VarType::Int},
+        {QStringLiteral("longint"), VarType::Int},        {QStringLiteral("cardinal"), VarType::Int},
+        {QStringLiteral("byte"), VarType::Int},           {QStringLiteral("word"), VarType::Int},
+        {QStringLiteral("smallint"), VarType::Int},       {QStringLiteral("shortint"), VarType::Int},
+        {QStringLiteral("longword"), VarType::Int},       {QStringLiteral("double"), VarType::Double},
+        {QStringLiteral("real"), VarType::Double},        {QStringLiteral("extended"), VarType::Double},
+        {QStringLiteral("single"), VarType::Double},      {QStringLiteral("currency"), VarType::Double},
+        {QStringLiteral("tdatetime"), VarType::Double},   {QStringLiteral("tdate"), VarType::Double},
+        {QStringLiteral("ttime"), VarType::Double},       {QStringLiteral("string"), VarType::String},
+        {QStringLiteral("ansistring"), VarType::String},  {QStringLiteral("widestring"), VarType::String},
+        {QStringLiteral("char"), VarType::String},        {QStringLiteral("widechar"), VarType::String},
+        {QStringLiteral("boolean"), VarType::Bool},       {QStringLiteral("variant"), VarType::Variant},
         {QStringLiteral("olevariant"), VarType::Variant},
     };
     return types.value(lower, VarType::Object);
@@ -99,16 +99,22 @@ private:
     const QVector<ScriptToken> &t;
     ScriptEngine::Private *d;
     int p = 0;
-    Routine *routine = nullptr;               // the routine being read; null in the main block
+    Routine *routine = nullptr;   // the routine being read; null in the main block
     QHash<QString, LocalName> locals;
-    QHash<QString, ScriptValue> constants;    // global constants
+    QHash<QString, ScriptValue> constants;   // global constants
     QHash<QString, ScriptValue> localConstants;
     QHash<QString, int> globalIndex;
 
     const ScriptToken &cur() const { return t.at(p); }
     const ScriptToken &at(int k) const { return t.at(qMin(p + k, t.size() - 1)); }
-    bool isWord(const char *w) const { return cur().kind == ScriptToken::Kind::Identifier && cur().lower == QLatin1String(w); }
-    bool isSymbol(const char *s) const { return cur().kind == ScriptToken::Kind::Symbol && cur().text == QLatin1String(s); }
+    bool isWord(const char *w) const
+    {
+        return cur().kind == ScriptToken::Kind::Identifier && cur().lower == QLatin1String(w);
+    }
+    bool isSymbol(const char *s) const
+    {
+        return cur().kind == ScriptToken::Kind::Symbol && cur().text == QLatin1String(s);
+    }
     bool peekIs(int k, const char *s) const
     {
         const ScriptToken &x = at(k);
@@ -130,7 +136,8 @@ private:
     void expectWord(const char *w)
     {
         if (!isWord(w))
-            error(QStringLiteral("'%1' expected but '%2' found").arg(QString::fromLatin1(w).toUpper(), describe(cur())));
+            error(
+                QStringLiteral("'%1' expected but '%2' found").arg(QString::fromLatin1(w).toUpper(), describe(cur())));
         ++p;
     }
     static QString describe(const ScriptToken &x)
@@ -140,16 +147,19 @@ private:
     static bool reserved(const QString &lower)
     {
         static const QStringList words = {
-            QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("if"), QStringLiteral("then"),
-            QStringLiteral("else"), QStringLiteral("while"), QStringLiteral("do"), QStringLiteral("for"),
-            QStringLiteral("to"), QStringLiteral("downto"), QStringLiteral("repeat"), QStringLiteral("until"),
-            QStringLiteral("case"), QStringLiteral("of"), QStringLiteral("var"), QStringLiteral("const"),
-            QStringLiteral("procedure"), QStringLiteral("function"), QStringLiteral("try"), QStringLiteral("except"),
-            QStringLiteral("finally"), QStringLiteral("raise"), QStringLiteral("and"), QStringLiteral("or"),
-            QStringLiteral("xor"), QStringLiteral("not"), QStringLiteral("div"), QStringLiteral("mod"),
-            QStringLiteral("shl"), QStringLiteral("shr"), QStringLiteral("nil"), QStringLiteral("on"),
-            QStringLiteral("uses"), QStringLiteral("program"), QStringLiteral("inherited"), QStringLiteral("in"),
-            QStringLiteral("array"), QStringLiteral("record"), QStringLiteral("with")};
+            QStringLiteral("begin"),   QStringLiteral("end"),       QStringLiteral("if"),
+            QStringLiteral("then"),    QStringLiteral("else"),      QStringLiteral("while"),
+            QStringLiteral("do"),      QStringLiteral("for"),       QStringLiteral("to"),
+            QStringLiteral("downto"),  QStringLiteral("repeat"),    QStringLiteral("until"),
+            QStringLiteral("case"),    QStringLiteral("of"),        QStringLiteral("var"),
+            QStringLiteral("const"),   QStringLiteral("procedure"), QStringLiteral("function"),
+            QStringLiteral("try"),     QStringLiteral("except"),    QStringLiteral("finally"),
+            QStringLiteral("raise"),   QStringLiteral("and"),       QStringLiteral("or"),
+            QStringLiteral("xor"),     QStringLiteral("not"),       QStringLiteral("div"),
+            QStringLiteral("mod"),     QStringLiteral("shl"),       QStringLiteral("shr"),
+            QStringLiteral("nil"),     QStringLiteral("on"),        QStringLiteral("uses"),
+            QStringLiteral("program"), QStringLiteral("inherited"), QStringLiteral("in"),
+            QStringLiteral("array"),   QStringLiteral("record"),    QStringLiteral("with")};
         return words.contains(lower);
     }
     QString expectIdentifier()
@@ -158,8 +168,7 @@ private:
             error(QStringLiteral("Identifier expected but '%1' found").arg(describe(cur())));
         return t.at(p++).text;
     }
-    template <class N>
-    std::unique_ptr<N> make() const
+    template <class N> std::unique_ptr<N> make() const
     {
         auto n = std::make_unique<N>();
         n->line = cur().line;
@@ -183,7 +192,8 @@ private:
         for (p = 0; cur().kind != ScriptToken::Kind::End; ++p) {
             if (!(isWord("procedure") || isWord("function")))
                 continue;
-            if (at(1).kind != ScriptToken::Kind::Identifier || (at(2).kind == ScriptToken::Kind::Symbol && at(2).text == QLatin1String(".")))
+            if (at(1).kind != ScriptToken::Kind::Identifier
+                || (at(2).kind == ScriptToken::Kind::Symbol && at(2).text == QLatin1String(".")))
                 continue;
             const int start = p;
             auto r = std::make_shared<Routine>();
@@ -454,7 +464,9 @@ private:
             auto s = make<FlowStmt>();
             const QString w = cur().lower;
             ++p;
-            s->flow = w == QLatin1String("exit") ? Flow::Exit : w == QLatin1String("break") ? Flow::Break : Flow::Continue;
+            s->flow = w == QLatin1String("exit") ? Flow::Exit
+                : w == QLatin1String("break")    ? Flow::Break
+                                                 : Flow::Continue;
             if (s->flow == Flow::Exit && accept("(")) {
                 if (!isSymbol(")"))
                     s->value = parseExpression();
@@ -671,9 +683,9 @@ private:
     ExprPtr parseExpression()
     {
         ExprPtr left = parseSimple();
-        static const QHash<QString, Op> relations = {{QStringLiteral("="), Op::Eq},  {QStringLiteral("<>"), Op::Ne},
-                                                     {QStringLiteral("<"), Op::Lt},  {QStringLiteral("<="), Op::Le},
-                                                     {QStringLiteral(">"), Op::Gt},  {QStringLiteral(">="), Op::Ge}};
+        static const QHash<QString, Op> relations = {{QStringLiteral("="), Op::Eq}, {QStringLiteral("<>"), Op::Ne},
+                                                     {QStringLiteral("<"), Op::Lt}, {QStringLiteral("<="), Op::Le},
+                                                     {QStringLiteral(">"), Op::Gt}, {QStringLiteral(">="), Op::Ge}};
         if (cur().kind == ScriptToken::Kind::Symbol && relations.contains(cur().text)) {
             const int line = cur().line, column = cur().column;
             const Op op = relations.value(t.at(p++).text);
@@ -763,11 +775,16 @@ private:
     {
         const ScriptToken &x = cur();
         switch (x.kind) {
-        case ScriptToken::Kind::Integer: return constant(ScriptValue::fromInt(x.integer));
-        case ScriptToken::Kind::Float: return constant(ScriptValue::fromDouble(x.real));
-        case ScriptToken::Kind::String: return constant(ScriptValue::fromString(x.text));
-        case ScriptToken::Kind::End: error(QStringLiteral("Expression expected but end of file found"));
-        default: break;
+        case ScriptToken::Kind::Integer:
+            return constant(ScriptValue::fromInt(x.integer));
+        case ScriptToken::Kind::Float:
+            return constant(ScriptValue::fromDouble(x.real));
+        case ScriptToken::Kind::String:
+            return constant(ScriptValue::fromString(x.text));
+        case ScriptToken::Kind::End:
+            error(QStringLiteral("Expression expected but end of file found"));
+        default:
+            break;
         }
         if (accept("(")) {
             ExprPtr e = parseExpression();
@@ -886,12 +903,16 @@ private:
             noteCall(r->name);
             c->args = parseArguments();
             if (int(c->args.size()) != r->params.size())
-                throw CompileError{QStringLiteral("'%1' expects %2 argument(s), %3 given").arg(r->name).arg(r->params.size()).arg(c->args.size()),
+                throw CompileError{QStringLiteral("'%1' expects %2 argument(s), %3 given")
+                                       .arg(r->name)
+                                       .arg(r->params.size())
+                                       .arg(c->args.size()),
                                    line, column};
             for (int k = 0; k < r->params.size(); ++k)
                 if (r->params.at(k).byRef && !isVariable(c->args.at(size_t(k)).get()))
-                    throw CompileError{QStringLiteral("Variable required for var parameter '%1'").arg(r->params.at(k).name),
-                                       c->args.at(size_t(k))->line, c->args.at(size_t(k))->column};
+                    throw CompileError{
+                        QStringLiteral("Variable required for var parameter '%1'").arg(r->params.at(k).name),
+                        c->args.at(size_t(k))->line, c->args.at(size_t(k))->column};
             e = std::move(c);
         } else if (library().contains(key)) {
             const BuiltinInfo info = library().value(key);
@@ -941,7 +962,7 @@ private:
     }
 };
 
-} // namespace
+}   // namespace
 
 bool compileScript(const QString &source, ScriptEngine::Private *d, ScriptError *error)
 {
@@ -969,4 +990,4 @@ bool compileScript(const QString &source, ScriptEngine::Private *d, ScriptError 
     return true;
 }
 
-} // namespace script
+}   // namespace script

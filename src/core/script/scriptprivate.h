@@ -25,4 +25,4 @@ struct ScriptEngine::Private {
 namespace script {
 // Compiles source into d; false with the error.
 bool compileScript(const QString &source, ScriptEngine::Private *d, ScriptError *error);
-} // namespace script
+}   // namespace script

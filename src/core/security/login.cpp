@@ -16,7 +16,10 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-static bool yes(const QString &v) { return v == QLatin1String("1"); }
+static bool yes(const QString &v)
+{
+    return v == QLatin1String("1");
+}
 
 // The fields of the user dataset: the users' and groups' columns, then the entry switches of the
 // framework's programs.
@@ -27,13 +30,16 @@ static void declareUserFields(TDDSet &users)
         const char *name;
         FieldType type;
         int size;
-    } fields[] = {{"KODU", FieldType::WideString, 15},  {"ADI", FieldType::WideString, 50},    {"GOREVI", FieldType::WideString, 30},
-                  {"DEPT", FieldType::WideString, 30},  {"SIFRESI", FieldType::WideString, 15}, {"YETKISI", FieldType::SmallInt, 0},
-                  {"DIL", FieldType::WideString, 3},    {"GRUBU", FieldType::WideString, 15},   {"SKODU", FieldType::WideString, 100},
-                  {"SUBEID", FieldType::Integer, 0},    {"YGRUBU", FieldType::Boolean, 0},      {"DEPOID", FieldType::Integer, 0},
-                  {"ONBURO", FieldType::SmallInt, 0},   {"STOK", FieldType::SmallInt, 0},       {"SANTRAL", FieldType::SmallInt, 0},
-                  {"POS", FieldType::SmallInt, 0},      {"MUHASEBE", FieldType::SmallInt, 0},   {"PERSONEL", FieldType::SmallInt, 0},
-                  {"RAPORLAR", FieldType::SmallInt, 0}, {"SATINALMA", FieldType::SmallInt, 0}};
+    } fields[] = {{"KODU", FieldType::WideString, 15},    {"ADI", FieldType::WideString, 50},
+                  {"GOREVI", FieldType::WideString, 30},  {"DEPT", FieldType::WideString, 30},
+                  {"SIFRESI", FieldType::WideString, 15}, {"YETKISI", FieldType::SmallInt, 0},
+                  {"DIL", FieldType::WideString, 3},      {"GRUBU", FieldType::WideString, 15},
+                  {"SKODU", FieldType::WideString, 100},  {"SUBEID", FieldType::Integer, 0},
+                  {"YGRUBU", FieldType::Boolean, 0},      {"DEPOID", FieldType::Integer, 0},
+                  {"ONBURO", FieldType::SmallInt, 0},     {"STOK", FieldType::SmallInt, 0},
+                  {"SANTRAL", FieldType::SmallInt, 0},    {"POS", FieldType::SmallInt, 0},
+                  {"MUHASEBE", FieldType::SmallInt, 0},   {"PERSONEL", FieldType::SmallInt, 0},
+                  {"RAPORLAR", FieldType::SmallInt, 0},   {"SATINALMA", FieldType::SmallInt, 0}};
     for (const auto &f : fields)
         users.AddField(QLatin1String(f.name), f.type, f.size);
 }
@@ -126,8 +132,9 @@ static void addFirstUser(TFSDM *dm, const QString &language)
     // Every module switch column the table has is set for the group.
     QStringList switches;
     QSqlQuery probe(dm->DB->database());
-    if (dm->DB->RunQuery(probe, dm->DB->dialect().isSqlServer() ? QStringLiteral("SELECT TOP 0 * FROM [USER]")
-                                                                : QStringLiteral("SELECT * FROM [USER] LIMIT 0"))) {
+    if (dm->DB->RunQuery(probe,
+                         dm->DB->dialect().isSqlServer() ? QStringLiteral("SELECT TOP 0 * FROM [USER]")
+                                                         : QStringLiteral("SELECT * FROM [USER] LIMIT 0"))) {
         const QSqlRecord r = probe.record();
         for (const char *c : {"ONBURO", "STOK", "SANTRAL", "POS", "MUHASEBE", "PERSONEL", "RAPORLAR", "SATINALMA"})
             if (r.indexOf(QLatin1String(c)) >= 0)
@@ -140,7 +147,8 @@ static void addFirstUser(TFSDM *dm, const QString &language)
         columns += QLatin1Char(',') + s;
         values += QStringLiteral(",1");
     }
-    ExecSql(QStringLiteral("INSERT INTO [USER] (") + columns + QStringLiteral(") VALUES (") + values + QLatin1Char(')'));
+    ExecSql(QStringLiteral("INSERT INTO [USER] (") + columns + QStringLiteral(") VALUES (") + values
+            + QLatin1Char(')'));
     QString userColumns = QStringLiteral("KODU,ADI,DIL,GRUBU,YETKISI,SUBEID");
     QString userValues = QStringLiteral("'S','Supervisor',") + SqlQuote(language) + QStringLiteral(",'GENEL',7,1");
     for (const char *c : {"ONBURO", "PERSONEL"}) {
@@ -149,7 +157,8 @@ static void addFirstUser(TFSDM *dm, const QString &language)
             userValues += QStringLiteral(",1");
         }
     }
-    ExecSql(QStringLiteral("INSERT INTO [USER] (") + userColumns + QStringLiteral(") VALUES (") + userValues + QLatin1Char(')'));
+    ExecSql(QStringLiteral("INSERT INTO [USER] (") + userColumns + QStringLiteral(") VALUES (") + userValues
+            + QLatin1Char(')'));
 }
 
 LoginService::Result LoginService::signIn(const QString &userCode, const QString &password, const QString &languageCode)
@@ -187,8 +196,9 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
     }
     dm->qRapor->Close();
     std::unique_ptr<TDDSet> user;
-    if (!OpenNewQuery(user, QStringLiteral("SELECT * FROM [USER] WHERE (YGRUBU=0 OR YGRUBU IS NULL) AND KODU=")
-                                + SqlQuote(userCode))) {
+    if (!OpenNewQuery(user,
+                      QStringLiteral("SELECT * FROM [USER] WHERE (YGRUBU=0 OR YGRUBU IS NULL) AND KODU=")
+                          + SqlQuote(userCode))) {
         r.error = Translate(QStringLiteral("Wrong User Code !"));
         r.focus = Result::Focus::User;
         return r;
@@ -214,9 +224,10 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
     UserValues &u = User();
     u.userCode = user->FieldByName(QStringLiteral("KODU")).toString();
     dm->userFolder = ProgramFolder::ensureFolder(QStringLiteral("Users/") + u.userCode);
-    dm->DB->eUserCode = yes(ReadParam(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")))
-                            ? u.userCode + QStringLiteral(" (") + dm->hostName + QLatin1Char(')')
-                            : QString();
+    dm->DB->eUserCode =
+        yes(ReadParam(QStringLiteral("Log"), QStringLiteral("Database LogTut Aktif"), QStringLiteral("1")))
+        ? u.userCode + QStringLiteral(" (") + dm->hostName + QLatin1Char(')')
+        : QString();
     u.groupCode = user->FieldByName(QStringLiteral("GRUBU")).toString();
     if (u.groupCode.isEmpty())
         u.groupCode = u.userCode;
@@ -227,7 +238,8 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
     dm->DB->eSUBEID.clear();
     u.userName = user->FieldByName(QStringLiteral("ADI")).toString();
     // 15. Unread messages are counted; the form offers them.
-    if (yes(ReadParam(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), QStringLiteral("0")))) {
+    if (yes(ReadParam(QStringLiteral("Mesaj"), QStringLiteral("Login Yaptığında Mesajları Kontrol Et"),
+                      QStringLiteral("0")))) {
         r.unreadMessages = SqlLookup(QStringLiteral("SELECT COUNT(*) FROM MESAJ WHERE ALAN=") + SqlQuote(u.userCode)
                                      + QStringLiteral(" AND OKUNDU = 0 "))
                                .toInt();
@@ -246,7 +258,8 @@ void LoginService::TrackAccess(const QString &status)
         return;
     if (!yes(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Erisimleri izle"), QStringLiteral("1"))))
         return;
-    QString id = SqlLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") + SqlQuote(User().userCode)).trimmed();
+    QString id =
+        SqlLookup(QStringLiteral("SELECT USERID FROM [USER] WHERE KODU=") + SqlQuote(User().userCode)).trimmed();
     // A number read from the table; anything else counts as no user.
     bool numeric = false;
     id.toLongLong(&numeric);
@@ -276,14 +289,14 @@ QString LoginService::SessionStatusText()
     const bool sqlServer = dm->DB->dialect().isSqlServer();
     if (sqlServer)
         server = QStringLiteral(" <SQL srv:") + CurrentConnectionSettings().server + QStringLiteral(" pid:")
-                 + SqlLookup(QStringLiteral("SELECT HOST_ID()")).trimmed() + QLatin1Char('>');
+            + SqlLookup(QStringLiteral("SELECT HOST_ID()")).trimmed() + QLatin1Char('>');
     QString branch = QStringLiteral(" All Branches ");
     if (!User().branchList.isEmpty())
         branch += QStringLiteral(" Branches : ") + User().branchList;
     const QString database = sqlServer ? CurrentConnectionSettings().database : CurrentServerText();
     return ShortDateText(ProgramDate()) + QStringLiteral(" : ") + User().userCode + QStringLiteral(" (")
-           + QString::number(User().rightsLevel) + QStringLiteral(") Logged In ") + database + branch + QLatin1Char(' ')
-           + dm->settings.mainCurrency + QLatin1Char(' ') + Translation::currentLanguage() + server;
+        + QString::number(User().rightsLevel) + QStringLiteral(") Logged In ") + database + branch + QLatin1Char(' ')
+        + dm->settings.mainCurrency + QLatin1Char(' ') + Translation::currentLanguage() + server;
 }
 
 void LoginService::ShowSessionStatus()

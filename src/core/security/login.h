@@ -12,10 +12,10 @@ class LoginService
 public:
     struct Result {
         bool ok = false;
-        QString error;          // the translated message when not ok
+        QString error;   // the translated message when not ok
         enum class Focus { None, User, Password } focus = Focus::None;
         bool firstUserAdded = false;
-        int unreadMessages = 0; // offered when "Login Yaptığında Mesajları Kontrol Et" is "1"
+        int unreadMessages = 0;   // offered when "Login Yaptığında Mesajları Kontrol Et" is "1"
     };
 
     // The form's showing: the one-off user table upgrade, access state "P" for the previous user,

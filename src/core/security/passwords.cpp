@@ -17,7 +17,7 @@ bool promptMatches(const QString &caption, const QString &header, const QString 
     ShowInfo(QString::fromUtf8(kRefused));
     return false;
 }
-} // namespace
+}   // namespace
 
 bool AskPassword(const QString &operation)
 {

@@ -24,21 +24,22 @@ bool RightGranted(const QVariant &value)
 
 void RecordFormName(const QString &form)
 {
-    if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")) == QLatin1String("1"))
+    if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0"))
+        == QLatin1String("1"))
         AddFormNameToUsersCfg(form);
 }
 
 bool RightsSystemActive()
 {
     return ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Güvenlik Sistemi Devrede"), QStringLiteral("0"))
-           == QLatin1String("1");
+        == QLatin1String("1");
 }
 
 namespace {
 QString rowQuery(const QString &code, const QString &form)
 {
     return QStringLiteral("SELECT KODU FROM USERD WHERE KODU = ") + SqlQuote(code) + QStringLiteral(" AND FORM = ")
-           + SqlQuote(form);
+        + SqlQuote(form);
 }
 
 // Steps 1–4 of the checks: the row decides when there is one, otherwise the level.
@@ -53,19 +54,21 @@ bool check(const QString &code, const QString &form, const QString &right, int l
         return User().rightsLevel >= levelNeeded;
     if (emptyCodeDenied && code.isEmpty())
         return false;
-    const bool granted = OpenCheck(QStringLiteral("SELECT KODU,FORM,") + right + QStringLiteral(" FROM USERD WHERE KODU = ")
-                                   + SqlQuote(code) + QStringLiteral(" AND (") + right + QStringLiteral(" = 1 OR ") + right
-                                   + QStringLiteral(" = -1) AND FORM = ") + SqlQuote(form));
+    const bool granted =
+        OpenCheck(QStringLiteral("SELECT KODU,FORM,") + right + QStringLiteral(" FROM USERD WHERE KODU = ")
+                  + SqlQuote(code) + QStringLiteral(" AND (") + right + QStringLiteral(" = 1 OR ") + right
+                  + QStringLiteral(" = -1) AND FORM = ") + SqlQuote(form));
     if (dm)
         dm->qRapor->Close();
     return granted;
 }
-} // namespace
+}   // namespace
 
 bool CanList(const QString &code, const QString &form)
 {
     const bool result = check(code, form, QStringLiteral("LISTE"), 1, true);
-    ShowStatus(code + QStringLiteral(" İçin ") + form + QStringLiteral(" Formunda Listeleme Yetkisi Kontrol Edildi"), 0);
+    ShowStatus(code + QStringLiteral(" İçin ") + form + QStringLiteral(" Formunda Listeleme Yetkisi Kontrol Edildi"),
+               0);
     return result;
 }
 
@@ -84,29 +87,42 @@ bool CanSelect(const QString &code, const QString &form)
 bool FormRights::menuItem(int index) const
 {
     switch (index) {
-    case 0: return liste;
-    case 1: return ekle;
-    case 2: return yenile;
-    case 3: return sil;
-    case 4: return sec;
-    case 5: return cogalt;
-    case 6: return yazdir;
-    case 7: return rapor;
-    case 8: return detay;
-    default: return rapor;
+    case 0:
+        return liste;
+    case 1:
+        return ekle;
+    case 2:
+        return yenile;
+    case 3:
+        return sil;
+    case 4:
+        return sec;
+    case 5:
+        return cogalt;
+    case 6:
+        return yazdir;
+    case 7:
+        return rapor;
+    case 8:
+        return detay;
+    default:
+        return rapor;
     }
 }
 
-QString MenuItemRefusalReason(const FormRights &menuRights, int index, const QString &code, const QString &form, int level)
+QString MenuItemRefusalReason(const FormRights &menuRights, int index, const QString &code, const QString &form,
+                              int level)
 {
     if (menuRights.menuItem(index))
         return QString();
-    static const char *const columns[] = {"LISTE", "EKLE", "YENILE", "SIL", "SEC", "COGALT", "YAZDIR", "RAPOR", "DETAY"};
+    static const char *const columns[] = {"LISTE",  "EKLE",   "YENILE", "SIL",  "SEC",
+                                          "COGALT", "YAZDIR", "RAPOR",  "DETAY"};
     if (menuRights.fromRow)
         return code + Translate(QStringLiteral(" Kodlu Grup veya Kullanıcının ")) + form + QStringLiteral(" Menu ")
-               + Translate(QStringLiteral("yetki satırında bu menü kapalı")) + QStringLiteral(" (")
-               + QLatin1String(index >= 0 && index <= 8 ? columns[index] : "RAPOR") + QLatin1Char(')');
-    return Translate(QStringLiteral("Bu menü için yetki seviyesi en az 2 olmalı; yetki seviyeniz ")) + QString::number(level);
+            + Translate(QStringLiteral("yetki satırında bu menü kapalı")) + QStringLiteral(" (")
+            + QLatin1String(index >= 0 && index <= 8 ? columns[index] : "RAPOR") + QLatin1Char(')');
+    return Translate(QStringLiteral("Bu menü için yetki seviyesi en az 2 olmalı; yetki seviyeniz "))
+        + QString::number(level);
 }
 
 bool MenuDesignAllowed(const QString &code)
@@ -118,7 +134,7 @@ bool MenuDesignAllowed(const QString &code)
         return true;
     const QString custom = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
     ShowInfo(custom.isEmpty() ? code + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + formList
-                                    + QStringLiteral(" Formunu Açma Yetkisi Yok")
+                     + QStringLiteral(" Formunu Açma Yetkisi Yok")
                               : custom);
     return false;
 }
@@ -177,7 +193,8 @@ FormRights MenuRights(const QString &code, const QString &form, int level)
 
 bool SimpleDialogSaveAllowed(const QString &code, const QString &caption, int level)
 {
-    if (ReadParam(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"), QStringLiteral("0")) != QLatin1String("1")
+    if (ReadParam(QStringLiteral("Sipmle Formlar"), QStringLiteral("Yetkilendirme"), QStringLiteral("0"))
+            != QLatin1String("1")
         || !RightsSystemActive())
         return true;
     FormRights r;

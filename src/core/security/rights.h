@@ -33,7 +33,8 @@ FormRights MenuRights(const QString &code, const QString &form, int level);
 
 // Why a top-level menu item is disabled by the menu's rights, for its tooltip; empty while it is
 // enabled. Names the rights row that closes it, or the rights level the item needs.
-QString MenuItemRefusalReason(const FormRights &menuRights, int index, const QString &code, const QString &form, int level);
+QString MenuItemRefusalReason(const FormRights &menuRights, int index, const QString &code, const QString &form,
+                              int level);
 
 // The menu designer stores menus that every user sees: it is guarded like the form list opened on a
 // row (the edit or select right on "Form Listesi" while the rights system is on). Shows the refusal.

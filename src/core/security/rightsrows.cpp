@@ -56,7 +56,7 @@ bool run(QSqlQuery &q, RightsRowsResult &result)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 RightsRowsResult AddMissingRightsRows(const QString &form, bool groups)
 {
@@ -83,8 +83,9 @@ RightsRowsResult AddAllModules(const QString &groupCode, int groupLevel)
     if (!file.open(QIODevice::ReadOnly)) {
         RightsRowsResult missing;
         missing.ok = false;
-        missing.error = Translate(QStringLiteral("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden Form Adı "
-                                                 "Kaydet Modunu Aktif hale getiriniz."));
+        missing.error = Translate(
+            QStringLiteral("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden Form Adı "
+                           "Kaydet Modunu Aktif hale getiriniz."));
         return missing;
     }
     QStringList forms;
@@ -96,14 +97,15 @@ RightsRowsResult AddAllModules(const QString &groupCode, int groupLevel)
             forms << form;
         }
     }
-    const bool prefill =
-        ReadParam(QStringLiteral("Yetkilendirme"), QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"), QStringLiteral("1"))
+    const bool prefill = ReadParam(QStringLiteral("Yetkilendirme"),
+                                   QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"), QStringLiteral("1"))
         == QLatin1String("1");
     return inTransaction([&](QSqlDatabase &db, RightsRowsResult &result) {
         QSqlQuery exists(db), insert(db);
         exists.prepare(QStringLiteral("SELECT 1 FROM USERD WHERE KODU=:kodu AND FORM=:form"));
-        insert.prepare(QStringLiteral("INSERT INTO USERD (KODU,FORM,") + rightColumns
-                       + QStringLiteral(") VALUES (:kodu,:form,:liste,:ekle,:yenile,:sil,:sec,:cogalt,:yazdir,:detay,:rapor)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO USERD (KODU,FORM,") + rightColumns
+            + QStringLiteral(") VALUES (:kodu,:form,:liste,:ekle,:yenile,:sil,:sec,:cogalt,:yazdir,:detay,:rapor)"));
         const auto add = [&](const QString &form, const QVariantList &rights) {
             insert.bindValue(QStringLiteral(":kodu"), groupCode);
             insert.bindValue(QStringLiteral(":form"), form);
@@ -126,7 +128,8 @@ RightsRowsResult AddAllModules(const QString &groupCode, int groupLevel)
                 continue;
             QVariantList rights;
             if (prefill)
-                rights = {int(groupLevel > 0), int(groupLevel > 1), int(groupLevel > 2), int(groupLevel > 3), 1, 1, 1, 1, 1};
+                rights = {
+                    int(groupLevel > 0), int(groupLevel > 1), int(groupLevel > 2), int(groupLevel > 3), 1, 1, 1, 1, 1};
             else
                 for (int i = 0; i < 9; ++i)
                     rights << QVariant();
@@ -144,7 +147,8 @@ bool SetAllRights(qint64 userdId, bool granted, QString *error)
         QStringList sets;
         for (const QString &c : rightColumns.split(QLatin1Char(',')))
             sets << c + QStringLiteral("=:v");
-        q.prepare(QStringLiteral("UPDATE USERD SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE USERDID=:id"));
+        q.prepare(QStringLiteral("UPDATE USERD SET ") + sets.join(QLatin1Char(','))
+                  + QStringLiteral(" WHERE USERDID=:id"));
         q.bindValue(QStringLiteral(":v"), granted ? 1 : 0);
         q.bindValue(QStringLiteral(":id"), userdId);
         return run(q, result);

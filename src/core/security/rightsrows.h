@@ -7,7 +7,7 @@
 struct RightsRowsResult {
     bool ok = true;
     int added = 0;
-    int skipped = 0;     // rows that could not be saved (the rest stays)
+    int skipped = 0;   // rows that could not be saved (the rest stays)
     QString error;
 };
 

@@ -42,7 +42,10 @@ public:
         emit changed();
     }
     // Registers a provider that lives elsewhere and outlives its registration.
-    template <class T> void provideUnowned(T &provider) { provide<T>(std::shared_ptr<T>(&provider, [](T *) {})); }
+    template <class T> void provideUnowned(T &provider)
+    {
+        provide<T>(std::shared_ptr<T>(&provider, [](T *) {}));
+    }
     template <class T> void withdraw() { provide<T>(std::shared_ptr<T>()); }
 
 signals:

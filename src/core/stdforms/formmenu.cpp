@@ -18,18 +18,19 @@ static QString subItemColumn()
 QString TopMenuStatement(const QString &formName)
 {
     return QStringLiteral("SELECT *,   ") + subItemColumn()
-           + QStringLiteral(" AS  HASSUBITEM   FROM TDMENU    WHERE (USTMENU=0 OR USTMENU IS NULL) AND  FORMADI=")
-           + SqlQuote(formName);
+        + QStringLiteral(" AS  HASSUBITEM   FROM TDMENU    WHERE (USTMENU=0 OR USTMENU IS NULL) AND  FORMADI=")
+        + SqlQuote(formName);
 }
 
 QString ChildMenuStatement(const QString &formName, int parentId, bool withSubItemFlag)
 {
     // "USTMENU=0" + digits: the database reads 012 as 12.
     if (withSubItemFlag)
-        return QStringLiteral("SELECT *,   ") + subItemColumn() + QStringLiteral(" AS HASSUBITEM   FROM TDMENU  WHERE USTMENU=0")
-               + QString::number(parentId) + QStringLiteral(" AND  FORMADI=") + SqlQuote(formName);
+        return QStringLiteral("SELECT *,   ") + subItemColumn()
+            + QStringLiteral(" AS HASSUBITEM   FROM TDMENU  WHERE USTMENU=0") + QString::number(parentId)
+            + QStringLiteral(" AND  FORMADI=") + SqlQuote(formName);
     return QStringLiteral("SELECT * FROM TDMENU WHERE USTMENU=0") + QString::number(parentId)
-           + QStringLiteral(" AND  FORMADI=") + SqlQuote(formName);
+        + QStringLiteral(" AND  FORMADI=") + SqlQuote(formName);
 }
 
 static QVector<FormMenuItem> readItems(const QString &sql)
@@ -136,7 +137,8 @@ static bool holdsStoredItems(const MenuDesignNode &n)
     return std::any_of(n.children.begin(), n.children.end(), holdsStoredItems);
 }
 
-static bool saveNodes(TKorvaneDB &db, const QString &formName, QVector<MenuDesignNode> &nodes, int parentId, QString *error)
+static bool saveNodes(TKorvaneDB &db, const QString &formName, QVector<MenuDesignNode> &nodes, int parentId,
+                      QString *error)
 {
     for (MenuDesignNode &n : nodes) {
         if (!holdsStoredItems(n))
@@ -144,13 +146,15 @@ static bool saveNodes(TKorvaneDB &db, const QString &formName, QVector<MenuDesig
         {
             int affected = 0;
             if (n.id > 0
-                && !db.ExecuteBound(QStringLiteral("UPDATE TDMENU SET FORMADI=?,CAPTION=?,USTMENU=?,TUR=?,KOMUT=? WHERE MENUID=?"),
-                                    {formName, n.caption, parentId, n.kind, n.command, n.id}, error, &affected))
+                && !db.ExecuteBound(
+                    QStringLiteral("UPDATE TDMENU SET FORMADI=?,CAPTION=?,USTMENU=?,TUR=?,KOMUT=? WHERE MENUID=?"),
+                    {formName, n.caption, parentId, n.kind, n.command, n.id}, error, &affected))
                 return false;
             if (n.id <= 0 || affected == 0) {
                 QVariant newId;
-                if (!db.ExecuteBound(QStringLiteral("INSERT INTO TDMENU (FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES (?,?,?,?,?)"),
-                                     {formName, n.caption, parentId, n.kind, n.command}, error, nullptr, &newId))
+                if (!db.ExecuteBound(
+                        QStringLiteral("INSERT INTO TDMENU (FORMADI,CAPTION,USTMENU,TUR,KOMUT) VALUES (?,?,?,?,?)"),
+                        {formName, n.caption, parentId, n.kind, n.command}, error, nullptr, &newId))
                     return false;
                 n.id = newId.isValid() ? newId.toInt()
                                        : SqlLookup(QStringLiteral("SELECT MAX(MENUID) FROM TDMENU")).toInt();
@@ -162,7 +166,8 @@ static bool saveNodes(TKorvaneDB &db, const QString &formName, QVector<MenuDesig
     return true;
 }
 
-bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, const QList<int> &removedIds, QString *error)
+bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, const QList<int> &removedIds,
+                    QString *error)
 {
     TFSDM *dm = TFSDM::instance();
     if (!dm)

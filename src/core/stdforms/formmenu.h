@@ -4,11 +4,11 @@
 
 // A form's menu items from TDMENU, as a tree.
 struct FormMenuItem {
-    int id = 0;                   // MENUID
+    int id = 0;   // MENUID
     QString caption;
-    QString kind;                 // TUR
-    QString command;              // KOMUT
-    bool hasSubItems = false;     // HASSUBITEM above 0
+    QString kind;   // TUR
+    QString command;   // KOMUT
+    bool hasSubItems = false;   // HASSUBITEM above 0
     QVector<FormMenuItem> children;
 };
 
@@ -26,11 +26,11 @@ QString MenuCommand(int menuId);
 
 // A node of the menu designer's tree: an item of TDMENU (id 0 until written) or a designed item.
 struct MenuDesignNode {
-    int id = 0;                   // MENUID; 0 for a new item
+    int id = 0;   // MENUID; 0 for a new item
     QString caption;
-    QString componentName;        // designed items have one; TDMENU items none
-    QString kind;                 // TUR
-    QString command;              // KOMUT
+    QString componentName;   // designed items have one; TDMENU items none
+    QString kind;   // TUR
+    QString command;   // KOMUT
     QVector<MenuDesignNode> children;
 };
 

@@ -15,9 +15,10 @@ QString FormRows::classStatement(const QString &formName)
     const SqlDialect &d = dm ? dm->DB->dialect() : SqlDialect::forKind(DatabaseKind::SqlServer);
     // SQL Server joins texts with "+"; the file kind writes its own form.
     const QString classExpr = d.isSqlServer()
-                                  ? QStringLiteral("ISNULL(CLASSNAME,'T' + FORMADI)")
-                                  : d.isNull(QStringLiteral("CLASSNAME"), d.concat({QStringLiteral("'T'"), QStringLiteral("FORMADI")}));
-    return QStringLiteral("SELECT ") + classExpr + QStringLiteral("  FROM FORMLAR WHERE FORMADI = ") + SqlQuote(formName);
+        ? QStringLiteral("ISNULL(CLASSNAME,'T' + FORMADI)")
+        : d.isNull(QStringLiteral("CLASSNAME"), d.concat({QStringLiteral("'T'"), QStringLiteral("FORMADI")}));
+    return QStringLiteral("SELECT ") + classExpr + QStringLiteral("  FROM FORMLAR WHERE FORMADI = ")
+        + SqlQuote(formName);
 }
 
 QString FormRows::classOf(const QString &formName)

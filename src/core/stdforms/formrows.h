@@ -16,4 +16,4 @@ struct ListSource {
     QString tableName, filter, columns, order;
 };
 ListSource listSource(const QString &formName);
-} // namespace FormRows
+}   // namespace FormRows

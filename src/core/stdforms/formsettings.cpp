@@ -43,19 +43,21 @@ void UpgradeFormsTable()
 QString NewFormRowStatement(const FormDesign &d)
 {
     const QString rowCount = QString::number(ParamToInt(
-        ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000")), 1000));
+        ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000")),
+        1000));
     const QString c = SqlQuote(d.caption);
-    return QStringLiteral("INSERT INTO FORMLAR (FORMADI, TASARIMAKTIF,CAPTION, WSTATE, MAXKAYIT, LBASLIK, KBASLIK, DBASLIK, "
-                          "LGIRIS, DGIRIS, ETABLENAME, EFILTER, ECOLUMNS, EORDER,WIDTH,HEIGHT,TARIHALANI )VALUES (")
-           + SqlQuote(d.name) + QStringLiteral(",1,") + c + QLatin1Char(',')
-           + SqlQuote(d.maximized ? QStringLiteral("2") : QStringLiteral("0")) + QLatin1Char(',') + rowCount
-           + QLatin1Char(',') + c + QLatin1Char(',') + c + QLatin1Char(',') + c + QLatin1Char(',')
-           + SqlQuote(d.listGridEditable ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',')
-           + SqlQuote(d.detailGridEditable ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',')
-           + SqlQuote(d.tableName) + QLatin1Char(',') + SqlQuote(d.filter.left(150)) + QLatin1Char(',')
-           + SqlQuote(d.columns.left(100)) + QLatin1Char(',') + SqlQuote(d.order.left(15)) + QLatin1Char(',')
-           + SqlFloat(d.width) + QLatin1Char(',') + SqlFloat(d.height) + QLatin1Char(',') + SqlQuote(d.dateBarCaption)
-           + QLatin1Char(')');
+    return QStringLiteral(
+               "INSERT INTO FORMLAR (FORMADI, TASARIMAKTIF,CAPTION, WSTATE, MAXKAYIT, LBASLIK, KBASLIK, DBASLIK, "
+               "LGIRIS, DGIRIS, ETABLENAME, EFILTER, ECOLUMNS, EORDER,WIDTH,HEIGHT,TARIHALANI )VALUES (")
+        + SqlQuote(d.name) + QStringLiteral(",1,") + c + QLatin1Char(',')
+        + SqlQuote(d.maximized ? QStringLiteral("2") : QStringLiteral("0")) + QLatin1Char(',') + rowCount
+        + QLatin1Char(',') + c + QLatin1Char(',') + c + QLatin1Char(',') + c + QLatin1Char(',')
+        + SqlQuote(d.listGridEditable ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',')
+        + SqlQuote(d.detailGridEditable ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',')
+        + SqlQuote(d.tableName) + QLatin1Char(',') + SqlQuote(d.filter.left(150)) + QLatin1Char(',')
+        + SqlQuote(d.columns.left(100)) + QLatin1Char(',') + SqlQuote(d.order.left(15)) + QLatin1Char(',')
+        + SqlFloat(d.width) + QLatin1Char(',') + SqlFloat(d.height) + QLatin1Char(',') + SqlQuote(d.dateBarCaption)
+        + QLatin1Char(')');
 }
 
 static QString text(TDDSet &q, const char *field)
@@ -103,8 +105,8 @@ FormSettings ReadFormValues(const FormDesign &design)
     if (s.dateField.isEmpty() && !design.dateBarCaption.isEmpty()
         && design.listFields.contains(design.dateBarCaption, Qt::CaseInsensitive)) {
         s.dateField = design.dateBarCaption;
-        ExecSql(QStringLiteral("UPDATE FORMLAR SET TARIHALANI=") + SqlQuote(s.dateField) + QStringLiteral(" WHERE FORMADI=")
-                + SqlQuote(design.name));
+        ExecSql(QStringLiteral("UPDATE FORMLAR SET TARIHALANI=") + SqlQuote(s.dateField)
+                + QStringLiteral(" WHERE FORMADI=") + SqlQuote(design.name));
     }
     s.tabField = text(q, "TABALAN");
     s.tabWidth = number(q, "TABGENISLIK");
@@ -133,7 +135,8 @@ QVector<QPair<QString, QString>> ParseLabelOverrides(const QString &text)
 QString LayoutFilePath(const QString &formName)
 {
     QString folder = QStringLiteral("Tnm/");
-    if (ReadParam(QStringLiteral("Formlar"), QStringLiteral("Kolon Dizaynlari Kullaniciya Gore Degissin"), QStringLiteral("1"))
+    if (ReadParam(QStringLiteral("Formlar"), QStringLiteral("Kolon Dizaynlari Kullaniciya Gore Degissin"),
+                  QStringLiteral("1"))
             == QLatin1String("1")
         && ProgramFolder::isPlainFileName(User().userCode))
         folder += User().userCode + QLatin1Char('/');

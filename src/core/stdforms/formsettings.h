@@ -6,15 +6,15 @@
 
 // What a form as designed offers when its FORMLAR row is made.
 struct FormDesign {
-    QString name;               // component name, the row's key
+    QString name;   // component name, the row's key
     QString caption;
     bool maximized = false;
     bool listGridEditable = false;
     bool detailGridEditable = false;
     QString tableName, filter, columns, order;   // the designed list dataset
     int width = 0, height = 0;
-    QString dateBarCaption;     // a derived form names its date field there
-    QStringList listFields;     // field names of the list dataset, when known
+    QString dateBarCaption;   // a derived form names its date field there
+    QStringList listFields;   // field names of the list dataset, when known
 };
 
 // The names of a required-field list as the save check reads it: cut at ",", blanks trimmed (a list
@@ -26,19 +26,19 @@ bool ListsRequiredField(const QString &list, const QString &field);
 // A form's settings from its FORMLAR row.
 struct FormSettings {
     bool rowFound = false;
-    bool recordPage = false;           // KAYITSAYFASIAKTIF = 1
+    bool recordPage = false;   // KAYITSAYFASIAKTIF = 1
     QString detailTable, detailKey, masterKey;
-    bool designFlag = true;            // TASARIMAKTIF null or 1
-    int windowState = 0;               // WSTATE
-    int width = 0, height = 0;         // applied only above 100
+    bool designFlag = true;   // TASARIMAKTIF null or 1
+    int windowState = 0;   // WSTATE
+    int width = 0, height = 0;   // applied only above 100
     QString listTitle, recordTitle, detailTitle;   // translated
     QString maxRecords;
     bool listGridInput = false, detailGridInput = false;
     QString dateField;
     QString tabField, tabSql, tabs;
     int tabWidth = 0;
-    QString requiredFields;            // names each followed by ","
-    QString labelOverrides;            // ETIKETLER
+    QString requiredFields;   // names each followed by ","
+    QString labelOverrides;   // ETIKETLER
 
     bool maximized() const { return windowState == 2; }
     bool isRequired(const QString &field) const { return ListsRequiredField(requiredFields, field); }
@@ -57,7 +57,7 @@ QVector<QPair<QString, QString>> ParseLabelOverrides(const QString &text);
 QString LayoutFilePath(const QString &formName);
 
 // User actions on the row.
-void SaveFormSize(const QString &formName, int width, int height);    // after a confirmation
-void ResetFormDesign(const QString &formName);                        // asks twice; deletes rows and maybe the layout
+void SaveFormSize(const QString &formName, int width, int height);   // after a confirmation
+void ResetFormDesign(const QString &formName);   // asks twice; deletes rows and maybe the layout
 // Stores the required fields; false when the rights level is below 5 (the error is shown).
 bool StoreRequiredFields(const QString &formName, const QStringList &fields);

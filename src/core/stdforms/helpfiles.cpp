@@ -31,7 +31,19 @@ static void writeText(const QString &path, const QString &text)
         f.write(text.toUtf8());
 }
 
-QString HelpFiles::readHelp() const { return readText(helpPath()); }
-QString HelpFiles::readNotes() const { return readText(notesPath()); }
-void HelpFiles::writeHelp(const QString &text) const { writeText(helpPath(), text); }
-void HelpFiles::writeNotes(const QString &text) const { writeText(notesPath(), text); }
+QString HelpFiles::readHelp() const
+{
+    return readText(helpPath());
+}
+QString HelpFiles::readNotes() const
+{
+    return readText(notesPath());
+}
+void HelpFiles::writeHelp(const QString &text) const
+{
+    writeText(helpPath(), text);
+}
+void HelpFiles::writeNotes(const QString &text) const
+{
+    writeText(notesPath(), text);
+}

@@ -170,7 +170,7 @@ bool writeXml(ExportSource &source, ExportFile &file, const QString &title)
     return !xml.hasError();
 }
 
-} // namespace
+}   // namespace
 
 QString ExportText(ExportSource &source, ExportFormat format, const QString &title)
 {
@@ -217,7 +217,8 @@ QString ExportExtension(ExportFormat format)
     return QString();
 }
 
-bool WriteExport(ExportSource &source, ExportFormat format, const QString &path, QString *error, const WorkbookTitle &title)
+bool WriteExport(ExportSource &source, ExportFormat format, const QString &path, QString *error,
+                 const WorkbookTitle &title)
 {
     if (format == ExportFormat::Workbook)
         return WriteWorkbook(source, path, title, error);

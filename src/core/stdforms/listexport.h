@@ -32,10 +32,10 @@ QString ExportExtension(ExportFormat format);
 // to row 1 and the data follows.
 struct WorkbookTitle {
     bool enabled = false;
-    QString title;              // merged and centred over row 3
-    QString company;            // A2
-    QDateTime now;              // date in L1, time in L2
-    bool cellBackgrounds = false; // the list's own cell colours instead of the data colour
+    QString title;   // merged and centred over row 3
+    QString company;   // A2
+    QDateTime now;   // date in L1, time in L2
+    bool cellBackgrounds = false;   // the list's own cell colours instead of the data colour
 };
 
 // Writes the list to "path" in the format: the file appears whole or not at all. False with the

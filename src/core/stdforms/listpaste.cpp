@@ -22,7 +22,7 @@ bool blankLine(const QStringList &cells)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 PasteResult PasteLines(TDDSet &dataSet, const QVector<QStringList> &lines, bool headers, const QStringList &shownFields,
                        const QStringList &shownCaptions)
@@ -86,7 +86,8 @@ PasteResult PasteLines(TDDSet &dataSet, const QVector<QStringList> &lines, bool 
             const QString &cell = cells.at(p);
             if (f && isText(f->DataType) && f->Size > 0 && cell.size() > f->Size) {
                 // Said before the undo: reading the list again makes its fields anew.
-                const QString why = QStringLiteral("%1 alanına en çok %2 karakter sığar").arg(f->FieldName).arg(f->Size);
+                const QString why =
+                    QStringLiteral("%1 alanına en çok %2 karakter sığar").arg(f->FieldName).arg(f->Size);
                 undo();
                 return fail(l + 1, why);
             }

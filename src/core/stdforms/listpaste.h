@@ -9,7 +9,7 @@ class TDDSet;
 struct PasteResult {
     bool ok = true;
     int added = 0;
-    QString error;     // names the line that failed
+    QString error;   // names the line that failed
 };
 
 // Appends lines of cells (the clipboard's tab-separated text, read with ParseTabSeparated) as new

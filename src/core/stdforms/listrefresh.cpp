@@ -21,7 +21,7 @@ QString DateRangeCondition(const QString &dateField, const QDate &first, const Q
     if (dateField.isEmpty() || !first.isValid() || !last.isValid())
         return QString();
     return QLatin1Char('(') + dateField + QStringLiteral(" BETWEEN ") + SqlDate(first) + QStringLiteral(" AND ")
-           + SqlDate(last) + QLatin1Char(')');
+        + SqlDate(last) + QLatin1Char(')');
 }
 
 namespace {
@@ -49,7 +49,7 @@ QString routine(const BranchColumn &c, const QString &codes)
 {
     return c.routine == BranchRoutine::Like ? LikeList(codes, QLatin1String(c.name)) : BranchFilter(codes);
 }
-} // namespace
+}   // namespace
 
 QString BranchCondition(const BranchConditionInput &in)
 {
@@ -76,8 +76,7 @@ QString BranchCondition(const BranchConditionInput &in)
             if (own.trimmed().isEmpty())
                 continue;
             // Bracketed: the ORs of a code list must not widen the user's own limit.
-            b = b.trimmed().isEmpty() ? own
-                                      : QLatin1Char('(') + b + QStringLiteral(") AND (") + own + QLatin1Char(')');
+            b = b.trimmed().isEmpty() ? own : QLatin1Char('(') + b + QStringLiteral(") AND (") + own + QLatin1Char(')');
         }
     }
     return b;

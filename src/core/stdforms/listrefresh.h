@@ -36,10 +36,10 @@ QStringList ListColumnNames(TDDSet &dataset);
 // Steps of the re-query after the conditions are known: the row cap (lifted by any filter), storing
 // the conditions and re-opening only when they changed, and opening a closed dataset.
 struct ListRefreshOutcome {
-    bool reopened = false;     // the conditions changed and the dataset was re-opened
-    bool opened = false;       // the dataset was closed and has been opened
-    bool failed = false;       // it is not open afterwards
-    QString error;             // the dataset's error text when it failed
+    bool reopened = false;   // the conditions changed and the dataset was re-opened
+    bool opened = false;   // the dataset was closed and has been opened
+    bool failed = false;   // it is not open afterwards
+    QString error;   // the dataset's error text when it failed
 };
 ListRefreshOutcome RefreshListDataSet(TDDSet &dataset, const QString &formFilter, const QString &branchCondition,
                                       const QString &maxRecords);

@@ -21,8 +21,8 @@ bool CloneSkipsField(const TField &field, int position, const QVariant &value)
 {
     const QString upper = field.FieldName.toUpper();
     return !field.IsData() || value.isNull() || !value.isValid() || upper == QLatin1String("ID")
-           || upper.contains(QLatin1String("OTOID")) || field.IsAutoInc()
-           || (position == 0 && upper.contains(QLatin1String("ID")));
+        || upper.contains(QLatin1String("OTOID")) || field.IsAutoInc()
+        || (position == 0 && upper.contains(QLatin1String("ID")));
 }
 
 int ApplyCloneBuffer(TDDSet &dataset, const QVector<QVariant> &buffer)
@@ -56,13 +56,13 @@ QString FirstMissingRequiredField(TDDSet &dataset, const QString &requiredFields
 QString RequiredFieldMessage(const QString &displayLabel)
 {
     return displayLabel
-           + Translate(QStringLiteral(" Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz"));
+        + Translate(QStringLiteral(" Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz"));
 }
 
 QString DeleteQuestion(int count)
 {
     return QString::number(count) + QLatin1Char(' ')
-           + Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
+        + Translate(QStringLiteral("Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
 }
 
 static QString withoutDriverPrefix(const QString &error)
@@ -80,8 +80,9 @@ static QString withoutDriverPrefix(const QString &error)
 
 static QString relatedTableMessage(const QString &table)
 {
-    return Translate(QStringLiteral("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: "))
-           + table;
+    return Translate(
+               QStringLiteral("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: "))
+        + table;
 }
 
 QString DeleteErrorText(bool sqlServer, const QString &error, const QString &relatedTable)

@@ -6,10 +6,14 @@
 QString DataSetStateCaption(TDDSet::State state)
 {
     switch (state) {
-    case TDDSet::State::Inactive: return QStringLiteral("Aktif Değil");
-    case TDDSet::State::Browse: return QString();
-    case TDDSet::State::Edit: return QStringLiteral("Düzelt");
-    case TDDSet::State::Insert: return QStringLiteral("Yeni Kayıt");
+    case TDDSet::State::Inactive:
+        return QStringLiteral("Aktif Değil");
+    case TDDSet::State::Browse:
+        return QString();
+    case TDDSet::State::Edit:
+        return QStringLiteral("Düzelt");
+    case TDDSet::State::Insert:
+        return QStringLiteral("Yeni Kayıt");
     }
     return QString();
 }
@@ -49,7 +53,7 @@ QString ExpandDetailTitle(const QString &detailTitle, TDDSet &dataset)
 QString RecordHistoryFilter(const QString &recordKey, const QString &tableName)
 {
     return QStringLiteral("KAYITNO=") + SqlQuote(recordKey.left(25)) + QStringLiteral(" AND [TABLOADI]=")
-           + SqlQuote(tableName.left(15));
+        + SqlQuote(tableName.left(15));
 }
 
 QString DeletedRowsFilter(const QString &tableName)
@@ -59,14 +63,14 @@ QString DeletedRowsFilter(const QString &tableName)
 
 QString RightsFormFilter(const QString &caption)
 {
-    return QStringLiteral("(FORM=") + SqlQuote(caption) + QStringLiteral(" OR FORM=") + SqlQuote(caption + QStringLiteral(" Menu"))
-           + QLatin1Char(')');
+    return QStringLiteral("(FORM=") + SqlQuote(caption) + QStringLiteral(" OR FORM=")
+        + SqlQuote(caption + QStringLiteral(" Menu")) + QLatin1Char(')');
 }
 
 QString RightsStatusText(const QString &group, const QString &caption)
 {
-    return QStringLiteral("User : ") + group + QStringLiteral("    Form : ") + caption + QStringLiteral("  ve  ") + caption
-           + QStringLiteral(" Menu ");
+    return QStringLiteral("User : ") + group + QStringLiteral("    Form : ") + caption + QStringLiteral("  ve  ")
+        + caption + QStringLiteral(" Menu ");
 }
 
 QString ShowSqlText(const QString &listCommand, const ShowSqlPart &detail, const ShowSqlPart &record,
@@ -74,11 +78,13 @@ QString ShowSqlText(const QString &listCommand, const ShowSqlPart &detail, const
 {
     QString text = listCommand;
     if (detail.exists)
-        text += QLatin1Char('\r') + (detail.open ? QStringLiteral("Detay : (Acık) ") : QStringLiteral("Detay : (Kapalı) "))
-                + detail.commandText;
+        text += QLatin1Char('\r')
+            + (detail.open ? QStringLiteral("Detay : (Acık) ") : QStringLiteral("Detay : (Kapalı) "))
+            + detail.commandText;
     if (record.exists)
-        text += QLatin1Char('\r') + (record.open ? QStringLiteral("Record : (Acık) ") : QStringLiteral("Record : (Kapalı) "))
-                + record.commandText;
+        text += QLatin1Char('\r')
+            + (record.open ? QStringLiteral("Record : (Acık) ") : QStringLiteral("Record : (Kapalı) "))
+            + record.commandText;
     text += QLatin1Char('\r') + QStringLiteral("DB: ") + databaseName;
     return text;
 }
@@ -93,10 +99,18 @@ QString ResolveMasterParameter(const QString &sql, const QString &masterKey, con
         case QVariant::Int:
         case QVariant::UInt:
         case QVariant::LongLong:
-        case QVariant::ULongLong: literal = QString::number(value.toLongLong()); break;
-        case QVariant::Double: literal = SqlFloat(value.toDouble()); break;
-        case QVariant::Bool: literal = value.toBool() ? QStringLiteral("1") : QStringLiteral("0"); break;
-        default: literal = SqlQuote(value.toString()); break;
+        case QVariant::ULongLong:
+            literal = QString::number(value.toLongLong());
+            break;
+        case QVariant::Double:
+            literal = SqlFloat(value.toDouble());
+            break;
+        case QVariant::Bool:
+            literal = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            break;
+        default:
+            literal = SqlQuote(value.toString());
+            break;
         }
     }
     // Only the whole token: ":KNO" must not match inside ":KNO2".
@@ -121,8 +135,9 @@ QString ResolveMasterParameter(const QString &sql, const QString &masterKey, con
 
 QString OpenRepairQuestion(const QString &message, const QString &dataSetName)
 {
-    return Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?")) + QLatin1Char('\r')
-           + Translate(QStringLiteral("Hata Mesajı")) + QStringLiteral(" : ") + message + QLatin1Char(' ') + dataSetName;
+    return Translate(QStringLiteral("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?"))
+        + QLatin1Char('\r') + Translate(QStringLiteral("Hata Mesajı")) + QStringLiteral(" : ") + message
+        + QLatin1Char(' ') + dataSetName;
 }
 
 bool IsConnectionFailure(const QString &message)

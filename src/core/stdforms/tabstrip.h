@@ -13,4 +13,4 @@ QStringList build(const QString &tabField, const QString &tabSql, const QString 
 // "&0 HEPSI" → empty). A date tab that is not a date sets *error and gives an empty text.
 QString filterFor(const QString &caption, const QString &tabField, QString *error = nullptr);
 
-} // namespace TabStrip
+}   // namespace TabStrip

@@ -59,7 +59,7 @@ QByteArray cellText(const QString &text)
     return text.left(maxCellText).toUtf8();
 }
 
-} // namespace
+}   // namespace
 
 bool WriteWorkbook(ExportSource &source, const QString &path, const WorkbookTitle &title, QString *error)
 {
@@ -98,12 +98,12 @@ bool WriteWorkbook(ExportSource &source, const QString &path, const WorkbookTitl
         // the earlier ones empty.
         worksheet_set_row(sheet, 0, LXW_DEF_ROW_HEIGHT, f.small);
         worksheet_write_string(sheet, 0, 0, "Korvane", f.small);
-        worksheet_write_string(sheet, 0, lxw_col_t(last), cellText(title.now.toString(QStringLiteral("dd.MM.yyyy"))).constData(),
-                               f.smallRight);
+        worksheet_write_string(sheet, 0, lxw_col_t(last),
+                               cellText(title.now.toString(QStringLiteral("dd.MM.yyyy"))).constData(), f.smallRight);
         worksheet_set_row(sheet, 1, LXW_DEF_ROW_HEIGHT, f.small);
         worksheet_write_string(sheet, 1, 0, cellText(title.company).constData(), f.small);
-        worksheet_write_string(sheet, 1, lxw_col_t(last), cellText(title.now.toString(QStringLiteral("HH:mm:ss"))).constData(),
-                               f.smallRight);
+        worksheet_write_string(sheet, 1, lxw_col_t(last),
+                               cellText(title.now.toString(QStringLiteral("HH:mm:ss"))).constData(), f.smallRight);
         worksheet_set_row(sheet, 2, 18, f.title);
         const QByteArray heading = cellText(title.title.trimmed());
         if (last > 0)

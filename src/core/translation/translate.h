@@ -14,12 +14,12 @@ public:
 // The current language, set at sign-in: empty, "TURKISH" and "TR" (any case) become "tr", every
 // other code stays as picked ("EN").
 namespace Translation {
-QString currentLanguage();                 // "tr" when empty
+QString currentLanguage();   // "tr" when empty
 void setCurrentLanguage(const QString &code);
 QString normalisedLanguage(const QString &code);
-bool active();                             // true when the language is not exactly "tr"
-bool isTurkish(const QString &code);       // empty or "TR" in any case: nothing to translate
-} // namespace Translation
+bool active();   // true when the language is not exactly "tr"
+bool isTurkish(const QString &code);   // empty or "TR" in any case: nothing to translate
+}   // namespace Translation
 
 // A Turkish text in the current language.
 QString Translate(const QString &text);

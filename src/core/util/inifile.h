@@ -33,12 +33,12 @@ public:
 
 private:
     struct Line {
-        QString raw;     // the line as read (for comments and garbage)
-        QString key;     // empty for non key lines
+        QString raw;   // the line as read (for comments and garbage)
+        QString key;   // empty for non key lines
         QString value;
     };
     struct Section {
-        QString name;    // empty name: lines before the first section
+        QString name;   // empty name: lines before the first section
         QVector<Line> lines;
     };
     int findSection(const QString &section) const;

@@ -54,12 +54,13 @@ QString ProgramFolder::resolve(const QString &relative)
     const QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = base;
     for (const QString &part : parts) {
-        if (part == QLatin1String(".")) 
+        if (part == QLatin1String("."))
             continue;
         QString next = current + part;
         if (!QFileInfo::exists(next)) {
             const QDir dir(current);
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            const QStringList entries =
+                dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
             for (const QString &e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
                     next = current + e;
@@ -112,7 +113,8 @@ int tightenTree(const QString &path)
     if (!info.isDir())
         return tighten(path, false) ? 1 : 0;
     int changed = tighten(path, true) ? 1 : 0;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         const QFileInfo child = it.fileInfo();
@@ -122,7 +124,7 @@ int tightenTree(const QString &path)
     return changed;
 }
 
-} // namespace
+}   // namespace
 
 int ProgramFolder::secure()
 {
@@ -136,12 +138,12 @@ int ProgramFolder::secure()
     for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString name = entry.fileName().toUpper();
         static const QStringList folders = {
-            QStringLiteral("DB"),   QStringLiteral("USERS"), QStringLiteral("ACTIONS"), QStringLiteral("ERRORS"),
-            QStringLiteral("TNM"),  QStringLiteral("MNU"),   QStringLiteral("RPR"),     QStringLiteral("TSR"),
-            QStringLiteral("FR3"),  QStringLiteral("FRF"),   QStringLiteral("HELP"),    QStringLiteral("LANG"),
+            QStringLiteral("DB"),   QStringLiteral("USERS"),  QStringLiteral("ACTIONS"), QStringLiteral("ERRORS"),
+            QStringLiteral("TNM"),  QStringLiteral("MNU"),    QStringLiteral("RPR"),     QStringLiteral("TSR"),
+            QStringLiteral("FR3"),  QStringLiteral("FRF"),    QStringLiteral("HELP"),    QStringLiteral("LANG"),
             QStringLiteral("TEMP"), QStringLiteral("EXPORT"), QStringLiteral("ENCODER")};
         const bool stationFile = name.endsWith(QLatin1String(".INI")) || name == QLatin1String("USERS.CFG")
-                                 || name.endsWith(QLatin1String(".LOCK"));
+            || name.endsWith(QLatin1String(".LOCK"));
         if ((entry.isDir() && folders.contains(name)) || (entry.isFile() && stationFile))
             changed += tightenTree(entry.filePath());
     }

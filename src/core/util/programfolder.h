@@ -23,11 +23,11 @@ QString ensureFolder(const QString &relative);
 // The file name "name" stays inside "folder": no separators, no "..".
 bool isPlainFileName(const QString &name);
 
-} // namespace ProgramFolder
+}   // namespace ProgramFolder
 
 namespace ProgramFolder {
 // New files and folders of this process are the user's alone (umask 077: folders 0700, files 0600,
 // SQLite's journals included): the home holds passwords. Existing station files and folders of the home
 // that others may read are made owner-only too; returns how many were changed.
 int secure();
-} // namespace ProgramFolder
+}   // namespace ProgramFolder

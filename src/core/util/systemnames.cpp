@@ -38,5 +38,11 @@ QString SystemNames::hostName()
     return QHostInfo::localHostName();
 }
 
-void SystemNames::setComputerNameOverride(const QString &name) { g_computer = name; }
-void SystemNames::setUserNameOverride(const QString &name) { g_user = name; }
+void SystemNames::setComputerNameOverride(const QString &name)
+{
+    g_computer = name;
+}
+void SystemNames::setUserNameOverride(const QString &name)
+{
+    g_user = name;
+}

@@ -15,4 +15,4 @@ QString hostName();
 void setComputerNameOverride(const QString &name);   // null QString: no override
 void setUserNameOverride(const QString &name);
 
-} // namespace SystemNames
+}   // namespace SystemNames

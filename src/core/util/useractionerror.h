@@ -7,8 +7,7 @@
 class UserActionError : public std::runtime_error
 {
 public:
-    explicit UserActionError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit UserActionError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

@@ -28,7 +28,7 @@ struct MenuDesignerDialog : MenuDesigner {
         return designer.exec() == QDialog::Accepted;
     }
 };
-} // namespace
+}   // namespace
 
 void RegisterStationForms()
 {

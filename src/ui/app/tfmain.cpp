@@ -61,7 +61,8 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     item(almaParametreleri1, "almaParametreleri1", "Çalışma Parametreleri", &TFMain::almaParametreleri1Click);
     item(BilgisayarParametreleri1, "BilgisayarParametreleri1", "Bilgisayar Parametreleri",
          &TFMain::BilgisayarParametreleri1Click);
-    item(YetkilendirmeKartnOku1, "YetkilendirmeKartnOku1", "Yetkilendirme Kartını Oku", &TFMain::YetkilendirmeKartnOku1Click);
+    item(YetkilendirmeKartnOku1, "YetkilendirmeKartnOku1", "Yetkilendirme Kartını Oku",
+         &TFMain::YetkilendirmeKartnOku1Click);
     item(KaleKilitOdaNo1, "KaleKilitOdaNo1", "Kapı Kilit Oda Tanımları", &TFMain::KaleKilitOdaNo1Click);
     item(AnahtarLogKayt1, "AnahtarLogKayt1", "Anahtar Log Kayıt Listesi", &TFMain::AnahtarLogKayt1Click);
 
@@ -162,13 +163,22 @@ void TFMain::ColumnsCreated(DataGrid *grid)
 
 void TFMain::setUpGuestColumns()
 {
-    ApplyColumnDesign(*DBG, {
-        {"KNO", "KNo", false},           {"MID", "Misafir Id", false},        {"ADI", "Misafir Adı", true},
-        {"ODANO", "Oda No", true},       {"CITARIHI", "Geliş Tarihi", true},  {"COUTTARIHI", "Ayrılış Tarihi", true},
-        {"CISAATI", "Geliş Saati", true}, {"COSAATI", "Ayrılış Saati", true}, {"MKARTNO", "Kart No", true},
-        {"SIRA", "Sıra No", true},       {"CITARIHI2", "", false},            {"SAAT", "", false},
-        {"ANAHTAR", "Anahtar Sayısı", true},
-    });
+    ApplyColumnDesign(*DBG,
+                      {
+                          {"KNO", "KNo", false},
+                          {"MID", "Misafir Id", false},
+                          {"ADI", "Misafir Adı", true},
+                          {"ODANO", "Oda No", true},
+                          {"CITARIHI", "Geliş Tarihi", true},
+                          {"COUTTARIHI", "Ayrılış Tarihi", true},
+                          {"CISAATI", "Geliş Saati", true},
+                          {"COSAATI", "Ayrılış Saati", true},
+                          {"MKARTNO", "Kart No", true},
+                          {"SIRA", "Sıra No", true},
+                          {"CITARIHI2", "", false},
+                          {"SAAT", "", false},
+                          {"ANAHTAR", "Anahtar Sayısı", true},
+                      });
     DBG->setColumnKind(QStringLiteral("CISAATI"), GridFieldKind::DateTime, QStringLiteral("HH:MM"));
     DBG->setColumnKind(QStringLiteral("COSAATI"), GridFieldKind::DateTime, QStringLiteral("HH:MM"));
     DBG->setColumnMasked(QStringLiteral("MKARTNO"), true);
@@ -253,8 +263,8 @@ void TFMain::restoreChosenGuest()
     // A guest beyond the rows a list of hotel size reads is treated as gone (nothing selected)
     // rather than guessed.
     const int found = m_chosen.valid && kno >= 0 && sira >= 0
-                          ? tDBG->FindRow({kno, sira}, {QVariant(m_chosen.kno), QVariant(m_chosen.sira)})
-                          : -1;
+        ? tDBG->FindRow({kno, sira}, {QVariant(m_chosen.kno), QVariant(m_chosen.sira)})
+        : -1;
     if (found < 0) {
         m_chosen = GuestKey();
         DBG->clearCurrentRow();

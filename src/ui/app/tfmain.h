@@ -28,11 +28,11 @@ public:
     ~TFMain() override;
 
     CardPanel *Cards = nullptr;
-    QPlainTextEdit *mmoSQL = nullptr;    // the SQL trace of high rights levels
-    QMenu *mnuAyarlar = nullptr;         // "Ayarlar"
+    QPlainTextEdit *mmoSQL = nullptr;   // the SQL trace of high rights levels
+    QMenu *mnuAyarlar = nullptr;   // "Ayarlar"
     QAction *almaParametreleri1 = nullptr, *BilgisayarParametreleri1 = nullptr, *YetkilendirmeKartnOku1 = nullptr,
             *KaleKilitOdaNo1 = nullptr, *AnahtarLogKayt1 = nullptr;
-    FormTabHost *PCForms = nullptr;      // the switcher of forms opened without waiting
+    FormTabHost *PCForms = nullptr;   // the switcher of forms opened without waiting
 
     CardOperations &cardOperations() { return *m_cards; }
     // Replaces the encoder (tests, or a vendor library chosen by the settings).
@@ -59,7 +59,7 @@ public:
     void SpeedButton1Click();   // "Kart Yaz"
     void SpeedButton2Click();   // "Kart Oku"
     void SpeedButton3Click();   // "Kart Sil"
-    void cxButton1Click();      // "Kart No Sil"
+    void cxButton1Click();   // "Kart No Sil"
     void almaParametreleri1Click();
     void BilgisayarParametreleri1Click();
     void YetkilendirmeKartnOku1Click();

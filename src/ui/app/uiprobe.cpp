@@ -86,8 +86,8 @@ void addContent(QJsonObject &o, const QWidget *w)
     } else if (const auto *l = qobject_cast<const QLabel *>(w)) {
         o.insert(QStringLiteral("text"), l->text());
     } else if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
-        o.insert(QStringLiteral("text"), e->echoMode() == QLineEdit::Normal ? e->text()
-                                                                             : QString(e->text().size(), QLatin1Char('*')));
+        o.insert(QStringLiteral("text"),
+                 e->echoMode() == QLineEdit::Normal ? e->text() : QString(e->text().size(), QLatin1Char('*')));
         o.insert(QStringLiteral("readOnly"), e->isReadOnly());
     } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
         o.insert(QStringLiteral("text"), c->currentText());
@@ -157,7 +157,8 @@ QJsonObject gridJson(const DataGrid *grid)
         QJsonObject v;
         for (const QString &f : fields) {
             // A grouped table shows its own model; its data rows carry the texts as shown.
-            v.insert(f, viewModel ? viewModel->index(viewRow, grid->columnOf(f)).data().toString() : grid->cellText(row, f));
+            v.insert(
+                f, viewModel ? viewModel->index(viewRow, grid->columnOf(f)).data().toString() : grid->cellText(row, f));
         }
         return v;
     };
@@ -171,9 +172,10 @@ QJsonObject gridJson(const DataGrid *grid)
             const QRect vr = view->visualRect(m->index(r, view->modelColumn()));
             if (!vr.intersects(area))
                 continue;
-            rows.append(QJsonObject{{QStringLiteral("row"), r},
-                                    {QStringLiteral("rect"), rectJson(globalRect(view->viewport(), vr.intersected(area)))},
-                                    {QStringLiteral("values"), values(r, nullptr, r)}});
+            rows.append(
+                QJsonObject{{QStringLiteral("row"), r},
+                            {QStringLiteral("rect"), rectJson(globalRect(view->viewport(), vr.intersected(area)))},
+                            {QStringLiteral("values"), values(r, nullptr, r)}});
         }
         o.insert(QStringLiteral("viewport"), rectJson(globalRect(view->viewport())));
     } else {
@@ -217,7 +219,7 @@ QJsonObject gridJson(const DataGrid *grid)
     o.insert(QStringLiteral("rows"), rows);
     return o;
 }
-} // namespace
+}   // namespace
 
 void UiProbe::installFromEnvironment()
 {
@@ -311,13 +313,11 @@ QJsonObject UiProbe::snapshot() const
         addContent(focus, f);
     }
 
-    return QJsonObject{{QStringLiteral("sequence"), m_sequence},
-                       {QStringLiteral("pid"), QCoreApplication::applicationPid()},
-                       {QStringLiteral("windows"), windows},
-                       {QStringLiteral("focus"), focus},
-                       {QStringLiteral("widgets"), widgets},
-                       {QStringLiteral("actions"), actions},
-                       {QStringLiteral("grids"), grids}};
+    return QJsonObject{
+        {QStringLiteral("sequence"), m_sequence}, {QStringLiteral("pid"), QCoreApplication::applicationPid()},
+        {QStringLiteral("windows"), windows},     {QStringLiteral("focus"), focus},
+        {QStringLiteral("widgets"), widgets},     {QStringLiteral("actions"), actions},
+        {QStringLiteral("grids"), grids}};
 }
 
 void UiProbe::writeNow()

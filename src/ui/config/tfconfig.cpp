@@ -30,11 +30,12 @@ void TFConfig::ColumnsCreated(DataGrid *grid)
 {
     if (grid != DBG)
         return;
-    ApplyColumnDesign(*DBG, {{"CONFIGID", "Config ID", false},
-                                     {"PROGNAME", "Program Adı", false},
-                                     {"SECTIONSTR", "Bölüm", true},
-                                     {"KEYNAME", "Parametre Adı", true},
-                                     {"VALUESTR", "Değeri", true}});
+    ApplyColumnDesign(*DBG,
+                      {{"CONFIGID", "Config ID", false},
+                       {"PROGNAME", "Program Adı", false},
+                       {"SECTIONSTR", "Bölüm", true},
+                       {"KEYNAME", "Parametre Adı", true},
+                       {"VALUESTR", "Değeri", true}});
     DBG->setColumnReadOnly(QStringLiteral("CONFIGID"), true);
 }
 

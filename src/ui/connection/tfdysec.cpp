@@ -137,7 +137,8 @@ void TFDYSec::showEvent(QShowEvent *event)
 
 void TFDYSec::showPage(int page)
 {
-    m_selection.page = page == DatabaseSelection::FilePage ? DatabaseSelection::FilePage : DatabaseSelection::SqlServerPage;
+    m_selection.page =
+        page == DatabaseSelection::FilePage ? DatabaseSelection::FilePage : DatabaseSelection::SqlServerPage;
     pages->setCurrentIndex(m_selection.page);
 }
 

@@ -24,12 +24,24 @@ struct ClassInfo {
 
 // Every class the designer can place, and what stands for it here.
 const ClassInfo classes[] = {
-    {"TcxLabel", "label"},          {"TcxDBLabel", "dblabel"},   {"TcxDBTextEdit", "edit"},
-    {"TcxDBDateEdit", "date"},      {"TcxDBMemo", "memo"},       {"TcxDBCheckBox", "check"},
-    {"TcxDBRadioGroup", "radio"},   {"TcxDBMaskEdit", "edit"},   {"TcxDBComboBox", "combo"},
-    {"TcxDBCurrencyEdit", "edit"},  {"TcxDBLookupComboBox", "lookup"}, {"TSpeedButton", "button"},
-    {"TBitBtn", "button"},          {"TcxDBSpinEdit", "edit"},   {"TDBEdit", "edit"},
-    {"TDBMemo", "memo"},            {"TMaskEdit", "edit"},       {"TStaticText", "label"},
+    {"TcxLabel", "label"},
+    {"TcxDBLabel", "dblabel"},
+    {"TcxDBTextEdit", "edit"},
+    {"TcxDBDateEdit", "date"},
+    {"TcxDBMemo", "memo"},
+    {"TcxDBCheckBox", "check"},
+    {"TcxDBRadioGroup", "radio"},
+    {"TcxDBMaskEdit", "edit"},
+    {"TcxDBComboBox", "combo"},
+    {"TcxDBCurrencyEdit", "edit"},
+    {"TcxDBLookupComboBox", "lookup"},
+    {"TSpeedButton", "button"},
+    {"TBitBtn", "button"},
+    {"TcxDBSpinEdit", "edit"},
+    {"TDBEdit", "edit"},
+    {"TDBMemo", "memo"},
+    {"TMaskEdit", "edit"},
+    {"TStaticText", "label"},
 };
 
 QWidget *makeWidget(const QString &kind, const QString &caption)
@@ -79,7 +91,7 @@ bool readsOnly(const QString &sql)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 QString DesignedWidgetKind(const QString &className)
 {
@@ -97,8 +109,9 @@ int LoadFormDesign(TFStdDev &form)
         return 0;
     }
     std::unique_ptr<TDDSet> rows;
-    if (!OpenNewQuery(rows, QStringLiteral("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = ") + SqlQuote(form.objectName())
-                                + QStringLiteral(" ORDER BY FORMDETAYID")))
+    if (!OpenNewQuery(rows,
+                      QStringLiteral("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = ") + SqlQuote(form.objectName())
+                          + QStringLiteral(" ORDER BY FORMDETAYID")))
         return 0;
     if (rows->IsEmpty())
         return 0;
@@ -130,7 +143,8 @@ int LoadFormDesign(TFStdDev &form)
         if (kind == QLatin1String("combo")) {
             auto *combo = qobject_cast<QComboBox *>(w);
             combo->clear();
-            combo->addItems(rows->AsString(QStringLiteral("SECIMLISTESI")).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
+            combo->addItems(rows->AsString(QStringLiteral("SECIMLISTESI"))
+                                .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
         } else if (kind == QLatin1String("lookup")) {
             const QString sql = rows->AsString(QStringLiteral("LTABLOSQL"));
             if (!sql.trimmed().isEmpty()) {
@@ -140,7 +154,8 @@ int LoadFormDesign(TFStdDev &form)
                     std::unique_ptr<TDDSet> list;
                     if (OpenNewQuery(list, sql)) {
                         auto *combo = qobject_cast<QComboBox *>(w);
-                        const QString shown = rows->AsString(QStringLiteral("LLISTEALANI")).section(QLatin1Char(';'), 0, 0);
+                        const QString shown =
+                            rows->AsString(QStringLiteral("LLISTEALANI")).section(QLatin1Char(';'), 0, 0);
                         const QString key = rows->AsString(QStringLiteral("LKEYALANI"));
                         for (list->First(); !list->Eof(); list->Next())
                             combo->addItem(shown.isEmpty() ? list->AsString(list->FieldName(0)) : list->AsString(shown),
@@ -163,7 +178,8 @@ int LoadFormDesign(TFStdDev &form)
         w->setGeometry(number("SOL", 0), number("UST", 0), qMax(1, number("GENISLIK", w->sizeHint().width())),
                        qMax(1, number("YUKSEKLIK", w->sizeHint().height())));
         const QString visible = rows->AsString(QStringLiteral("GORUNUR"));
-        w->setVisible(visible.isEmpty() || visible == QLatin1String("1") || visible.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        w->setVisible(visible.isEmpty() || visible == QLatin1String("1")
+                      || visible.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
         placed.append({w, rows->AsString(QStringLiteral("PARENT")), number("SIRALAMA", 0)});
     }
     // Parents last, so a container made from a later row still takes its children.

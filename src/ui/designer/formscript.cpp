@@ -28,7 +28,9 @@ bool named(const QString &name, const char *what)
 class ComponentObject : public ScriptObject
 {
 public:
-    explicit ComponentObject(QObject *object) : m_object(object), m_class(QString::fromLatin1(object->metaObject()->className())) {}
+    explicit ComponentObject(QObject *object)
+        : m_object(object), m_class(QString::fromLatin1(object->metaObject()->className()))
+    {}
     QString className() const override { return m_class; }
 
     bool property(const QString &name, ScriptValue *value) override
@@ -49,7 +51,10 @@ public:
             *value = ScriptValue::fromBool(b ? b->isChecked() : a && a->isChecked());
         } else if (w && (named(name, "Left") || named(name, "Top") || named(name, "Width") || named(name, "Height"))) {
             const QRect g = w->geometry();
-            *value = ScriptValue::fromInt(named(name, "Left") ? g.x() : named(name, "Top") ? g.y() : named(name, "Width") ? g.width() : g.height());
+            *value = ScriptValue::fromInt(named(name, "Left")        ? g.x()
+                                              : named(name, "Top")   ? g.y()
+                                              : named(name, "Width") ? g.width()
+                                                                     : g.height());
         } else if (auto *combo = qobject_cast<QComboBox *>(o); combo && named(name, "ItemIndex")) {
             *value = ScriptValue::fromInt(combo->currentIndex());
         } else {
@@ -93,7 +98,8 @@ public:
             else
                 g.setHeight(v);
             w->setGeometry(g);
-        } else if (auto *combo = qobject_cast<QComboBox *>(o); combo && named(name, "ItemIndex") && value.type == ScriptValue::Type::Int) {
+        } else if (auto *combo = qobject_cast<QComboBox *>(o);
+                   combo && named(name, "ItemIndex") && value.type == ScriptValue::Type::Int) {
             combo->setCurrentIndex(int(value.i));
         } else {
             return false;
@@ -178,7 +184,7 @@ private:
     QString m_class;
 };
 
-} // namespace
+}   // namespace
 
 std::shared_ptr<ScriptObject> ComponentScriptObject(QObject *object)
 {
@@ -260,7 +266,8 @@ bool FormScript::globalValue(const QString &name, ScriptValue *value)
 bool FormScript::callFunction(const QString &name, const ScriptArgs &args, ScriptValue *result)
 {
     if (name.compare(QLatin1String("FCSR"), Qt::CaseInsensitive) == 0) {
-        if (args.size() != 2 || args.at(0).type != ScriptValue::Type::String || args.at(1).type != ScriptValue::Type::Int)
+        if (args.size() != 2 || args.at(0).type != ScriptValue::Type::String
+            || args.at(1).type != ScriptValue::Type::Int)
             throw ScriptError{QStringLiteral("FCSR needs a form name and a mode"), 0, 0, false};
         OpenFormByName(args.at(0).s, int(args.at(1).i), m_form);
         *result = ScriptValue();

@@ -46,7 +46,10 @@ int runBox(QMessageBox::Icon icon, const QString &caption, const QString &messag
     const struct {
         QMessageBox::StandardButton button;
         const char *text;
-    } texts[] = {{QMessageBox::Yes, "&Evet"}, {QMessageBox::No, "&Hayır"}, {QMessageBox::Cancel, "&İptal"}, {QMessageBox::Ok, "&Tamam"}};
+    } texts[] = {{QMessageBox::Yes, "&Evet"},
+                 {QMessageBox::No, "&Hayır"},
+                 {QMessageBox::Cancel, "&İptal"},
+                 {QMessageBox::Ok, "&Tamam"}};
     for (const auto &t : texts)
         if (QAbstractButton *b = box.button(t.button))
             b->setText(Translate(QString::fromUtf8(t.text)));
@@ -54,7 +57,7 @@ int runBox(QMessageBox::Icon icon, const QString &caption, const QString &messag
         box.setDefaultButton(defaultButton);
     return box.exec();
 }
-} // namespace
+}   // namespace
 
 QWidget *QtUserDialogs::parentWidget() const
 {
@@ -87,13 +90,14 @@ bool QtUserDialogs::askYesNo(const QString &message)
 {
     return runBox(QMessageBox::Question, Run().applicationTitle, message,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, parentWidget())
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 bool QtUserDialogs::askWarningYesNo(const QString &caption, const QString &message)
 {
-    return runBox(QMessageBox::Warning, caption, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, parentWidget())
-           == QMessageBox::Yes;
+    return runBox(QMessageBox::Warning, caption, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                  parentWidget())
+        == QMessageBox::Yes;
 }
 
 void QtUserDialogs::showMessage(const QString &message)

@@ -14,7 +14,8 @@ WindowFit FitWindow(const QPoint &framePos, const QSize &size, const QSize &mini
                      qMax(1, area.height() - frame.top() - frame.bottom()));
     fit.minimum = minimum.boundedTo(room);
     fit.size = size.boundedTo(room).expandedTo(fit.minimum);
-    const QSize outer(fit.size.width() + frame.left() + frame.right(), fit.size.height() + frame.top() + frame.bottom());
+    const QSize outer(fit.size.width() + frame.left() + frame.right(),
+                      fit.size.height() + frame.top() + frame.bottom());
     // Inside the area; where it cannot be, the top left (and so the title bar) stays on it.
     const int x = qMax(area.left(), qMin(framePos.x(), area.left() + area.width() - outer.width()));
     const int y = qMax(area.top(), qMin(framePos.y(), area.top() + area.height() - outer.height()));
@@ -72,7 +73,7 @@ public:
     }
 };
 
-} // namespace
+}   // namespace
 
 void FitToArea(QWidget *w, const QRect &area)
 {

@@ -9,8 +9,8 @@ class QWidget;
 // Where and how large a window may be on the free area of its screen (without panels).
 struct WindowFit {
     QPoint framePos;   // top-left of the window frame (title bar included)
-    QSize size;        // the window's own size, without the frame
-    QSize minimum;     // its minimum size, lowered when it would not fit
+    QSize size;   // the window's own size, without the frame
+    QSize minimum;   // its minimum size, lowered when it would not fit
 };
 
 // Fits a window of that frame position, size and minimum into the area, given the frame the window

@@ -105,14 +105,16 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(m_table, &GridTableView::enterAtLastColumn, this, &DataGrid::enterAtLastColumn);
     connect(m_table, &GridTableView::groupRowToggled, this, [this](int row) {
         m_groupModel->setExpanded(row, !m_groupModel->isExpanded(row));
-        m_table->setCurrentIndex(m_groupModel->index(row, m_table->currentIndex().column() < 0 ? 0 : m_table->currentIndex().column()));
+        m_table->setCurrentIndex(
+            m_groupModel->index(row, m_table->currentIndex().column() < 0 ? 0 : m_table->currentIndex().column()));
     });
     connect(m_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const int row = sourceRowOf(index.row());
         if (row >= 0)
             emit rowDoubleClicked(row);
     });
-    connect(m_cards, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
+    connect(m_cards, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
     connect(m_groupBox, &GridGroupBox::columnDropped, this, [this](const QString &field, int position) {
         QStringList groups = m_groupFields;
         const int old = groups.indexOf(field);
@@ -182,7 +184,8 @@ void DataGrid::setModel(QAbstractItemModel *model)
                 if (text.size() > longest.size())
                     longest = text;
             }
-            const int width = qMax(metrics.horizontalAdvance(col.field.name) + 34, metrics.horizontalAdvance(longest) + 14);
+            const int width =
+                qMax(metrics.horizontalAdvance(col.field.name) + 34, metrics.horizontalAdvance(longest) + 14);
             col.width = qBound(50, width, 300);
         }
         m_sourceConnections << connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onSourceReset);
@@ -512,16 +515,17 @@ void DataGrid::connectSelection()
     for (const QMetaObject::Connection &c : m_selectionConnections)
         disconnect(c);
     m_selectionConnections.clear();
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_cards)}) {
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_cards)}) {
         QItemSelectionModel *s = view->selectionModel();
         if (!s)
             continue;
         const bool table = view == m_table;
-        m_selectionConnections << connect(s, &QItemSelectionModel::currentRowChanged, this,
-                                          [this, table](const QModelIndex &current) {
-                                              if (table == (m_mode == GridViewMode::Table))
-                                                  emit currentRowChanged(table ? sourceRowOf(current.row()) : current.row());
-                                          });
+        m_selectionConnections << connect(
+            s, &QItemSelectionModel::currentRowChanged, this, [this, table](const QModelIndex &current) {
+                if (table == (m_mode == GridViewMode::Table))
+                    emit currentRowChanged(table ? sourceRowOf(current.row()) : current.row());
+            });
         m_selectionConnections << connect(s, &QItemSelectionModel::selectionChanged, this, &DataGrid::selectionChanged);
     }
 }
@@ -605,7 +609,8 @@ void DataGrid::commitEditor()
 
 void DataGrid::clearCurrentRow()
 {
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_cards)})
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(m_table), static_cast<QAbstractItemView *>(m_cards)})
         if (QItemSelectionModel *s = view->selectionModel())
             s->clear();
 }
@@ -654,7 +659,7 @@ void DataGrid::setEditingAllowed(bool allowed)
 {
     m_editing = allowed;
     m_table->setEditTriggers(allowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                           | QAbstractItemView::AnyKeyPressed
+                                     | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
 }
 
@@ -687,7 +692,8 @@ void DataGrid::editCell(int row, const QString &field)
     if (viewRow < 0 || m_mode != GridViewMode::Table)
         return;
     const QStringList visible = visibleFields();
-    const int column = field.isEmpty() ? (visible.isEmpty() ? 0 : m_shared.columnOf(visible.first())) : m_shared.columnOf(field);
+    const int column =
+        field.isEmpty() ? (visible.isEmpty() ? 0 : m_shared.columnOf(visible.first())) : m_shared.columnOf(field);
     const QModelIndex index = m_table->model()->index(viewRow, column);
     m_table->setCurrentIndex(index);
     m_table->edit(index);
@@ -766,7 +772,8 @@ void DataGrid::showColumnMenu(const QPoint &globalPos)
         connect(a, &QAction::toggled, this, [this, field](bool on) { setColumnVisible(field, on); });
     }
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Otomatik Kolon Genişliği Ver")), &QAction::triggered, this, &DataGrid::bestFit);
+    connect(menu.addAction(QStringLiteral("Otomatik Kolon Genişliği Ver")), &QAction::triggered, this,
+            &DataGrid::bestFit);
     QAction *fit = menu.addAction(QStringLiteral("Tüm Kolonları Ekrana Sığdır"));
     fit->setCheckable(true);
     fit->setChecked(m_autoWidth);

@@ -54,8 +54,8 @@ public:
     void setColumnMasked(const QString &field, bool masked);
     void setColumnReadOnly(const QString &field, bool readOnly);
     void setColumnSummary(const QString &field, GridSummaryKind kind);
-    QStringList visibleFields() const;           // in the order shown
-    GridFieldSet fieldSet() const;               // for GridFilterToSql / GridSortToSql
+    QStringList visibleFields() const;   // in the order shown
+    GridFieldSet fieldSet() const;   // for GridFilterToSql / GridSortToSql
     // A cell's text as the grid shows it (formatted by kind, masked columns as "*").
     QString cellText(int row, const QString &field) const;
     // The font a data cell is drawn with (the custom-draw hook's, else the rows').
@@ -76,7 +76,7 @@ public:
     void setFilterRowHint(const QString &text);
     void setFilterBoxMode(GridFilterBoxMode mode);
     GridFilterBoxMode filterBoxMode() const { return m_filterBoxMode; }
-    QString filterText() const;                  // as the filter box shows it
+    QString filterText() const;   // as the filter box shows it
     // Puts the keyboard into a column's filter-row cell (the first visible column when empty).
     void focusFilterRow(const QString &field = QString());
 
@@ -104,7 +104,7 @@ public:
     void setGroupByBoxText(const QString &text);
 
     // Grouping and footers. Both load every row while they are on.
-    void setGroupByBoxVisible(bool visible);    // switching it off ends all grouping
+    void setGroupByBoxVisible(bool visible);   // switching it off ends all grouping
     bool groupByBoxVisible() const;
     void setGroupFields(const QStringList &fields);
     QStringList groupFields() const { return m_groupFields; }
@@ -116,9 +116,9 @@ public:
     QString footerText(const QString &field) const;
 
     // Widths and visibility.
-    void setAutoWidth(bool on);                  // columns fill the grid's width
+    void setAutoWidth(bool on);   // columns fill the grid's width
     bool autoWidth() const { return m_autoWidth; }
-    void bestFit();                              // every visible column as wide as its content
+    void bestFit();   // every visible column as wide as its content
 
     // Editing in the grid; inserting shows the new-item row.
     void setEditingAllowed(bool allowed);
@@ -175,7 +175,7 @@ signals:
 
 private:
     struct Designed {
-        QVector<int> order;                      // logical by visual
+        QVector<int> order;   // logical by visual
         QVector<int> widths;
         QVector<bool> visible;
         bool autoWidth = true;
@@ -221,7 +221,7 @@ private:
     GridCardDelegate *m_cardDelegate = nullptr;
 
     GridFilterList m_filter;
-    QVector<GridFilterNode> m_extraFilter;       // set by setFilter, not shown in the filter row
+    QVector<GridFilterNode> m_extraFilter;   // set by setFilter, not shown in the filter row
     GridFilterBoxMode m_filterBoxMode = GridFilterBoxMode::WhenNotEmpty;
     GridSortColumns m_sort;
     QStringList m_groupFields;
@@ -247,4 +247,3 @@ struct GridColumnDesign {
 };
 // Gives the grid's columns their designed captions and visibility; fields the grid lacks are skipped.
 void ApplyColumnDesign(DataGrid &grid, const QVector<GridColumnDesign> &columns);
-

@@ -13,11 +13,11 @@ class QAbstractItemModel;
 
 // One column of the grid, bound to a column of the model.
 struct GridColumn {
-    GridField field;                  // name, caption, kind, display format, lookup
+    GridField field;   // name, caption, kind, display format, lookup
     int modelColumn = -1;
-    int width = 100;                  // the width it has, or had before it was hidden
-    bool visible = true;              // as the person or the layout wants it (grouping also hides)
-    bool masked = false;              // shown as one "*" per character
+    int width = 100;   // the width it has, or had before it was hidden
+    bool visible = true;   // as the person or the layout wants it (grouping also hides)
+    bool masked = false;   // shown as one "*" per character
     bool readOnly = false;
     GridSummaryKind summary = GridSummaryKind::None;
 };
@@ -36,10 +36,9 @@ public:
     GridCellInfo(const QAbstractItemModel *model, int row, int column, const QString &field,
                  std::function<int(const QString &)> columnOf)
         : m_model(model), m_row(row), m_column(column), m_field(field), m_columnOf(std::move(columnOf))
-    {
-    }
-    int row() const { return m_row; }          // the model row
-    int column() const { return m_column; }    // the model column
+    {}
+    int row() const { return m_row; }   // the model row
+    int column() const { return m_column; }   // the model column
     QString field() const { return m_field; }
     QVariant value() const;
     QVariant value(const QString &field) const;

@@ -117,8 +117,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 
 GridCardDelegate::GridCardDelegate(const GridShared *shared, QObject *parent)
     : QStyledItemDelegate(parent), m_shared(shared)
-{
-}
+{}
 
 QSize GridCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
@@ -170,7 +169,8 @@ void GridCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         else
             painter->setPen(style.foreground.isValid() ? style.foreground : option.palette.color(QPalette::Text));
         const QRect r(card.left() + 8, y, card.width() - 16, line);
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
     }
     painter->restore();
 }

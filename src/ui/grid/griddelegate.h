@@ -9,11 +9,11 @@ class GridGroupModel;
 
 // What the grid's parts share: the columns, the custom-draw hook and the card layout.
 struct GridShared {
-    QVector<GridColumn> columns;                 // by model column
+    QVector<GridColumn> columns;   // by model column
     GridCellStyler styler;
-    std::optional<QFont> rowFont;                // the data rows' font; unset: the view's
+    std::optional<QFont> rowFont;   // the data rows' font; unset: the view's
     QPointer<QAbstractItemModel> source;
-    QPointer<GridGroupModel> groups;             // set while the table shows groups
+    QPointer<GridGroupModel> groups;   // set while the table shows groups
     QStringList cardFields;
     bool cardCaptions = false;
     int cardWidth = 230;
@@ -28,7 +28,7 @@ struct GridShared {
     QFont cellFont(const GridCellStyle &style, const QFont &base) const;
 
 private:
-    QHash<QString, int> m_byField;               // upper-case field name
+    QHash<QString, int> m_byField;   // upper-case field name
 };
 
 // Cells of the table: text by the column's kind, masks, numbers to the right, the custom-draw hook,

@@ -101,7 +101,7 @@ void DataGrid::updateFilterBox()
     const QString text = filterText();
     m_filterBox->setFilterText(text, m_filter.active);
     const bool show = m_filterBoxMode == GridFilterBoxMode::Always
-                      || (m_filterBoxMode == GridFilterBoxMode::WhenNotEmpty && !text.isEmpty());
+        || (m_filterBoxMode == GridFilterBoxMode::WhenNotEmpty && !text.isEmpty());
     m_filterBox->setVisible(show);
 }
 

@@ -124,7 +124,7 @@ void DataGrid::updateFooter()
             acc.add(m_source->index(r, c).data(Qt::DisplayRole));
         texts[c] = GridSummaryText(col.summary, acc.result());
         right[c] = col.summary == GridSummaryKind::Count || col.field.kind == GridFieldKind::Integer
-                   || col.field.isFloatKind();
+            || col.field.isFloatKind();
     }
     m_footer->setTexts(texts, right);
 }
@@ -165,15 +165,16 @@ void DataGrid::fitColumns(int fixedLogical)
         visible << logical;
         total += m_header->sectionSize(logical);
     }
-    const int room = available - (fixedLogical >= 0 && !m_table->isColumnHidden(fixedLogical) ? m_header->sectionSize(fixedLogical) : 0);
+    const int room = available
+        - (fixedLogical >= 0 && !m_table->isColumnHidden(fixedLogical) ? m_header->sectionSize(fixedLogical) : 0);
     if (visible.isEmpty() || total <= 0 || room < visible.size() * 20)
         return;
     m_fitting = true;
     int left = room;
     for (int i = 0; i < visible.size(); ++i) {
         const int logical = visible.at(i);
-        const int width = i + 1 == visible.size() ? left
-                                                  : qMax(20, int(qint64(m_header->sectionSize(logical)) * room / total));
+        const int width =
+            i + 1 == visible.size() ? left : qMax(20, int(qint64(m_header->sectionSize(logical)) * room / total));
         m_header->resizeSection(logical, qMax(20, width));
         left -= width;
     }

@@ -23,7 +23,8 @@ void GridGroupModel::setSourceModel(QAbstractItemModel *source)
         m_connections << connect(source, &QAbstractItemModel::rowsMoved, this, &GridGroupModel::scheduleRebuild);
         m_connections << connect(source, &QAbstractItemModel::layoutChanged, this, &GridGroupModel::scheduleRebuild);
         m_connections << connect(source, &QAbstractItemModel::dataChanged, this, &GridGroupModel::sourceDataChanged);
-        m_connections << connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+        m_connections << connect(source, &QAbstractItemModel::headerDataChanged, this,
+                                 &QAbstractItemModel::headerDataChanged);
         // Its rows and groups would otherwise outlive it.
         m_connections << connect(source, &QObject::destroyed, this, [this] { setSourceModel(nullptr); });
     }
@@ -132,7 +133,8 @@ QVector<int> GridGroupModel::buildLevel(const QVector<int> &rows, int level, int
     while (start < rows.size()) {
         const QVariant key = m_source->index(rows.at(start), column).data(Qt::DisplayRole);
         int end = start + 1;
-        while (end < rows.size() && CompareGridValues(m_source->index(rows.at(end), column).data(Qt::DisplayRole), key) == 0)
+        while (end < rows.size()
+               && CompareGridValues(m_source->index(rows.at(end), column).data(Qt::DisplayRole), key) == 0)
             ++end;
         const QVector<int> run = rows.mid(start, end - start);
         Group g;

@@ -27,8 +27,8 @@ public:
     void setFootersVisible(bool visible);
     bool footersVisible() const { return m_footers; }
 
-    int sourceRow(int row) const;               // -1 for group and footer rows
-    int rowForSource(int sourceRow) const;      // -1 when the row is in a collapsed group
+    int sourceRow(int row) const;   // -1 for group and footer rows
+    int rowForSource(int sourceRow) const;   // -1 when the row is in a collapsed group
     RowKind rowKind(int row) const;
     bool isExpanded(int row) const;
     void setExpanded(int row, bool expanded);
@@ -51,14 +51,14 @@ private:
         int level = 0;
         QVariant key;
         QString path;
-        QVector<int> children;      // subgroups (all but the innermost level)
-        QVector<int> rows;          // model rows (innermost level)
+        QVector<int> children;   // subgroups (all but the innermost level)
+        QVector<int> rows;   // model rows (innermost level)
         int count = 0;
         QVector<QVariant> summaries;
     };
     struct Entry {
         RowKind kind;
-        int ref;                    // model row, or group index
+        int ref;   // model row, or group index
     };
 
     void build();

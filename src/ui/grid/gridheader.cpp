@@ -259,9 +259,9 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical)
         }
     const int visual = visualIndex(logical);
     header.position = first == last ? QStyleOptionHeader::OnlyOneSection
-                      : visual == first ? QStyleOptionHeader::Beginning
-                      : visual == last  ? QStyleOptionHeader::End
-                                        : QStyleOptionHeader::Middle;
+        : visual == first           ? QStyleOptionHeader::Beginning
+        : visual == last            ? QStyleOptionHeader::End
+                                    : QStyleOptionHeader::Middle;
     painter->save();
     style()->drawControl(QStyle::CE_Header, &header, painter, this);
     painter->restore();
@@ -274,14 +274,16 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical)
         opt.rect = QRect(rect.right() - 14, rect.center().y() - 4, 9, 8);
         opt.sortIndicator = m_sortMarks.at(k).second ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
         painter->save();
-        painter->fillRect(QRect(rect.right() - (several ? 26 : 17), rect.top() + 2, several ? 24 : 15, rect.height() - 4),
-                          palette().button());
+        painter->fillRect(
+            QRect(rect.right() - (several ? 26 : 17), rect.top() + 2, several ? 24 : 15, rect.height() - 4),
+            palette().button());
         style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &opt, painter, this);
         if (several) {
             QFont f = font();
             f.setPointSizeF(f.pointSizeF() * 0.8);
             painter->setFont(f);
-            painter->drawText(QRect(rect.right() - 26, rect.top(), 11, rect.height()), Qt::AlignCenter, QString::number(k + 1));
+            painter->drawText(QRect(rect.right() - 26, rect.top(), 11, rect.height()), Qt::AlignCenter,
+                              QString::number(k + 1));
         }
         painter->restore();
     }
@@ -297,7 +299,8 @@ void GridHeader::mousePressEvent(QMouseEvent *event)
         const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
         const int start = sectionViewportPosition(m_pressedSection);
         const int end = start + sectionSize(m_pressedSection);
-        m_overHandle = (event->pos().x() < start + grip && visualIndex(m_pressedSection) > 0) || event->pos().x() > end - grip;
+        m_overHandle =
+            (event->pos().x() < start + grip && visualIndex(m_pressedSection) > 0) || event->pos().x() > end - grip;
     }
     QHeaderView::mousePressEvent(event);
 }
@@ -329,7 +332,8 @@ void GridHeader::startColumnDrag(int logical)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(MakeColumnMime(m_dragOwner, m_fieldNames.at(logical)));
-    drag->setPixmap(viewport()->grab(QRect(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height())));
+    drag->setPixmap(
+        viewport()->grab(QRect(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height())));
     drag->exec(Qt::MoveAction);
     // The drag took the release: end the header's pressed state without a click.
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-10000, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -34,7 +34,7 @@ void GridTableView::setGrouped(bool grouped)
 bool GridTableView::isGroupRow(int row) const
 {
     return m_grouped && model()
-           && model()->index(row, 0).data(GridGroupModel::RowKindRole).toInt() == GridGroupModel::GroupRow;
+        && model()->index(row, 0).data(GridGroupModel::RowKindRole).toInt() == GridGroupModel::GroupRow;
 }
 
 int GridTableView::firstVisibleColumn() const
@@ -124,7 +124,8 @@ QSize GridTableView::minimumSizeHint() const
     if (m_minimumRows == 0)
         return s;
     const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
-    const int scrollBar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
+    const int scrollBar =
+        horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : horizontalScrollBar()->sizeHint().height();
     const int rows = m_minimumRows * verticalHeader()->defaultSectionSize();
     s.setHeight(qMax(s.height(), 2 * frameWidth() + header + rows + scrollBar));
     return s;
@@ -147,7 +148,8 @@ void GridTableView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Tab && mods == Qt::NoModifier && state() != EditingState && isLastVisibleColumn(currentIndex().column())) {
+    if (key == Qt::Key_Tab && mods == Qt::NoModifier && state() != EditingState
+        && isLastVisibleColumn(currentIndex().column())) {
         QWidget::focusNextPrevChild(true);
         event->accept();
         return;
@@ -167,7 +169,8 @@ void GridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditH
     // current cell back; an editor opened on the other row would then take the typing.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        const QModelIndex next =
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
         if (!next.isValid())
             return;
         const QPersistentModelIndex target(next);

@@ -42,7 +42,7 @@ protected:
         QLineEdit::keyPressEvent(event);
     }
 };
-} // namespace
+}   // namespace
 
 TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
 {
@@ -61,8 +61,9 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(1, 1, 1, 1);
     LblCaption = new QLabel(windowTitle(), frame);
     LblCaption->setObjectName(QStringLiteral("LblCaption"));
-    LblCaption->setStyleSheet(QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text); "
-                                             "font-weight: bold; padding: 4px; }"));
+    LblCaption->setStyleSheet(
+        QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text); "
+                       "font-weight: bold; padding: 4px; }"));
     LblCaption->setCursor(Qt::SizeAllCursor);
     LblCaption->installEventFilter(this);
     layout->addWidget(LblCaption);
@@ -102,7 +103,8 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
         if (!code.isEmpty())
             LoginService::applyLanguage(code);
     });
-    for (QWidget *w : {static_cast<QWidget *>(EUserKodu), static_cast<QWidget *>(ESifre), static_cast<QWidget *>(DBLLang)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(EUserKodu), static_cast<QWidget *>(ESifre), static_cast<QWidget *>(DBLLang)})
         w->installEventFilter(this);
     resize(340, 190);
 }
@@ -148,7 +150,8 @@ bool TFLogin::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         const QString text = key->text();
-        const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool printable =
+            !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         return !printable;
     }
     return QDialog::eventFilter(watched, event);
@@ -258,6 +261,7 @@ void TFLogin::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    ReadParam(QStringLiteral("Login"), QStringLiteral("Uzun Sure Kullanilmadiginda LOGIN ekrani gelsin"), QStringLiteral("0"));
+    ReadParam(QStringLiteral("Login"), QStringLiteral("Uzun Sure Kullanilmadiginda LOGIN ekrani gelsin"),
+              QStringLiteral("0"));
     QDialog::closeEvent(event);
 }

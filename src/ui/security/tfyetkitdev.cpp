@@ -16,9 +16,10 @@ TFYetkiTDev::TFYetkiTDev(QWidget *parent) : TFStdDev(parent)
     setWindowTitle(QStringLiteral("Yetki Tanımlama"));
     tDBG->eTableName = QStringLiteral("USERD");
     tDBG->eOrder = QStringLiteral("KODU");
-    const char *const labels[][2] = {{"KODU", "User Kodu"}, {"FORM", "Form Adı"}, {"LISTE", "Liste"},   {"EKLE", "Ekle"},
-                                     {"YENILE", "Yenile"},  {"SIL", "Sil"},       {"SEC", "Seç"},       {"COGALT", "Çoğalt"},
-                                     {"YAZDIR", "Yazdır"},  {"DETAY", "Detay"},   {"RAPOR", "Rapor"}};
+    const char *const labels[][2] = {{"KODU", "User Kodu"}, {"FORM", "Form Adı"}, {"LISTE", "Liste"},
+                                     {"EKLE", "Ekle"},      {"YENILE", "Yenile"}, {"SIL", "Sil"},
+                                     {"SEC", "Seç"},        {"COGALT", "Çoğalt"}, {"YAZDIR", "Yazdır"},
+                                     {"DETAY", "Detay"},    {"RAPOR", "Rapor"}};
     for (const auto &l : labels)
         setFieldLabel(QLatin1String(l[0]), QString::fromUtf8(l[1]));
     tDBG->OnNewRecord = [this](TDDSet &ds) { ds.SetValue(QStringLiteral("FORM"), m_form); };

@@ -17,9 +17,9 @@ public:
     QString formUnderDefinition() const { return m_form; }
 
     QPushButton *btnKullanicilar = nullptr;   // "Kullanıcıları Ekle"
-    QPushButton *btnGruplar = nullptr;        // "Grupları Ekle"
-    QPushButton *btnVer = nullptr;            // "Kullanıcıya Tüm Yetkileri Ver"
-    QPushButton *btnAl = nullptr;             // "Kullanıcıdan Tüm Yetkileri Al"
+    QPushButton *btnGruplar = nullptr;   // "Grupları Ekle"
+    QPushButton *btnVer = nullptr;   // "Kullanıcıya Tüm Yetkileri Ver"
+    QPushButton *btnAl = nullptr;   // "Kullanıcıdan Tüm Yetkileri Al"
 
     void addMissing(bool groups);
     void setAllRightsOfRow(bool granted);

@@ -4,7 +4,8 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
-DBRadioGroup::DBRadioGroup(const QString &title, QWidget *parent) : QGroupBox(title, parent), m_group(new QButtonGroup(this))
+DBRadioGroup::DBRadioGroup(const QString &title, QWidget *parent)
+    : QGroupBox(title, parent), m_group(new QButtonGroup(this))
 {
     new QHBoxLayout(this);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int) {

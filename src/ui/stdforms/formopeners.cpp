@@ -17,7 +17,10 @@
 #include <QMessageBox>
 #include <QPointer>
 
-FormTabHost *CurrentFormTabHost() { return service<FormTabHost>(); }
+FormTabHost *CurrentFormTabHost()
+{
+    return service<FormTabHost>();
+}
 
 static bool tabsInUse()
 {
@@ -74,7 +77,7 @@ static QString refusedByClass(const QString &caption)
     if (dm && !dm->settings.noRightsMessage.isEmpty())
         return dm->settings.noRightsMessage;
     return User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + caption
-           + QStringLiteral(" Formunu Açma Yetkisi Yok");
+        + QStringLiteral(" Formunu Açma Yetkisi Yok");
 }
 
 int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter, QWidget *parent,
@@ -146,8 +149,8 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
         return;
     if (RightsSystemActive()) {
         const QString code = User().groupCode;
-        const bool allowed = mode == 0 ? CanList(code, name)
-                                       : (mode == 1 && (CanEdit(code, name) || CanSelect(code, name)));
+        const bool allowed =
+            mode == 0 ? CanList(code, name) : (mode == 1 && (CanEdit(code, name) || CanSelect(code, name)));
         if (!allowed) {
             ShowInfo(name + QStringLiteral(" Adlı Formu Açma Yetkiniz Yok"));
             return;
@@ -220,7 +223,7 @@ int OpenForPick(const QString &className, const QString &extraFilter, QWidget *p
             ShowInfo(dm && !dm->settings.noRightsMessage.isEmpty()
                          ? dm->settings.noRightsMessage
                          : User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption
-                               + QStringLiteral(" Formunu Acma Yetkisi Yok"));
+                             + QStringLiteral(" Formunu Acma Yetkisi Yok"));
             return 0;
         }
     }
@@ -249,14 +252,16 @@ int PickFromTable(const QString &tableOrSelect, const QString &filter, const QSt
     } clearName;
     TFStdDev *form = nullptr;
     if (!isSelect) {
-        form = TFStdDev::ForTable(tableOrSelect, filter, caption.isEmpty() ? tableOrSelect + QStringLiteral(" Listesi") : caption,
-                                  parent, tableOrSelect);
+        form = TFStdDev::ForTable(tableOrSelect, filter,
+                                  caption.isEmpty() ? tableOrSelect + QStringLiteral(" Listesi") : caption, parent,
+                                  tableOrSelect);
     } else {
         TDDSet probe(nullptr);
         probe.CommandText = tableOrSelect;
         const QString table = probe.TableNameFind();
-        form = TFStdDev::ForTable(QString(), filter, caption.isEmpty() ? tableOrSelect + QStringLiteral(" Listesi") : caption,
-                                  parent, QStringLiteral("F") + table);
+        form = TFStdDev::ForTable(QString(), filter,
+                                  caption.isEmpty() ? tableOrSelect + QStringLiteral(" Listesi") : caption, parent,
+                                  QStringLiteral("F") + table);
         // The given statement stays the dataset's command.
         form->listDataSet()->eNotClrCT = true;
         form->listDataSet()->CommandText = tableOrSelect;

@@ -92,7 +92,8 @@ void pasteClipboard(TFStdDev &form)
     if (!ds || !grid)
         return;
     QString code;
-    if (!Dialogs().passwordPrompt(QStringLiteral("Zeltu"), Translate(QStringLiteral("excelden bilgi aktarma şifresi")), code)
+    if (!Dialogs().passwordPrompt(QStringLiteral("Zeltu"), Translate(QStringLiteral("excelden bilgi aktarma şifresi")),
+                                  code)
         || code != PasteTransferCode())
         return;
     const bool headers = Dialogs().askYesNo(QStringLiteral("İlk satırda kolon başlıkları var mı?"));
@@ -163,7 +164,8 @@ void exportGrid(TFStdDev &form, DataGrid *grid, ExportFormat format)
 
 bool excelSwitch(const char *key)
 {
-    return ReadComputerParam(QStringLiteral("Excel"), QString::fromUtf8(key), QStringLiteral("0")) != QLatin1String("0");
+    return ReadComputerParam(QStringLiteral("Excel"), QString::fromUtf8(key), QStringLiteral("0"))
+        != QLatin1String("0");
 }
 
 // "Korvane Excele Aktarym" and the detail's "Excel": the workbook with its title block, or its CSV
@@ -200,7 +202,8 @@ void exportWorkbook(TFStdDev &form, DataGrid *grid)
         Dialogs().showError(error.isEmpty() ? QStringLiteral("EXPORT klasörü açılamıyor") : error);
         return;
     }
-    const QString path = folder + (hidden ? QStringLiteral("TEST.xlsx") : ExportFileName(exportName, QStringLiteral("xlsx")));
+    const QString path =
+        folder + (hidden ? QStringLiteral("TEST.xlsx") : ExportFileName(exportName, QStringLiteral("xlsx")));
     WorkbookTitle title;
     title.enabled = true;
     title.title = form.windowTitle();
@@ -220,7 +223,7 @@ void exportWorkbook(TFStdDev &form, DataGrid *grid)
         openExported(path);
 }
 
-} // namespace
+}   // namespace
 
 void StationListExporter::exportList(TFStdDev &form, DataGrid *grid, const QString &kind)
 {

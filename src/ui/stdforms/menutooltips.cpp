@@ -12,7 +12,10 @@ const char kReason[] = "menuItemReason";
 class MenuBarReasons : public QObject
 {
 public:
-    explicit MenuBarReasons(QMenuBar *bar) : QObject(bar), m_bar(bar) { setObjectName(QStringLiteral("MenuBarReasons")); }
+    explicit MenuBarReasons(QMenuBar *bar) : QObject(bar), m_bar(bar)
+    {
+        setObjectName(QStringLiteral("MenuBarReasons"));
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -33,7 +36,7 @@ public:
 private:
     QMenuBar *m_bar;
 };
-} // namespace
+}   // namespace
 
 void ShowMenuBarReasons(QMenuBar *bar)
 {

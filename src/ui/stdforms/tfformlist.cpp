@@ -37,9 +37,10 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
                 ds.setFieldValue(i, v);
         };
         set("CLASSNAME", QStringLiteral("TFStdDev"));
-        set("MAXKAYIT", ParamToInt(ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"),
-                                             QStringLiteral("1000")),
-                                   1000));
+        set("MAXKAYIT",
+            ParamToInt(ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"),
+                                 QStringLiteral("1000")),
+                       1000));
         set("TASARIMAKTIF", 1);
     };
 
@@ -138,7 +139,8 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     m_detail.reset(new TDDSet(nullptr, QStringLiteral("tFormDetay")));
     m_detail->eTableName = QStringLiteral("FORMDETAY");
     m_detail->BeforeOpen = [this](TDDSet &ds) {
-        ds.eFilter = QStringLiteral("FORMADI=") + SqlQuote(tDBG->Active() ? tDBG->AsString(QStringLiteral("FORMADI")) : QString());
+        ds.eFilter = QStringLiteral("FORMADI=")
+            + SqlQuote(tDBG->Active() ? tDBG->AsString(QStringLiteral("FORMADI")) : QString());
         return true;
     };
     setRecordDataSet(m_detail.get());
@@ -161,7 +163,8 @@ void TFFormList::deleteDesignedFields()
         return;
     if (!AskConfirm(QStringLiteral("Tüm Tasarlanan Alanlar Silinecektir ; Emin misiniz ?")))
         return;
-    ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + SqlQuote(tDBG->AsString(QStringLiteral("FORMADI"))));
+    ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=")
+            + SqlQuote(tDBG->AsString(QStringLiteral("FORMADI"))));
     if (m_detail->Active())
         ReopenDataSet(*m_detail);
 }

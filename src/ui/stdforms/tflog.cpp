@@ -23,8 +23,8 @@ TFLog::TFLog(QWidget *parent) : TFStdDev(parent)
     tDBG->eOrder = QStringLiteral("TARIH DESC,SAAT DESC");
     // The audit log is never changed from its viewer.
     tDBG->eAllowedUpdateKinds = {};
-    const char *const labels[][2] = {{"LOGID", "Log No"},       {"TARIH", "Tarih"},     {"SAAT", "Saat"},
-                                     {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},     {"TABLOADI", "Table"},
+    const char *const labels[][2] = {{"LOGID", "Log No"},        {"TARIH", "Tarih"},      {"SAAT", "Saat"},
+                                     {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},      {"TABLOADI", "Table"},
                                      {"ICERIK1", "İçerik"},      {"KAYITNO", "Kayıt No"}, {"DEGISIKLIK", "Değişiklik"}};
     for (const auto &l : labels)
         setFieldLabel(QLatin1String(l[0]), QString::fromUtf8(l[1]));

@@ -20,8 +20,8 @@ public:
     QLineEdit *EdDegisiklik = nullptr;
     QPlainTextEdit *MemIcerik = nullptr;
     QToolBar *LogNavigator = nullptr;
-    QPushButton *btnGeriAl = nullptr;       // "Silinen Kayıdı Geri Al"
-    QAction *mnuSqlRapor = nullptr;         // "SQL Rapor Tasarıma Gönder"
+    QPushButton *btnGeriAl = nullptr;   // "Silinen Kayıdı Geri Al"
+    QAction *mnuSqlRapor = nullptr;   // "SQL Rapor Tasarıma Gönder"
     // On the list page while the log shows one table: that table's deleted records, which can be put
     // back (a deleted record has no row left in its form to open the history from).
     QPushButton *btnSilinenler = nullptr;   // "Silinen Kayıtlar"

@@ -40,7 +40,8 @@ QString nameOf(const QAction *a)
 
 QTreeWidgetItem *makeItem(const MenuDesignNode &n)
 {
-    auto *item = new QTreeWidgetItem({n.caption, n.componentName, n.id > 0 ? QString::number(n.id) : QString(), n.command});
+    auto *item =
+        new QTreeWidgetItem({n.caption, n.componentName, n.id > 0 ? QString::number(n.id) : QString(), n.command});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setData(CaptionColumn, Qt::UserRole, n.kind);
     for (const MenuDesignNode &child : n.children)
@@ -56,9 +57,10 @@ void collectIds(QTreeWidgetItem *item, QList<int> &ids)
     for (int i = 0; i < item->childCount(); ++i)
         collectIds(item->child(i), ids);
 }
-} // namespace
+}   // namespace
 
-TFMenuDesigner::TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus, QWidget *parent)
+TFMenuDesigner::TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus,
+                               QWidget *parent)
     : QDialog(parent), m_formName(formName)
 {
     build();
@@ -123,8 +125,8 @@ void TFMenuDesigner::build()
     auto *layout = new QVBoxLayout(this);
     Tree = new QTreeWidget(this);
     Tree->setObjectName(QStringLiteral("Tree"));
-    Tree->setHeaderLabels({Translate(QStringLiteral("Başlık")), Translate(QStringLiteral("Bileşen Adı")), QStringLiteral("MENUID"),
-                           QStringLiteral("KOMUT")});
+    Tree->setHeaderLabels({Translate(QStringLiteral("Başlık")), Translate(QStringLiteral("Bileşen Adı")),
+                           QStringLiteral("MENUID"), QStringLiteral("KOMUT")});
     Tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     const auto action = [this](const char *caption, std::function<void()> run) {
         auto *a = new QAction(Translate(QString::fromUtf8(caption)), Tree);
@@ -270,7 +272,8 @@ bool TFMenuDesigner::save()
 {
     if (!AskConfirm(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?")))
         return false;
-    if (!m_removed.isEmpty() && !AskConfirm(QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))
+    if (!m_removed.isEmpty()
+        && !AskConfirm(QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))
         return false;
     QVector<MenuDesignNode> nodes = nodesOf(nullptr);
     QString error;

@@ -16,7 +16,8 @@ class TFMenuDesigner : public QDialog
 public:
     // designedMenus: captions and component names of the form's own top-level menus (shown only
     // when TDMENU gives them children).
-    TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus, QWidget *parent = nullptr);
+    TFMenuDesigner(const QString &formName, const QList<QPair<QString, QString>> &designedMenus,
+                   QWidget *parent = nullptr);
     // The menu of a form: its own (designed) menus that hold items are shown with those items, which
     // cannot be edited or removed here; the items made from TDMENU can.
     TFMenuDesigner(const QString &formName, QMenuBar *formMenu, QWidget *parent = nullptr);
@@ -25,10 +26,10 @@ public:
     QPushButton *BtnTamam = nullptr;
     QPushButton *BtnVazgec = nullptr;
 
-    QTreeWidgetItem *addItem(const QString &caption);          // "Yeni Menü Ekle"
-    QTreeWidgetItem *addSubItem(const QString &caption);       // "Yeni Alt Menü Ekle" below the current item
-    void removeCurrent();                                      // "Sil" (not for the form's own items)
-    void editCommand(const QString &command);                  // "Kaynak Kodunu Oluştur/Göster"
+    QTreeWidgetItem *addItem(const QString &caption);   // "Yeni Menü Ekle"
+    QTreeWidgetItem *addSubItem(const QString &caption);   // "Yeni Alt Menü Ekle" below the current item
+    void removeCurrent();   // "Sil" (not for the form's own items)
+    void editCommand(const QString &command);   // "Kaynak Kodunu Oluştur/Göster"
     // "Tamam": asks, writes the tree back and closes; false (dialog stays open) when declined or failed.
     bool save();
     bool changed() const { return m_changed; }

@@ -91,7 +91,8 @@ void TFSimple::formShow()
     // 5. The user's rights for this dialog.
     applyRights();
     // 6. The dialog's name is recorded for the rights setup when asked to.
-    if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0")) != QLatin1String("0"))
+    if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0"))
+        != QLatin1String("0"))
         AddFormNameToUsersCfg(windowTitle());
     // Fixed size, centred.
     adjustSize();
@@ -110,7 +111,7 @@ void TFSimple::applyRights()
     BtnPost->setEnabled(allowed);
     for (QAbstractItemView *grid : Panel3->findChildren<QAbstractItemView *>())
         grid->setEditTriggers(allowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                            | QAbstractItemView::AnyKeyPressed
+                                      | QAbstractItemView::AnyKeyPressed
                                       : QAbstractItemView::NoEditTriggers);
     for (QWidget *w : Panel3->findChildren<QWidget *>())
         if (isDataControl(w))

@@ -18,14 +18,14 @@ public:
     explicit TFSimple(QWidget *parent = nullptr);
     ~TFSimple() override;
 
-    QFrame *Panel2 = nullptr;       // top band
+    QFrame *Panel2 = nullptr;   // top band
     QLabel *CaptionLabel = nullptr;
-    QPushButton *SBHelp = nullptr;  // "&Help", outside the visible area: only Alt+H reaches it
-    QFrame *Panel3 = nullptr;       // content panel
-    QFrame *Panel1 = nullptr;       // bottom band
+    QPushButton *SBHelp = nullptr;   // "&Help", outside the visible area: only Alt+H reaches it
+    QFrame *Panel3 = nullptr;   // content panel
+    QFrame *Panel1 = nullptr;   // bottom band
     QPushButton *btnStartDesign = nullptr;
-    QPushButton *BtnPost = nullptr;    // "&Kaydet"
-    QPushButton *BtnVazgec = nullptr;  // "&Vazgeç"
+    QPushButton *BtnPost = nullptr;   // "&Kaydet"
+    QPushButton *BtnVazgec = nullptr;   // "&Vazgeç"
 
     // Runs the routine of that name of the dialog's script; false when there is none.
     virtual bool RunScriptEvent(const QString &eventName);

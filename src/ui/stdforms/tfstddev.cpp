@@ -47,19 +47,28 @@ GridFieldKind gridKindOf(FieldType type)
     case FieldType::Integer:
     case FieldType::Word:
     case FieldType::AutoInc:
-    case FieldType::LargeInt: return GridFieldKind::Integer;
+    case FieldType::LargeInt:
+        return GridFieldKind::Integer;
     case FieldType::Float:
-    case FieldType::BCD: return GridFieldKind::Float;
-    case FieldType::Currency: return GridFieldKind::Currency;
-    case FieldType::Boolean: return GridFieldKind::Boolean;
-    case FieldType::Date: return GridFieldKind::Date;
-    case FieldType::DateTime: return GridFieldKind::DateTime;
-    case FieldType::Time: return GridFieldKind::DateTime;
-    case FieldType::Blob: return GridFieldKind::Other;
-    default: return GridFieldKind::Text;
+    case FieldType::BCD:
+        return GridFieldKind::Float;
+    case FieldType::Currency:
+        return GridFieldKind::Currency;
+    case FieldType::Boolean:
+        return GridFieldKind::Boolean;
+    case FieldType::Date:
+        return GridFieldKind::Date;
+    case FieldType::DateTime:
+        return GridFieldKind::DateTime;
+    case FieldType::Time:
+        return GridFieldKind::DateTime;
+    case FieldType::Blob:
+        return GridFieldKind::Other;
+    default:
+        return GridFieldKind::Text;
     }
 }
-} // namespace
+}   // namespace
 
 TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
 {
@@ -226,8 +235,8 @@ void TFStdDev::FormCreate()
     Settings = ReadFormValues(design);
     if (!Settings.rowFound) {
         Settings.listTitle = Settings.recordTitle = Settings.detailTitle = windowTitle();
-        Settings.maxRecords = ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"),
-                                        QStringLiteral("1000"));
+        Settings.maxRecords =
+            ReadParam(QStringLiteral("DataSet"), QStringLiteral("Listelerde Std Kayit Sayisi"), QStringLiteral("1000"));
     }
     m_requiredNow = Settings.requiredFields;
     applyWindowSettings();
@@ -245,7 +254,8 @@ void TFStdDev::FormCreate()
     if (!Settings.detailTable.isEmpty())
         wireDetail();
     // 10. The form's stored script, when design is on for the station and for this form.
-    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) != QLatin1String("0")
+    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1"))
+            != QLatin1String("0")
         && Settings.designFlag) {
         // The stored controls first: the script names them.
         LoadFormDesign(*this);
@@ -480,7 +490,8 @@ void TFStdDev::columnsFromFields(DataGrid *grid, TDDSet *dataset)
     m_columnsOf[grid] = names;
     for (int i = 0; i < dataset->FieldCount(); ++i) {
         const TField *f = dataset->Field(i);
-        grid->setColumnKind(f->FieldName, gridKindOf(f->DataType), f->DataType == FieldType::Time ? QStringLiteral("HH:MM") : QString());
+        grid->setColumnKind(f->FieldName, gridKindOf(f->DataType),
+                            f->DataType == FieldType::Time ? QStringLiteral("HH:MM") : QString());
         if (!f->IsData())
             grid->setColumnLookup(f->FieldName, GridLookup(), f->Kind == FieldKind::Calculated);
         const QString label = FieldLabels.value(f->FieldName.toUpper());

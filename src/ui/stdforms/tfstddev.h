@@ -56,8 +56,9 @@ public:
     // A plain form over one table, without a class of its own: named formName (the table name when
     // empty), captioned caption (table + " Listesi" when empty), its list dataset reading the table
     // with the given filter.
-    static TFStdDev *ForTable(const QString &table, const QString &filter = QString(), const QString &caption = QString(),
-                              QWidget *parent = nullptr, const QString &formName = QString());
+    static TFStdDev *ForTable(const QString &table, const QString &filter = QString(),
+                              const QString &caption = QString(), QWidget *parent = nullptr,
+                              const QString &formName = QString());
 
     // ---- structure and bars -----------------------------------------------------------------
     // Adds a control above the list grid (and shows the panel).
@@ -89,7 +90,7 @@ public:
     static QDate emptyDate() { return QDate(1900, 1, 1); }
 
     // What callers outside the form family reach; the widgets themselves stay with the form.
-    TDDSet *listDataSet() const { return tDBG; }          // tDBG: main connection, read as the grid scrolls
+    TDDSet *listDataSet() const { return tDBG; }   // tDBG: main connection, read as the grid scrolls
     TDDSetModel *listModel() const { return dsDBG; }
     TDDSet *detailDataSet() const { return TDBD; }
     TDDSet *mainDataSet() const { return MainDataSet; }
@@ -101,8 +102,8 @@ public:
     QWidget *listPage() const { return TSG; }
     QFrame *bottomBox() const { return GBAlt; }
     QWidget *recordGridBox() const { return cxStdRGrid; }
-    QWidget *recordPage() const { return TSR; }          // null once pruned
-    QWidget *detailPage() const { return TSD; }          // null once pruned
+    QWidget *recordPage() const { return TSR; }   // null once pruned
+    QWidget *detailPage() const { return TSD; }   // null once pruned
     QFrame *recordPanel() const { return Panel3; }
     QMenuBar *formMenuBar() const { return StdMenu; }
     QToolBar *captionToolBar() const { return BMBarCaption; }
@@ -127,7 +128,7 @@ public:
     QList<QAction *> StdActList() const;
 
     // ---- form state --------------------------------------------------------------------------
-    int StartPage = 0;                   // 0 list, 1 record, 2 detail (-1: like 1, a new record)
+    int StartPage = 0;   // 0 list, 1 record, 2 detail (-1: like 1, a new record)
     bool ShownModally = false;
     bool SelectMode = false;
     bool RecordPicked = false;
@@ -138,8 +139,8 @@ public:
     QString GridFilterSql;
     QString DateRangeSql;
     QString TabFilterSql;
-    FormSettings Settings;               // the form's FORMLAR row, read at creation
-    QString ReportFolder;                // the form's report folder, set at show
+    FormSettings Settings;   // the form's FORMLAR row, read at creation
+    QString ReportFolder;   // the form's report folder, set at show
 
     // The current page (ListPage, RecordPage, DetailPage).
     int activePage() const;
@@ -149,19 +150,19 @@ public:
     void showPage(int page);
 
     // ---- virtual operations, in slot order --------------------------------------------------
-    virtual void BtnVazgecClick();       // cancel the record
-    virtual void RecordNoShow();         // refresh the record counter
-    virtual void PCChange();             // a page was switched
-    virtual void AKaydetExecute();       // save
-    virtual void RefreshList();          // re-query the list
-    virtual void DoAfterSave() {}        // end of a save
-    virtual void DoAfterCancel() {}      // the list dataset cancelled an edit
+    virtual void BtnVazgecClick();   // cancel the record
+    virtual void RecordNoShow();   // refresh the record counter
+    virtual void PCChange();   // a page was switched
+    virtual void AKaydetExecute();   // save
+    virtual void RefreshList();   // re-query the list
+    virtual void DoAfterSave() {}   // end of a save
+    virtual void DoAfterCancel() {}   // the list dataset cancelled an edit
 
     // Further overridable steps for derived forms.
-    virtual void FormCreate();           // creation steps (run once; see ensureCreated)
-    virtual void tDBGBeforeOpen() {}     // set the list dataset's properties before every opening
-    virtual void TDBDBeforeOpen() {}     // the same for the detail dataset
-    virtual void KapatExecute();         // "Kapa&t": by page close, cancel or back
+    virtual void FormCreate();   // creation steps (run once; see ensureCreated)
+    virtual void tDBGBeforeOpen() {}   // set the list dataset's properties before every opening
+    virtual void TDBDBeforeOpen() {}   // the same for the detail dataset
+    virtual void KapatExecute();   // "Kapa&t": by page close, cancel or back
     // Runs the script routine of that name; does nothing (false) while the form has no script.
     virtual bool RunScriptEvent(const QString &eventName);
     // A grid's columns were made from its dataset's fields (first open, or other fields): a derived
@@ -246,10 +247,10 @@ signals:
 
 protected:
     // ---- the form's parts, for derived forms ---------------------------------------------------
-    QStackedWidget *PC = nullptr;        // the pages; switched by actions and code only
-    QWidget *TSG = nullptr;              // list page
-    QWidget *TSR = nullptr;              // record page; null once pruned
-    QWidget *TSD = nullptr;              // detail page; null once pruned
+    QStackedWidget *PC = nullptr;   // the pages; switched by actions and code only
+    QWidget *TSG = nullptr;   // list page
+    QWidget *TSR = nullptr;   // record page; null once pruned
+    QWidget *TSD = nullptr;   // detail page; null once pruned
     // List page: ListTopPanel (for a derived form's controls above the list, hidden while empty),
     // the grid, the tab strip, the hidden bottom box and logo.
     QWidget *ListTopPanel = nullptr;
@@ -283,25 +284,25 @@ protected:
     QHash<QString, QString> FieldLabels;
     // Bars and menus.
     QMenuBar *StdMenu = nullptr;
-    QToolBar *BMBarCaption = nullptr;    // "Form Baslik"
-    QToolBar *BMBarSmlStd = nullptr;     // "Standart (Küçük)"
-    QToolBar *BMBarDBNav = nullptr;      // "Gezgin" (bottom)
-    QToolBar *PStdT = nullptr;           // the date bar; its window title names a derived form's date field
-    QLabel *mnuFormCaption = nullptr;    // the caption bar
-    QLabel *mnuRecInfo = nullptr;        // the record counter
-    QDateEdit *SDTP1 = nullptr;          // first date ("tag" property: 1 today, 2 this month, 3 this year)
-    QDateEdit *SDTP2 = nullptr;          // last date
-    QLineEdit *BESubeler = nullptr;      // branch codes ("Sube :"), shown by setBranchBoxVisible
-    QStatusBar *SBar = nullptr;          // hidden unless a derived form shows it
+    QToolBar *BMBarCaption = nullptr;   // "Form Baslik"
+    QToolBar *BMBarSmlStd = nullptr;   // "Standart (Küçük)"
+    QToolBar *BMBarDBNav = nullptr;   // "Gezgin" (bottom)
+    QToolBar *PStdT = nullptr;   // the date bar; its window title names a derived form's date field
+    QLabel *mnuFormCaption = nullptr;   // the caption bar
+    QLabel *mnuRecInfo = nullptr;   // the record counter
+    QDateEdit *SDTP1 = nullptr;   // first date ("tag" property: 1 today, 2 this month, 3 this year)
+    QDateEdit *SDTP2 = nullptr;   // last date
+    QLineEdit *BESubeler = nullptr;   // branch codes ("Sube :"), shown by setBranchBoxVisible
+    QStatusBar *SBar = nullptr;   // hidden unless a derived form shows it
     QLabel *SBarPanel0 = nullptr;
     QLabel *SBarPanel1 = nullptr;
-    QMenu *mnuAraclar = nullptr;         // "&Araçlar"
-    QMenu *mnuListe = nullptr;           // the list button's drop-down
-    QMenu *mnuDil = nullptr;             // "Dili Değiştir"
+    QMenu *mnuAraclar = nullptr;   // "&Araçlar"
+    QMenu *mnuListe = nullptr;   // the list button's drop-down
+    QMenu *mnuDil = nullptr;   // "Dili Değiştir"
     // Actions (captions, shortcuts and enable rules as the form defines them).
-    QAction *AEkle = nullptr, *AYenile = nullptr, *ASil = nullptr, *ASec = nullptr, *ACogalt = nullptr,
-            *AGor = nullptr, *ADetay = nullptr, *AYazdir = nullptr, *AListele = nullptr, *AFilitre = nullptr,
-            *Kapat = nullptr, *AKaydet = nullptr;
+    QAction *AEkle = nullptr, *AYenile = nullptr, *ASil = nullptr, *ASec = nullptr, *ACogalt = nullptr, *AGor = nullptr,
+            *ADetay = nullptr, *AYazdir = nullptr, *AListele = nullptr, *AFilitre = nullptr, *Kapat = nullptr,
+            *AKaydet = nullptr;
     QAction *AIlkKayit = nullptr, *AOnceki = nullptr, *ASonraki = nullptr, *ASonKayit = nullptr;
     QAction *ADgeri = nullptr, *ADYenile = nullptr, *ADYazdir = nullptr, *ADexcel = nullptr, *ARecSatirSil = nullptr;
     QAction *AExceleGonder = nullptr, *ATextGonder = nullptr, *AHTMLGonder = nullptr, *AXMLGonder = nullptr,

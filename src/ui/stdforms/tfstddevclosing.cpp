@@ -9,13 +9,18 @@
 #include "dataset/tddset.h"
 #include "translation/translate.h"
 
-
 void TFStdDev::KapatExecute()
 {
     switch (activePage()) {
-    case RecordPage: BtnVazgecClick(); break;
-    case DetailPage: ADgeriExecute(); break;
-    default: close(); break;
+    case RecordPage:
+        BtnVazgecClick();
+        break;
+    case DetailPage:
+        ADgeriExecute();
+        break;
+    default:
+        close();
+        break;
     }
 }
 

@@ -164,7 +164,8 @@ void TFStdDev::wireDetail()
     TDBD->BeforeOpen = [this](TDDSet &ds) {
         TDBDBeforeOpen();
         if (ds.CommandText.isEmpty() && !Settings.masterKey.isEmpty()) {
-            const QVariant master = tDBG->Active() && !tDBG->IsEmpty() ? tDBG->FieldByName(Settings.masterKey) : QVariant();
+            const QVariant master =
+                tDBG->Active() && !tDBG->IsEmpty() ? tDBG->FieldByName(Settings.masterKey) : QVariant();
             ds.CommandText = ResolveMasterParameter(ds.ComposeSelect(), Settings.masterKey, master);
         }
         return true;
@@ -206,7 +207,8 @@ void TFStdDev::AEkleExecute()
         return;
     // 1. A record being edited on the record page is saved first, once the user agrees.
     if (activePage() == RecordPage && tDBG->Active() && !isBrowsing()) {
-        if (!AskConfirm(Translate(QStringLiteral("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?"))))
+        if (!AskConfirm(Translate(
+                QStringLiteral("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?"))))
             return;
         // Saved on the record page: the form stays open for the new record.
         SaveFromNavigation = true;
@@ -428,8 +430,9 @@ void TFStdDev::BtnVazgecClick()
     commitEdits();
     // 2. Unsaved changes are dropped only when the user agrees.
     if (tDBG->Active() && tDBG->Modified()
-        && !Dialogs().askWarningYesNo(Translate(QStringLiteral("Kaydetmeden Çıkıyorsunuz !")),
-                                      Translate(QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"))))
+        && !Dialogs().askWarningYesNo(
+            Translate(QStringLiteral("Kaydetmeden Çıkıyorsunuz !")),
+            Translate(QStringLiteral("Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"))))
         return;
     // 3. The record page's own dataset is cancelled and closed.
     if (RecordDataSet && RecordDataSet->Active()) {
@@ -465,10 +468,18 @@ void TFStdDev::moveTo(int how)
         return;
     // 2. Move to the first, previous, next or last row.
     switch (how) {
-    case 0: tDBG->First(); break;
-    case 1: tDBG->MoveTo(tDBG->RecNo() - 1); break;
-    case 2: tDBG->MoveTo(tDBG->RecNo() + 1); break;
-    default: tDBG->MoveTo(tDBG->RecordCount() - 1); break;
+    case 0:
+        tDBG->First();
+        break;
+    case 1:
+        tDBG->MoveTo(tDBG->RecNo() - 1);
+        break;
+    case 2:
+        tDBG->MoveTo(tDBG->RecNo() + 1);
+        break;
+    default:
+        tDBG->MoveTo(tDBG->RecordCount() - 1);
+        break;
     }
     // 3. The grid follows the dataset.
     DBG->clearSelection();
@@ -483,13 +494,25 @@ void TFStdDev::moveTo(int how)
     }
 }
 
-void TFStdDev::AIlkKayitExecute() { moveTo(0); }
+void TFStdDev::AIlkKayitExecute()
+{
+    moveTo(0);
+}
 
-void TFStdDev::AOncekiExecute() { moveTo(1); }
+void TFStdDev::AOncekiExecute()
+{
+    moveTo(1);
+}
 
-void TFStdDev::ASonrakiExecute() { moveTo(2); }
+void TFStdDev::ASonrakiExecute()
+{
+    moveTo(2);
+}
 
-void TFStdDev::ASonKayitExecute() { moveTo(3); }
+void TFStdDev::ASonKayitExecute()
+{
+    moveTo(3);
+}
 
 void TFStdDev::ADetayExecute()
 {

@@ -266,7 +266,9 @@ void TFStdDev::updateActions()
     const TDDSet::State state = ds.state();
     const bool browsing = state == TDDSet::State::Browse;
     const bool editing = state == TDDSet::State::Edit || state == TDDSet::State::Insert;
-    const auto allows = [&ds](TDDSet::UpdateKind kind) { return !ds.ReadOnly && ds.eAllowedUpdateKinds.testFlag(kind); };
+    const auto allows = [&ds](TDDSet::UpdateKind kind) {
+        return !ds.ReadOnly && ds.eAllowedUpdateKinds.testFlag(kind);
+    };
     AEkle->setEnabled(RightAdd && allows(TDDSet::ukInsert) && !m_listLocked);
     AYenile->setEnabled(RightEdit && !empty && allows(TDDSet::ukModify) && !editing);
     ASil->setEnabled(RightDelete && !empty && allows(TDDSet::ukDelete) && browsing && !m_listLocked);
@@ -289,18 +291,24 @@ void TFStdDev::updateActions()
 DataGrid *TFStdDev::activeGrid() const
 {
     switch (activePage()) {
-    case RecordPage: return RDBD;
-    case DetailPage: return DBD;
-    default: return DBG;
+    case RecordPage:
+        return RDBD;
+    case DetailPage:
+        return DBD;
+    default:
+        return DBG;
     }
 }
 
 TDDSet *TFStdDev::activeDataSet() const
 {
     switch (activePage()) {
-    case RecordPage: return RecordDataSet;
-    case DetailPage: return DetailDataSet;
-    default: return tDBG;
+    case RecordPage:
+        return RecordDataSet;
+    case DetailPage:
+        return DetailDataSet;
+    default:
+        return tDBG;
     }
 }
 
@@ -343,8 +351,8 @@ void TFStdDev::AShowSQLExecute()
         if (database.isEmpty())
             database = QFileInfo(db->database().databaseName()).fileName();
     }
-    m_lastShowSql = ShowSqlText(tDBG->CommandText, part(DetailDataSet, DBD != nullptr), part(RecordDataSet, RDBD != nullptr),
-                                database);
+    m_lastShowSql = ShowSqlText(tDBG->CommandText, part(DetailDataSet, DBD != nullptr),
+                                part(RecordDataSet, RDBD != nullptr), database);
     Dialogs().showMessage(m_lastShowSql);
 }
 

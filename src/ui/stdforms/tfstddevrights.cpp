@@ -34,7 +34,8 @@ void TFStdDev::updateServiceActions()
     };
     showWith(service<ReportChooser>(), {AYazdir, ADYazdir});
     showWith(service<ListExporter>(),
-             {AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel, ACopyClip, ADexcel, mnuListeyiClipboardYapistir});
+             {AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel, ACopyClip, ADexcel,
+              mnuListeyiClipboardYapistir});
     showWith(service<RightsForm>(), {AYetkiler, AYetkiler2});
     showWith(service<FormListOpener>(), {AFormTasAc});
     showWith(service<MenuDesigner>(), {AMenuTasarim});
@@ -80,8 +81,8 @@ void TFStdDev::applyMenuRights(QMenuBar *menu)
     for (int i = 0; i < items.size(); ++i) {
         items.at(i)->setEnabled(m_menuRights.menuItem(i));
         // A greyed item says why.
-        SetMenuItemReason(items.at(i), MenuItemRefusalReason(m_menuRights, i, User().groupCode, windowTitle(),
-                                                             User().rightsLevel));
+        SetMenuItemReason(items.at(i),
+                          MenuItemRefusalReason(m_menuRights, i, User().groupCode, windowTitle(), User().rightsLevel));
     }
 }
 
@@ -175,9 +176,10 @@ void TFStdDev::AKayitGecmisiExecute()
     const QString table = StripBrackets(ds->TableNameFind());
     TFLog log(this);
     if (RightsSystemActive() && !CanList(User().groupCode, log.windowTitle())) {
-        const QString custom = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-        ShowInfo(custom.isEmpty() ? User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + log.windowTitle()
-                                        + QStringLiteral(" Formunu Açma Yetkisi Yok")
+        const QString custom =
+            ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+        ShowInfo(custom.isEmpty() ? User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ")
+                         + log.windowTitle() + QStringLiteral(" Formunu Açma Yetkisi Yok")
                                   : custom);
         return;
     }
@@ -220,7 +222,8 @@ void TFStdDev::ARaporlamaExecute()
 
 void TFStdDev::AFormDizaynExecute()
 {
-    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1")) == QLatin1String("0")) {
+    if (ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1"))
+        == QLatin1String("0")) {
         raiseError(QStringLiteral("Konfigürasyon Tablosunda Form Tasarimi Aktif Değil"));
         return;
     }

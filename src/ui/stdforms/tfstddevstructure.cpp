@@ -57,9 +57,10 @@ QIcon formIcon(QStyle::StandardPixmap which)
         it = icons->insert(int(which), QApplication::style()->standardIcon(which));
     return *it;
 }
-} // namespace
+}   // namespace
 
-QAction *TFStdDev::makeAction(QAction *&action, const char *name, const QString &caption, const std::function<void()> &run)
+QAction *TFStdDev::makeAction(QAction *&action, const char *name, const QString &caption,
+                              const std::function<void()> &run)
 {
     action = new QAction(caption, this);
     action->setObjectName(QLatin1String(name));
@@ -140,14 +141,15 @@ void TFStdDev::buildActions()
                [this] { DBG->setGroupFootersVisible(!DBG->groupFootersVisible()); });
     makeAction(AGFilitre, "AGFilitre", QStringLiteral("Ek Filitre"), [this] {
         DBG->setFilterBoxMode(DBG->filterBoxMode() == GridFilterBoxMode::Always ? GridFilterBoxMode::WhenNotEmpty
-                                                                                 : GridFilterBoxMode::Always);
+                                                                                : GridFilterBoxMode::Always);
     });
     makeAction(AKayitGecmisi, "AKayitGecmisi", QStringLiteral("Kayıt Geçmişi"), [this] { AKayitGecmisiExecute(); });
     makeAction(AKayitGecmisi2, "AKayitGecmisi2", QStringLiteral("Kayıt Geçmişi"), [this] { AKayitGecmisiExecute(); });
     makeAction(AYetkiler, "AYetkiler", QStringLiteral("Form Yetki Tanımları"), [this] { AYetkilerExecute(); });
     makeAction(AYetkiler2, "AYetkiler2", QStringLiteral("Form Yetki Tanımları"), [this] { AYetkilerExecute(); });
     makeAction(ARaporlama, "ARaporlama", QStringLiteral("Rapor Tasarım"), [this] { ARaporlamaExecute(); });
-    makeAction(AFormTasKaydet, "AFormTasKaydet", QStringLiteral("Kolon Tasarımını Kaydet"), [this] { ListeAlanlariniKaydet(); });
+    makeAction(AFormTasKaydet, "AFormTasKaydet", QStringLiteral("Kolon Tasarımını Kaydet"),
+               [this] { ListeAlanlariniKaydet(); });
     makeAction(AKolonTasSifirla, "AKolonTasSifirla", QStringLiteral("Kolon Tasarımını Orjinale Çevir"), [this] {
         QFile::remove(layoutFile());
         for (DataGrid *g : {DBG, RDBD, DBD})
@@ -160,7 +162,8 @@ void TFStdDev::buildActions()
         if (FormListOpener *opener = service<FormListOpener>())
             opener->openFormRow(*this, objectName());
     });
-    makeAction(AFormSil, "AFormSil", QStringLiteral("Form Tasarımını Orjinale Çevir"), [this] { ResetFormDesign(objectName()); });
+    makeAction(AFormSil, "AFormSil", QStringLiteral("Form Tasarımını Orjinale Çevir"),
+               [this] { ResetFormDesign(objectName()); });
     makeAction(AZorunlu, "AZorunlu", QStringLiteral("Zorunlu Alanları Seç"), [this] {
         if (User().rightsLevel < 5) {
             ShowError(Translate(QStringLiteral("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")));
@@ -226,8 +229,8 @@ void TFStdDev::buildActions()
             close();
     });
     btnFormKapat->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_F4));
-    makeAction(mnuListeyiClipboardYapistir, "mnuListeyiClipboardYapistir", QStringLiteral("Clipboarddaki bilgileri yapıştır"),
-               exporter("paste"));
+    makeAction(mnuListeyiClipboardYapistir, "mnuListeyiClipboardYapistir",
+               QStringLiteral("Clipboarddaki bilgileri yapıştır"), exporter("paste"));
     makeAction(btnFormBoyutlariniKaydet, "btnFormBoyutlariniKaydet", QStringLiteral("Form Boyutlarını Kaydet"),
                [this] { SaveFormSize(objectName(), width(), height()); });
     makeAction(dxbbFilter, "dxbbFilter", QStringLiteral("&Filitrele"), [this] { AFilitre->trigger(); });
@@ -238,15 +241,67 @@ void TFStdDev::buildActions()
 
 QList<QAction *> TFStdDev::StdActList() const
 {
-    return {AEkle,      AYenile,       ASil,       ASec,         ACogalt,     AGor,           ADetay,
-            AYazdir,    AListele,      AFilitre,   Kapat,        AKaydet,     AIlkKayit,      AOnceki,
-            ASonraki,   ASonKayit,     ADgeri,     ADYenile,     ADYazdir,    ADexcel,        ARecSatirSil,
-            AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel,    ACopyClip,      ATumunuSec,
-            ATumBirak,  AOtoKolonGenis, AEkranaSig, AGruplama,   AAltBilgi,   AGrupAltBilgi,  AGFilitre,
-            AKayitGecmisi, AKayitGecmisi2, AYetkiler, AYetkiler2, ARaporlama, AFormTasKaydet, AKolonTasSifirla,
-            AFormTasAc, AFormSil,      AZorunlu,   AFormDizayn,  AMenuTasarim, AShowSQL,      AOtoEdit,
-            ADilTablo,  AEnglish,      ATurkish,   AGerman,      ARussian,    Araclar,        Action1,
-            btnKaydetYeni, btnFormKapat, mnuListeyiClipboardYapistir, btnFormBoyutlariniKaydet, dxbbFilter};
+    return {AEkle,
+            AYenile,
+            ASil,
+            ASec,
+            ACogalt,
+            AGor,
+            ADetay,
+            AYazdir,
+            AListele,
+            AFilitre,
+            Kapat,
+            AKaydet,
+            AIlkKayit,
+            AOnceki,
+            ASonraki,
+            ASonKayit,
+            ADgeri,
+            ADYenile,
+            ADYazdir,
+            ADexcel,
+            ARecSatirSil,
+            AExceleGonder,
+            ATextGonder,
+            AHTMLGonder,
+            AXMLGonder,
+            AElExcel,
+            ACopyClip,
+            ATumunuSec,
+            ATumBirak,
+            AOtoKolonGenis,
+            AEkranaSig,
+            AGruplama,
+            AAltBilgi,
+            AGrupAltBilgi,
+            AGFilitre,
+            AKayitGecmisi,
+            AKayitGecmisi2,
+            AYetkiler,
+            AYetkiler2,
+            ARaporlama,
+            AFormTasKaydet,
+            AKolonTasSifirla,
+            AFormTasAc,
+            AFormSil,
+            AZorunlu,
+            AFormDizayn,
+            AMenuTasarim,
+            AShowSQL,
+            AOtoEdit,
+            ADilTablo,
+            AEnglish,
+            ATurkish,
+            AGerman,
+            ARussian,
+            Araclar,
+            Action1,
+            btnKaydetYeni,
+            btnFormKapat,
+            mnuListeyiClipboardYapistir,
+            btnFormBoyutlariniKaydet,
+            dxbbFilter};
 }
 
 QAction *TFStdDev::action(const QString &name) const

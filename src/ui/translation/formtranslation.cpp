@@ -12,13 +12,13 @@
 QString TranslationTableFilter(const QString &formName, const QString &language)
 {
     return QStringLiteral("LANGSENTID IN (SELECT LANGSENTID FROM LANGSENT WHERE (FORMNAME=")
-           + SqlQuote(TranslationFormKey(formName, false)) + QStringLiteral(")) AND LANGCODE=") + SqlQuote(language);
+        + SqlQuote(TranslationFormKey(formName, false)) + QStringLiteral(")) AND LANGCODE=") + SqlQuote(language);
 }
 
 void OpenTranslationTable(QWidget &form)
 {
-    OpenFormClass(QStringLiteral("TFLangSentD"), 0, true, TranslationTableFilter(form.objectName(), Translation::currentLanguage()),
-                  &form);
+    OpenFormClass(QStringLiteral("TFLangSentD"), 0, true,
+                  TranslationTableFilter(form.objectName(), Translation::currentLanguage()), &form);
     // What was typed there shows at once; texts met before are read again.
     if (auto *translator = dynamic_cast<TableTranslator *>(service<Translator>()))
         translator->forget();

@@ -35,7 +35,8 @@ TFLangSentD::TFLangSentD(QWidget *parent) : TFStdDev(parent)
     cbGoogle->setChecked(ReadParam(QLatin1String(kGoogleSection), QLatin1String(kGoogleKey), QStringLiteral("0"))
                          != QLatin1String("0"));
     connect(cbGoogle, &QCheckBox::clicked, this, [](bool on) {
-        WriteParam(QLatin1String(kGoogleSection), QLatin1String(kGoogleKey), on ? QStringLiteral("1") : QStringLiteral("0"));
+        WriteParam(QLatin1String(kGoogleSection), QLatin1String(kGoogleKey),
+                   on ? QStringLiteral("1") : QStringLiteral("0"));
         ClearParameterCache();
     });
     addListTopWidget(cbGoogle);
@@ -49,8 +50,9 @@ void TFLangSentD::TumFormlardaCevirClick()
 {
     const int row = tDBG->RecNo();
     QString error;
-    const int rows = CopyTranslationToAllForms(tDBG->AsString(QStringLiteral("LANGCODE")), tDBG->AsString(QStringLiteral("CAPTION")),
-                                               tDBG->AsString(QStringLiteral("TRANSLATION")), &error);
+    const int rows =
+        CopyTranslationToAllForms(tDBG->AsString(QStringLiteral("LANGCODE")), tDBG->AsString(QStringLiteral("CAPTION")),
+                                  tDBG->AsString(QStringLiteral("TRANSLATION")), &error);
     if (rows < 0) {
         if (!error.isEmpty())
             ShowError(error);
@@ -76,17 +78,18 @@ void TFLangSentD::ColumnsCreated(DataGrid *grid)
         return;
     // Beside a third language the English one shows and the names give way; otherwise only names.
     const QString language = Translation::currentLanguage();
-    const bool third = language != QLatin1String("EN") && language != QLatin1String("TR")
-                       && !Translation::isTurkish(language);
-    ApplyColumnDesign(*DBG, {{"FORMNAME", "Form Name", !third},
-                             {"LANGCODE", "Language", true},
-                             {"COMPNAME", "Comp Name", !third},
-                             {"TRANSLATION", "Translation", true},
-                             {"ENGLISH", "English Translation", third},
-                             {"CTYPE", "Capt/Items(0/1)", true},
-                             {"LANGSENTDID", "LANGSENTDID", true},
-                             {"LANGSENTID", "LANGSENTID", true},
-                             {"CAPTION", "Caption", !third}});
+    const bool third =
+        language != QLatin1String("EN") && language != QLatin1String("TR") && !Translation::isTurkish(language);
+    ApplyColumnDesign(*DBG,
+                      {{"FORMNAME", "Form Name", !third},
+                       {"LANGCODE", "Language", true},
+                       {"COMPNAME", "Comp Name", !third},
+                       {"TRANSLATION", "Translation", true},
+                       {"ENGLISH", "English Translation", third},
+                       {"CTYPE", "Capt/Items(0/1)", true},
+                       {"LANGSENTDID", "LANGSENTDID", true},
+                       {"LANGSENTID", "LANGSENTID", true},
+                       {"CAPTION", "Caption", !third}});
     for (const char *field : {"FORMNAME", "COMPNAME", "CAPTION", "ENGLISH", "LANGSENTDID", "LANGSENTID"})
         DBG->setColumnReadOnly(QLatin1String(field), true);
 }

@@ -11,8 +11,8 @@ class TFLangSentD : public TFStdDev
 public:
     explicit TFLangSentD(QWidget *parent = nullptr);
 
-    QCheckBox *cbGoogle = nullptr;          // "Google Translation Aktif"
-    QAction *mnuTumFormlar = nullptr;       // "&Tüm Formlarda Çevir"
+    QCheckBox *cbGoogle = nullptr;   // "Google Translation Aktif"
+    QAction *mnuTumFormlar = nullptr;   // "&Tüm Formlarda Çevir"
     // The current row's translation into every form's caption row of its language.
     void TumFormlardaCevirClick();
 

@@ -85,7 +85,7 @@ bool applyCaption(QObject *c, const QString &translation)
         return false;
     return true;
 }
-} // namespace
+}   // namespace
 
 void TranslateForm(QWidget *form, const QString &language)
 {
@@ -110,8 +110,11 @@ void TranslateForm(QWidget *form, const QString &language)
             continue;
         if (row.translation.isEmpty()) {
             if (auto *grid = qobject_cast<DataGrid *>(c)) {
-                grid->setFilterRowHint(QLatin1Char('<') + Translate(QStringLiteral("Filtrelemek için burayi kullaniniz")) + QLatin1Char('>'));
-                grid->setNoRowsText(QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok")) + QLatin1Char('>'));
+                grid->setFilterRowHint(QLatin1Char('<')
+                                       + Translate(QStringLiteral("Filtrelemek için burayi kullaniniz"))
+                                       + QLatin1Char('>'));
+                grid->setNoRowsText(QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok"))
+                                    + QLatin1Char('>'));
             }
             continue;
         }

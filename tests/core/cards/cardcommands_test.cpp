@@ -45,16 +45,16 @@ QString cardNumberOf(const QString &placedOutput)
     const QString data = placedOutput.section(QStringLiteral(": "), 1).trimmed();
     return data.mid(24, 8);
 }
-} // namespace
+}   // namespace
 
 TEST(CardCommands, WriteAndReadADemoGuestFromTheShell)
 {
     Shell shell;
     ASSERT_EQ(shell.run({"init"}).exitCode, 0);
     // The first in-house guest of the demo hotel.
-    const QString guest = shell.scalar(
-        "SELECT R.KNO||' '||K.SIRA||' '||R.ODANO||' '||R.COUTTARIHI||' '||R.COSAATI FROM REZKISI K JOIN RES R ON R.KNO=K.KNO "
-        "WHERE R.DURUM='I' ORDER BY R.KNO,K.SIRA LIMIT 1");
+    const QString guest = shell.scalar("SELECT R.KNO||' '||K.SIRA||' '||R.ODANO||' '||R.COUTTARIHI||' '||R.COSAATI "
+                                       "FROM REZKISI K JOIN RES R ON R.KNO=K.KNO "
+                                       "WHERE R.DURUM='I' ORDER BY R.KNO,K.SIRA LIMIT 1");
     const QStringList g = guest.split(' ');
     ASSERT_EQ(g.size(), 6) << guest.toStdString();
     const QString kno = g[0], sira = g[1], room = g[2];
@@ -75,8 +75,8 @@ TEST(CardCommands, WriteAndReadADemoGuestFromTheShell)
     EXPECT_TRUE(read.out.contains(QStringLiteral(" Kart No: ") + number + QLatin1Char('\n'))) << read.out.toStdString();
     EXPECT_TRUE(read.out.contains(QStringLiteral(" Oda No : ") + room + QLatin1Char('\n')));
     EXPECT_TRUE(read.out.contains(QStringLiteral(" Lock Code : ") + room + QLatin1Char('\n')));
-    EXPECT_TRUE(read.out.contains(QStringLiteral(" Son Kullanım Tarihi : \n ") + departure.toString(QStringLiteral("dd.MM.yyyy"))
-                                  + QStringLiteral(" 12:00")));
+    EXPECT_TRUE(read.out.contains(QStringLiteral(" Son Kullanım Tarihi : \n ")
+                                  + departure.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 12:00")));
 
     EXPECT_EQ(shell.scalar("SELECT KNO||'/'||ODANO||'/'||ANAHTARNO||'/'||KAYDEDEN||'/'||VERNO FROM ANAHTARLOG"),
               kno + QLatin1Char('/') + room + QStringLiteral("/00000001/S/YENI"));
@@ -93,7 +93,8 @@ TEST(CardCommands, WriteAndReadADemoGuestFromTheShell)
         {{"card", "read"}, QStringLiteral("Kullanıcı Kodunu Giriniz")},
         {{"--user", "S", "card", "erase"}, QStringLiteral("Kapı Kartı Silinecek?")},
         {{"--user", "S", "card", "write", "--kno", "999999", "--sira", "1"}, QString()},
-        {{"--user", "S", "card", "write", "--manual", "--room", "101", "--from", "2613011200", "--to", "2603021200"}, QString()},
+        {{"--user", "S", "card", "write", "--manual", "--room", "101", "--from", "2613011200", "--to", "2603021200"},
+         QString()},
     };
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.args.join(' ').toStdString());
@@ -126,9 +127,10 @@ TEST(CardCommands, AuthorisationCardAndErase)
     // The hotel's blank cards now carry the new CoID; a card typed in by hand needs the manual card
     // password once one is set; a written card is erased again.
     ASSERT_EQ(shell.run({"encoder", "place-card", "--blank"}).exitCode, 0);
-    shell.scalar("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Manuel Kart Sifresi','M1')");
-    const QStringList manual = {"--user", "S", "card", "write", "--manual", "--room", "S101", "--from", "2603051400", "--to",
-                                "2603061200"};
+    shell.scalar("INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Manuel Kart "
+                 "Sifresi','M1')");
+    const QStringList manual = {"--user", "S",      "card",       "write", "--manual",  "--room",
+                                "S101",   "--from", "2603051400", "--to",  "2603061200"};
     const CtlResult refused = shell.run(manual);
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.out.contains(QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !")));
@@ -170,7 +172,11 @@ TEST(CardCommands, PasswordsFromAFileOrTheEnvironment)
         {"file", {"--user", "S", "--password-file", dir.filePath("pw")}, nullptr, true, false},
         {"environment", {"--user", "S"}, "gizli", true, false},
         {"old option", {"--user", "S", "--password", "gizli"}, nullptr, true, true},
-        {"the file before the environment", {"--user", "S", "--password-file", dir.filePath("pw")}, "yanlis", true, false},
+        {"the file before the environment",
+         {"--user", "S", "--password-file", dir.filePath("pw")},
+         "yanlis",
+         true,
+         false},
         {"wrong password", {"--user", "S"}, "yanlis", false, false},
         {"missing file", {"--user", "S", "--password-file", dir.filePath("none")}, nullptr, false, false},
         {"nothing given", {"--user", "S"}, nullptr, false, false},

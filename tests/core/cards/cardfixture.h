@@ -19,9 +19,12 @@ protected:
         EnsureKeyCardObjects();
         QString error;
         ASSERT_TRUE(SignIn(QStringLiteral("S"), QString(), &error)) << error.toStdString();
-        home.exec("INSERT INTO RES (KNO,ACENTAID,DURUM,ADI,KISI,ODANO,ODA,CITARIHI,COUTTARIHI,CISAATI,COSAATI,SHARENO,ANAHTAR,SUBEID) "
-                  "VALUES (9001,1,'I','TEST',2,'105','DBL','2026-03-04 00:00:00','2026-03-08 00:00:00','14:00:00','12:00:00',0,0,1),"
-                  "(9002,1,'R','TEST',1,'S101','SGL','2026-03-05 00:00:00','2026-03-06 00:00:00','15:30:00','11:00:00',0,0,1)");
+        home.exec("INSERT INTO RES "
+                  "(KNO,ACENTAID,DURUM,ADI,KISI,ODANO,ODA,CITARIHI,COUTTARIHI,CISAATI,COSAATI,SHARENO,ANAHTAR,SUBEID) "
+                  "VALUES (9001,1,'I','TEST',2,'105','DBL','2026-03-04 00:00:00','2026-03-08 "
+                  "00:00:00','14:00:00','12:00:00',0,0,1),"
+                  "(9002,1,'R','TEST',1,'S101','SGL','2026-03-05 00:00:00','2026-03-06 "
+                  "00:00:00','15:30:00','11:00:00',0,0,1)");
         home.exec("INSERT INTO REZKISI (KNO,SIRA,MID,AD,SOYAD,KLIMITI,MKARTNO,CI,CO) VALUES "
                   "(9001,1,90011,'Ayşe','Yılmaz',1000,NULL,1,0),(9001,2,90012,'Ali',NULL,NULL,NULL,1,0),"
                   "(9002,1,90021,'Hans','Müller',0,NULL,0,0)");

@@ -8,16 +8,16 @@ QByteArray withField(QByteArray data, int position, const QByteArray &field)
     data.replace(position - 1, field.size(), field);
     return data;
 }
-} // namespace
+}   // namespace
 
 TEST_F(CardsTest, StartupCheckSettlesTheCoId)
 {
     struct Case {
         const char *name;
         QByteArray card;
-        const char *stored;          // "SomKart CoID" before the check
+        const char *stored;   // "SomKart CoID" before the check
         bool passes;
-        std::int32_t coId;           // in use afterwards
+        std::int32_t coId;   // in use afterwards
         const char *storedAfter;
     };
     const QByteArray own = card(SimulatedCard::Blank);
@@ -36,7 +36,8 @@ TEST_F(CardsTest, StartupCheckSettlesTheCoId)
         EXPECT_EQ(ops.startupCheck(), c.passes);
         EXPECT_EQ(ops.coId(), c.coId);
         EXPECT_TRUE(ops.ready());
-        EXPECT_EQ(ReadParam(QStringLiteral("KapiKart"), QStringLiteral("SomKart CoID")), QString::fromUtf8(c.storedAfter));
+        EXPECT_EQ(ReadParam(QStringLiteral("KapiKart"), QStringLiteral("SomKart CoID")),
+                  QString::fromUtf8(c.storedAfter));
         EXPECT_EQ(static_cast<SimulatedEncoder *>(ops.library())->buzzCount(), c.passes ? 1 : 0);
     }
 }
@@ -103,12 +104,14 @@ TEST_F(CardsTest, CardReadMessages)
         {"guest card", guestCard, true,
          QStringLiteral("captioned-info|Note| Kart No: 0000A001\n Oda No : 105\n Lock Code : 105\n"
                         " Son Kullanım Tarihi : \n 08.03.2026 12:00")},
-        {"invalid data", corrupt, false, QStringLiteral("captioned|Warning|CardDataStr Invalid\n") + QString::fromLatin1(corrupt)},
+        {"invalid data", corrupt, false,
+         QStringLiteral("captioned|Warning|CardDataStr Invalid\n") + QString::fromLatin1(corrupt)},
         {"another hotel", card(SimulatedCard::Guest, 0x7F0001), false,
          QStringLiteral("captioned|Warning|This is not a card in this hotel\n")
              + QString::fromLatin1(card(SimulatedCard::Guest, 0x7F0001))},
         {"blank card", card(SimulatedCard::Blank), false,
-         QStringLiteral("captioned|Warning|This is not a Guest Card.\n") + QString::fromLatin1(card(SimulatedCard::Blank))},
+         QStringLiteral("captioned|Warning|This is not a Guest Card.\n")
+             + QString::fromLatin1(card(SimulatedCard::Blank))},
         {"unknown card type", unknown.data(), false,
          QStringLiteral("captioned|Warning|Unknown Result\n4\n") + QString::fromLatin1(unknown.data())},
         {"only the lock number decoder refuses", noLock.data(), false,
@@ -143,8 +146,9 @@ TEST_F(CardsTest, EraseAsksFirstAndReportsItsResult)
     home.dialogs().clear();
     home.dialogs().queueAnswer(true);
     EXPECT_TRUE(cards->eraseCard());
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("confirm||Kapı Kartı Silinecek?"), QStringLiteral("captioned-info|Note|Card Erased"),
-                                    QStringLiteral("info||Kart Silindi!")}));
+    EXPECT_EQ(boxes(),
+              (QStringList{QStringLiteral("confirm||Kapı Kartı Silinecek?"),
+                           QStringLiteral("captioned-info|Note|Card Erased"), QStringLiteral("info||Kart Silindi!")}));
     EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank);
     EXPECT_EQ(cardOnReader()->serial, QByteArray("0000A001"));
     // The erase touches no table.
@@ -155,8 +159,9 @@ TEST_F(CardsTest, EraseAsksFirstAndReportsItsResult)
     home.dialogs().clear();
     home.dialogs().queueAnswer(true);
     EXPECT_FALSE(cards->eraseCard());
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("confirm||Kapı Kartı Silinecek?"),
-                                    QStringLiteral("captioned|Note|Erase Card Failure\n2")}));
+    EXPECT_EQ(boxes(),
+              (QStringList{QStringLiteral("confirm||Kapı Kartı Silinecek?"),
+                           QStringLiteral("captioned|Note|Erase Card Failure\n2")}));
 }
 
 TEST_F(CardsTest, AuthorisationCardChangesTheStoredCoIdNotTheOneInUse)
@@ -169,14 +174,16 @@ TEST_F(CardsTest, AuthorisationCardChangesTheStoredCoIdNotTheOneInUse)
     home.dialogs().clear();
     home.dialogs().queueAnswer(QStringLiteral("YANLIS"));
     EXPECT_FALSE(cards->readAuthorisationCard());
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("password|Sistem Şifresi Giriniz|Sistem Şifrenizi Giriniz."),
-                                    QStringLiteral("info||Bu İşlemi Yapmak İçin Yetkiniz Yok !")}));
+    EXPECT_EQ(boxes(),
+              (QStringList{QStringLiteral("password|Sistem Şifresi Giriniz|Sistem Şifrenizi Giriniz."),
+                           QStringLiteral("info||Bu İşlemi Yapmak İçin Yetkiniz Yok !")}));
     EXPECT_EQ(ReadParam(QStringLiteral("KapiKart"), QStringLiteral("SomKart CoID")), QStringLiteral("65540"));
 
     home.dialogs().clear();
     home.dialogs().queueAnswer(QStringLiteral("GIZLI"));
     EXPECT_TRUE(cards->readAuthorisationCard());
-    EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{QStringLiteral("Yetkilendirme Kartı Sisteme Tanımlandı!")});
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")),
+              QStringList{QStringLiteral("Yetkilendirme Kartı Sisteme Tanımlandı!")});
     EXPECT_EQ(ReadParam(QStringLiteral("KapiKart"), QStringLiteral("SomKart CoID")), QString::number(0x020123));
     EXPECT_EQ(cards->coId(), SimulatedCard::DefaultHotelCoId);
     cards->InitializeEncoder();
@@ -195,7 +202,8 @@ TEST_F(CardsTest, ClearCardNumber)
     EXPECT_TRUE(cards->clearCardNumber(guest(9001, 2)));
     EXPECT_TRUE(boxes().isEmpty());
 
-    const QString question = QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?");
+    const QString question =
+        QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?");
     home.dialogs().queueAnswer(false);
     EXPECT_FALSE(cards->clearCardNumber(guest(9001, 1)));
     EXPECT_EQ(q("SELECT MKARTNO FROM REZKISI WHERE KNO=9001 AND SIRA=1"), QStringLiteral("0000A001"));

@@ -36,9 +36,11 @@ TEST_F(CardsTest, GuestCardWrittenAndKeyRecorded)
     EXPECT_EQ(c->cardNumber, 44);
     EXPECT_EQ(reader->buzzCount(), 2);   // start-up check and write
 
-    EXPECT_EQ(q("SELECT KNO||'|'||ODANO||'|'||COUTTARIH||'|'||COUTSAAT||'|'||ANAHTARNO||'|'||KAYDEDEN||'|'||KAYITTARIH||'|'||VERNO "
-                "FROM ANAHTARLOG"),
-              QStringLiteral("9001|105|2026-03-08 00:00:00|1899-12-30 12:00:00|0000A001|S|2026-03-05 14:00:00|YENI"));
+    EXPECT_EQ(
+        q("SELECT "
+          "KNO||'|'||ODANO||'|'||COUTTARIH||'|'||COUTSAAT||'|'||ANAHTARNO||'|'||KAYDEDEN||'|'||KAYITTARIH||'|'||VERNO "
+          "FROM ANAHTARLOG"),
+        QStringLiteral("9001|105|2026-03-08 00:00:00|1899-12-30 12:00:00|0000A001|S|2026-03-05 14:00:00|YENI"));
     EXPECT_EQ(q("SELECT MKARTNO FROM REZKISI WHERE KNO=9001 AND SIRA=1"), QStringLiteral("0000A001"));
     EXPECT_EQ(q("SELECT IFNULL(MKARTNO,'null') FROM REZKISI WHERE KNO=9001 AND SIRA=2"), QStringLiteral("null"));
     EXPECT_EQ(q("SELECT ANAHTAR FROM RES WHERE KNO=9001"), QStringLiteral("1"));
@@ -75,7 +77,8 @@ TEST_F(CardsTest, StartPositionSettingPicksTheLoggedNumber)
     ASSERT_TRUE(cards->writeGuestCard(oto(9001, 1)));
     const QByteArray data = reader->cardData();
     // Logged and recorded: characters 10-17 of the card data read before the write.
-    const QString expected = QString::fromLatin1(card(SimulatedCard::Blank, SimulatedCard::DefaultHotelCoId, "0000C001").mid(9, 8));
+    const QString expected =
+        QString::fromLatin1(card(SimulatedCard::Blank, SimulatedCard::DefaultHotelCoId, "0000C001").mid(9, 8));
     EXPECT_EQ(q("SELECT ANAHTARNO FROM ANAHTARLOG"), expected);
     EXPECT_EQ(q("SELECT MKARTNO FROM REZKISI WHERE KNO=9001 AND SIRA=1"), expected);
     // The card read still shows characters 25-32.
@@ -151,28 +154,36 @@ TEST_F(CardsTest, RefusedWriteRecordsNothing)
     const QByteArray foreign = card(SimulatedCard::Blank, 0x7F0001);
     const std::vector<Case> cases = {
         {"card of another hotel: the encoder refuses",
-         [&] { place(foreign); }, oto(9001, 1),
+         [&] { place(foreign); },
+         oto(9001, 1),
          {QStringLiteral("captioned|Note|Call Function Failure\n2")}},
         {"authorisation card: the encoder refuses",
-         [&] { place(card(SimulatedCard::Authorisation)); }, oto(9001, 1),
+         [&] { place(card(SimulatedCard::Authorisation)); },
+         oto(9001, 1),
          {QStringLiteral("captioned|Note|Call Function Failure\n3")}},
         {"short card data: no card number to record",
-         [&] { place(shortData); }, oto(9001, 1),
+         [&] { place(shortData); },
+         oto(9001, 1),
          {QStringLiteral("error||Kart Numarası Okunamadı! Kart Baslangic Indexi: 25\n5515010001000400")}},
         {"lock number longer than its column",
          [&] {
              place(card(SimulatedCard::Blank));
              home.exec("UPDATE KAPIKILITODALAR SET LOCKNO='10500000001' WHERE ODANO='105'");
          },
-         oto(9001, 1), {QStringLiteral("error||105 Nolu Odanın Kilit Numarası Çok Uzun: 10500000001")}},
+         oto(9001, 1),
+         {QStringLiteral("error||105 Nolu Odanın Kilit Numarası Çok Uzun: 10500000001")}},
         {"guest without a departure date",
-         [&] { place(card(SimulatedCard::Blank)); }, noDeparture,
+         [&] { place(card(SimulatedCard::Blank)); },
+         noDeparture,
          {QStringLiteral("error||105 Nolu Odanın Misafirinin Tarihleri Eksik; Kart Yazılamaz!")}},
         {"card of another lock system",
-         [&] { place("661501" + card(SimulatedCard::Blank).mid(6)); }, oto(9001, 1),
-         {QStringLiteral("captioned|Note|No Valid Card On Reader\n661501") + QString::fromLatin1(card(SimulatedCard::Blank).mid(6))}},
+         [&] { place("661501" + card(SimulatedCard::Blank).mid(6)); },
+         oto(9001, 1),
+         {QStringLiteral("captioned|Note|No Valid Card On Reader\n661501")
+          + QString::fromLatin1(card(SimulatedCard::Blank).mid(6))}},
         {"no card on the encoder",
-         [&] { reader->removeCard(); }, oto(9001, 1),
+         [&] { reader->removeCard(); },
+         oto(9001, 1),
          {QStringLiteral("captioned-error|Note|Read Card Failure\n1")}},
     };
     for (const Case &c : cases) {
@@ -202,7 +213,8 @@ TEST_F(CardsTest, ManualCardIsLoggedWithTheTypedRoomAndLeavesTheGuestAlone)
     EXPECT_EQ(cardOnReader()->start, QByteArray("2603050915"));
     EXPECT_EQ(cardOnReader()->end, QByteArray("2603061045"));
     EXPECT_EQ(cardOnReader()->lockNumber, QByteArray("120"));
-    EXPECT_EQ(q("SELECT IFNULL(KNO,'null')||'|'||ODANO||'|'||COUTTARIH||'|'||COUTSAAT||'|'||ANAHTARNO||'|'||VERNO FROM ANAHTARLOG"),
+    EXPECT_EQ(q("SELECT IFNULL(KNO,'null')||'|'||ODANO||'|'||COUTTARIH||'|'||COUTSAAT||'|'||ANAHTARNO||'|'||VERNO FROM "
+                "ANAHTARLOG"),
               QStringLiteral("null|S120|2026-03-06 00:00:00|1899-12-30 10:45:00|0000A001|YENI"));
     EXPECT_EQ(q("SELECT COUNT(*) FROM REZKISI WHERE MKARTNO IS NOT NULL"), QStringLiteral("0"));
     EXPECT_EQ(q("SELECT ANAHTAR FROM RES WHERE KNO=9001"), QStringLiteral("0"));
@@ -247,7 +259,11 @@ TEST_F(CardsTest, NothingRunsWhileNobodyIsSignedIn)
     const std::vector<std::pair<const char *, std::function<bool()>>> operations = {
         {"write", [&] { return cards->writeGuestCard(request).ok; }},
         {"read", [&] { return cards->readCardDetails().ok; }},
-        {"erase", [&] { home.dialogs().queueAnswer(true); return cards->eraseCard(); }},
+        {"erase",
+         [&] {
+             home.dialogs().queueAnswer(true);
+             return cards->eraseCard();
+         }},
         {"authorisation card", [&] { return cards->readAuthorisationCard(); }},
         {"clear card number", [&] { return cards->clearCardNumber(request.guest).ok; }},
         {"start-up check", [&] { return cards->startupCheck(); }},
@@ -272,7 +288,8 @@ TEST_F(CardsTest, AnOtoWriteWithoutAChosenGuestAsksForOne)
     ASSERT_TRUE(cards->startupCheck());
     home.dialogs().clear();
     EXPECT_FALSE(cards->writeGuestCard(CardWriteRequest()));
-    EXPECT_EQ(home.dialogs().texts(QStringLiteral("error")), QStringList{QStringLiteral("Kart Yazılacak Misafiri Listeden Seçiniz !")});
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("Kart Yazılacak Misafiri Listeden Seçiniz !")});
     expectNothingRecorded();
     EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank);
 }
@@ -286,7 +303,8 @@ TEST_F(CardsTest, NoCardIsWrittenWhenItsKeyCannotBeRecorded)
     home.dialogs().clear();
     EXPECT_FALSE(cards->writeGuestCard(oto(9001, 1)));
     home.exec("PRAGMA query_only=0");
-    EXPECT_TRUE(home.dialogs().texts("error").join('|').contains(QStringLiteral("Anahtar Kaydedilemeyeceği İçin Kart Yazılmadı!")))
+    EXPECT_TRUE(home.dialogs().texts("error").join('|').contains(
+        QStringLiteral("Anahtar Kaydedilemeyeceği İçin Kart Yazılmadı!")))
         << boxes().join('\n').toStdString();
     EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank) << "the card was not written";
     expectNothingRecorded();
@@ -315,7 +333,8 @@ TEST_F(CardsTest, AKeyWrittenButNotRecordedIsJournalledAndRecordedLater)
     const QList<QByteArray> lines = journal.readAll().trimmed().split('\n');
     journal.close();
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().startsWith("05.03.2026 14:00:00\tS\t9001/1\t105\t0000A001\t")) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().startsWith("05.03.2026 14:00:00\tS\t9001/1\t105\t0000A001\t"))
+        << lines.first().toStdString();
 
     // Later, the database takes it again.
     home.exec("DROP TRIGGER KILITT");

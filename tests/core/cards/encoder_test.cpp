@@ -26,7 +26,7 @@ QByteArray cardOf(SimulatedCard::Type type, std::int32_t coId, const QByteArray 
     }
     return c->data();
 }
-} // namespace
+}   // namespace
 
 TEST(SimulatedCardLayout, FieldsRoundTripAndDamageIsDetected)
 {
@@ -85,7 +85,12 @@ TEST(SimulatedEncoder, ResultsForEveryKindOfCard)
         {"unknown card type", u.data(), 0, 3, 3, 4, 4},
         {"unreadable data", "551501ZZ", 0, 5, 5, 1, 1},
         // The station would read the lock number "1" off a card whose lock number is 1, NUL, 5.
-        {"lock number with a zero byte", cardOf(SimulatedCard::Guest, own, QByteArray("1\0" "5", 3)), 0, 5, 5, 1, 1},
+        {"lock number with a zero byte",
+         cardOf(SimulatedCard::Guest, own,
+                QByteArray("1\0"
+                           "5",
+                           3)),
+         0, 5, 5, 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +163,8 @@ TEST(SimulatedEncoder, GuestCardReadsBackAndRefusesBadArguments)
 TEST(VendorEncoder, ArgumentsArriveInPlaceAndWidth)
 {
     QString error;
-    std::unique_ptr<VendorEncoderLibrary> lib = VendorEncoderLibrary::load(QStringLiteral(KARTBAS_TEST_ENCODER), &error);
+    std::unique_ptr<VendorEncoderLibrary> lib =
+        VendorEncoderLibrary::load(QStringLiteral(KARTBAS_TEST_ENCODER), &error);
     ASSERT_TRUE(lib) << error.toStdString();
     void *handle = dlopen(KARTBAS_TEST_ENCODER, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_TRUE(handle);
@@ -185,7 +191,8 @@ TEST(VendorEncoder, ArgumentsArriveInPlaceAndWidth)
 TEST(VendorEncoder, CardOperationsOnTheVendorLibrary)
 {
     TestHome home;
-    WriteComputerParam(QStringLiteral("KapiKart"), QStringLiteral("Encoder Kutuphanesi"), QStringLiteral(KARTBAS_TEST_ENCODER));
+    WriteComputerParam(QStringLiteral("KapiKart"), QStringLiteral("Encoder Kutuphanesi"),
+                       QStringLiteral(KARTBAS_TEST_ENCODER));
     WriteParam(QStringLiteral("KapiKart"), QStringLiteral("SomKart CoID"), QStringLiteral("65540"));
     CardOperations cards;
     ASSERT_TRUE(cards.library()) << cards.libraryError().toStdString();
@@ -218,10 +225,14 @@ TEST(VendorEncoder, UnusableLibrariesAreNamed)
     };
     const Case cases[] = {
         {QStringLiteral(KARTBAS_TEST_ENCODER_NOBUZZER),
-         QStringLiteral("Encoder kütüphanesinde Buzzer fonksiyonu bulunamadı: ") + QStringLiteral(KARTBAS_TEST_ENCODER_NOBUZZER)},
+         QStringLiteral("Encoder kütüphanesinde Buzzer fonksiyonu bulunamadı: ")
+             + QStringLiteral(KARTBAS_TEST_ENCODER_NOBUZZER)},
         {dir.path() + QStringLiteral("/libyok.so"),
-         QStringLiteral("Encoder kütüphanesi yüklenemedi: ") + dir.path() + QStringLiteral("/libyok.so (dosya bulunamadı)")},
-        {shared, QStringLiteral("Encoder kütüphanesi yüklenemedi: ") + shared + QStringLiteral(" (dosyaya başkaları da yazabiliyor)")},
+         QStringLiteral("Encoder kütüphanesi yüklenemedi: ") + dir.path()
+             + QStringLiteral("/libyok.so (dosya bulunamadı)")},
+        {shared,
+         QStringLiteral("Encoder kütüphanesi yüklenemedi: ") + shared
+             + QStringLiteral(" (dosyaya başkaları da yazabiliyor)")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -251,7 +262,8 @@ TEST(VendorEncoder, OnlyAFileInFoldersOthersCannotChangeIsLoaded)
     QString error;
     EXPECT_TRUE(VendorEncoderLibrary::load(own + QStringLiteral("/current.so"), &error)) << error.toStdString();
     EXPECT_FALSE(VendorEncoderLibrary::load(open + QStringLiteral("/libenc.so"), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("bulunduğu klasörü başkaları da değiştirebiliyor"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("bulunduğu klasörü başkaları da değiştirebiliyor")))
+        << error.toStdString();
 }
 
 // A pipe, a device or a huge file in the card's place is no card, and reading it returns at once.
@@ -268,7 +280,8 @@ TEST(SimulatedEncoder, OnlyAPlainSmallFileIsACard)
     } cases[] = {
         {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(card).constData(), 0600), 0); }},
         {"device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), card)); }},
-        {"huge file", [&] {
+        {"huge file",
+         [&] {
              QFile f(card);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(1024 * 1024, '5'));

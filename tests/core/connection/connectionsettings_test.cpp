@@ -45,7 +45,8 @@ struct ClientConfig {
         const QString odbcinst = dir.filePath(QStringLiteral("odbcinst.ini"));
         const QString freetds = dir.filePath(QStringLiteral("freetds.conf"));
         if (driverRegistered)
-            writeFile(odbcinst, QStringLiteral("[FreeTDS]\nDescription=TDS driver (Sybase/MS SQL)\nDriver=libtdsodbc.so\n"));
+            writeFile(odbcinst,
+                      QStringLiteral("[FreeTDS]\nDescription=TDS driver (Sybase/MS SQL)\nDriver=libtdsodbc.so\n"));
         if (!freetdsConf.isNull())
             writeFile(freetds, freetdsConf);
         SetSqlClientConfigFiles({odbcinst}, {freetds});
@@ -53,7 +54,7 @@ struct ClientConfig {
     ~ClientConfig() { SetSqlClientConfigFiles({}, {}); }
 };
 
-} // namespace
+}   // namespace
 
 TEST(DefaultServerName, FromTheFreeTdsConfiguration)
 {
@@ -65,8 +66,8 @@ TEST(DefaultServerName, FromTheFreeTdsConfiguration)
         const char *expected;
     };
     const Case cases[] = {
-        {"instance section", true, "[global]\n\ttds version = auto\n[ZELTUSQL]\n\thost = 10.0.0.5\n\tinstance = ZELTUSQL\n",
-         "PC1\\ZELTUSQL"},
+        {"instance section", true,
+         "[global]\n\ttds version = auto\n[ZELTUSQL]\n\thost = 10.0.0.5\n\tinstance = ZELTUSQL\n", "PC1\\ZELTUSQL"},
         {"section named as FreeTDS matches it", true, "[zeltusql]\n\thost = srv\n", "PC1\\ZELTUSQL"},
         {"other sections only", true, "[global]\n[egServer73]\n\thost = ntmachine.domain.com\n\tport = 1433\n", ""},
         {"a longer name is another server", true, "[ZELTUSQL2]\n\thost = srv\n", ""},
@@ -127,7 +128,8 @@ TEST(DatabaseIniSettings, ZeltuSqlFirstStartTriesTheDemoDatabaseOnce)
     QString message;
     EXPECT_EQ(ReadConnectionSettings(&message), SettingsResult::EndProgram);
     EXPECT_EQ(message, QStringLiteral("ZELTUDEMO Named Database Could Not Be Created."));
-    EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")), QStringLiteral("PC1\\ZELTUSQL"));
+    EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")),
+              QStringLiteral("PC1\\ZELTUSQL"));
     EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted")),
               QStringLiteral("73649581"));
     EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Default Password")),
@@ -152,8 +154,10 @@ TEST(DatabaseIniSettings, DefaultPasswordIsASetting)
               QStringLiteral("1234"));
 
     // A file that has its password keeps it and gets no built-in one.
-    writeFile(home.file(QStringLiteral("Database.Ini")),
-              QStringLiteral("[SQL Server Params]\r\nServer Name=SRV\\ZELTUSQL\r\nNumeric Pswd Encrypted=\r\nDatabase Name=OTEL\r\n"));
+    writeFile(
+        home.file(QStringLiteral("Database.Ini")),
+        QStringLiteral(
+            "[SQL Server Params]\r\nServer Name=SRV\\ZELTUSQL\r\nNumeric Pswd Encrypted=\r\nDatabase Name=OTEL\r\n"));
     EXPECT_EQ(ReadConnectionSettings(), SettingsResult::Ok);
     EXPECT_EQ(CurrentConnectionSettings().password, QString());
     EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Default Password")),
@@ -161,8 +165,10 @@ TEST(DatabaseIniSettings, DefaultPasswordIsASetting)
 
     // A built-in password the file cannot keep as it is (a line break inside) is used as the file
     // keeps it, from the first read on.
-    writeFile(home.file(QStringLiteral("Database.Ini")),
-              QStringLiteral("[SQL Server Params]\r\nServer Name=SRV\\ZELTUSQL\r\nDefault Password=1234\rDt\r\nDatabase Name=OTEL\r\n"));
+    writeFile(
+        home.file(QStringLiteral("Database.Ini")),
+        QStringLiteral(
+            "[SQL Server Params]\r\nServer Name=SRV\\ZELTUSQL\r\nDefault Password=1234\rDt\r\nDatabase Name=OTEL\r\n"));
     EXPECT_EQ(ReadConnectionSettings(), SettingsResult::Ok);
     EXPECT_EQ(CurrentConnectionSettings().password, QStringLiteral("1234 Dt"));
     EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Numeric Pswd Encrypted")),
@@ -183,15 +189,17 @@ TEST(DatabaseIniSettings, BadInput)
         const char *database;
     };
     const Case cases[] = {
-        {"garbage lines", "\x01\x02 garbage\r\n[Database\r\n=no key\r\n[Database]\r\nSQL Server 2000=0\r\n%%%\r\n", SettingsResult::Ok,
-         false, "DB/KORVANE.sqlite"},
-        {"switch not a number", "[Database]\r\nSQL Server 2000=abc\r\n", SettingsResult::Ok, false, "DB/KORVANE.sqlite"},
+        {"garbage lines", "\x01\x02 garbage\r\n[Database\r\n=no key\r\n[Database]\r\nSQL Server 2000=0\r\n%%%\r\n",
+         SettingsResult::Ok, false, "DB/KORVANE.sqlite"},
+        {"switch not a number", "[Database]\r\nSQL Server 2000=abc\r\n", SettingsResult::Ok, false,
+         "DB/KORVANE.sqlite"},
         {"missing file section", "[Database]\r\nSQL Server 2000=0\r\n[Hotel]\r\n", SettingsResult::Ok, false,
          "DB/KORVANE.sqlite"},
         {"missing database file", "[Database]\r\nSQL Server 2000=0\r\n[Hotel]\r\nVeri Tabanı Dosyası=DB\\YOK.MDB\r\n",
          SettingsResult::EndProgram, false, "DB\\YOK.MDB"},
-        {"server with blanks, name with quotes", "[SQL Server Params]\r\nServer Name=  my server  \r\nDatabase Name=O'TEL\"; DROP\r\n",
-         SettingsResult::Ok, true, "O'TEL\"; DROP"},
+        {"server with blanks, name with quotes",
+         "[SQL Server Params]\r\nServer Name=  my server  \r\nDatabase Name=O'TEL\"; DROP\r\n", SettingsResult::Ok,
+         true, "O'TEL\"; DROP"},
     };
     for (const Case &c : cases) {
         writeFile(home.file(QStringLiteral("Database.Ini")), QString::fromUtf8(c.ini));
@@ -204,7 +212,8 @@ TEST(DatabaseIniSettings, BadInput)
         }
     }
     // The garbage lines survive the defaults written around them.
-    writeFile(home.file(QStringLiteral("Database.Ini")), QStringLiteral("%%% garbage\r\n[Database]\r\nSQL Server 2000=0\r\n"));
+    writeFile(home.file(QStringLiteral("Database.Ini")),
+              QStringLiteral("%%% garbage\r\n[Database]\r\nSQL Server 2000=0\r\n"));
     ReadConnectionSettings();
     QFile f(home.file(QStringLiteral("Database.Ini")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -219,7 +228,9 @@ TEST(DatabaseIniSettings, OwnerOnly)
     TestHome home(false);
     CreateEmbeddedDatabase(home.file(QStringLiteral("DB/KORVANE.sqlite")), false, nullptr);
     const QString path = home.file(QStringLiteral("Database.Ini"));
-    writeFile(path, QStringLiteral("[Database]\r\nSQL Server 2000=0\r\n[SQL Server Params]\r\nNumeric Pswd Encrypted=secret\r\n"));
+    writeFile(
+        path,
+        QStringLiteral("[Database]\r\nSQL Server 2000=0\r\n[SQL Server Params]\r\nNumeric Pswd Encrypted=secret\r\n"));
     ::chmod(QFile::encodeName(path).constData(), 0644);
     ReadConnectionSettings();
     EXPECT_EQ(modeOf(path), 0600);
@@ -251,11 +262,13 @@ TEST(CommandLine, Forms)
     EXPECT_EQ(s.password, QStringLiteral("gizli"));
     EXPECT_TRUE(s.programDateFollowsTable);
     EXPECT_EQ(ConnectionStringFor(s, s.database),
-              QStringLiteral("Provider=SQLOLEDB;User ID=sa;Password=gizli;Persist Security Info=True;Initial Catalog=OTEL2026;"
-                             "Data Source=10.0.0.5\\ZELTUSQL"));
+              QStringLiteral(
+                  "Provider=SQLOLEDB;User ID=sa;Password=gizli;Persist Security Info=True;Initial Catalog=OTEL2026;"
+                  "Data Source=10.0.0.5\\ZELTUSQL"));
     QFile ini(iniPath);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(ini.readAll()), QStringLiteral("[Otel]\r\nProgram Tarihi Gece Raporu Alınca Değişsin=0\r\n"));
+    EXPECT_EQ(QString::fromUtf8(ini.readAll()),
+              QStringLiteral("[Otel]\r\nProgram Tarihi Gece Raporu Alınca Değişsin=0\r\n"));
 
     // test.mdb is found in DB/ and opened (a SQLite file), whatever the case of the name.
     SetCommandLineParameters({QStringLiteral("test.mdb")});
@@ -280,7 +293,8 @@ TEST(CommandLine, Forms)
     for (const char *missing : {"yok.MDB", "yok.sqlite"}) {
         SetCommandLineParameters({QString::fromLatin1(missing)});
         EXPECT_EQ(ReadConnectionSettings(&message), SettingsResult::EndProgram) << missing;
-        EXPECT_EQ(message, QStringLiteral("Veri tabanı dosyası kartbas'tan sonra DB/KORVANE.sqlite şeklinde yazılmalıdır."))
+        EXPECT_EQ(message,
+                  QStringLiteral("Veri tabanı dosyası kartbas'tan sonra DB/KORVANE.sqlite şeklinde yazılmalıdır."))
             << missing;
         EXPECT_TRUE(CurrentConnectionSettings().database.isEmpty()) << missing;
     }
@@ -348,10 +362,12 @@ TEST(DatabaseIniSettings, AnUnreadableFileIsKeptAsideNotTakenForSqlServer)
             QFile old(home.path() + kept.value(0));
             ASSERT_TRUE(old.open(QIODevice::ReadOnly));
             EXPECT_EQ(old.readAll(), c.content);
-            EXPECT_EQ(iniValue(home, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
+            EXPECT_EQ(iniValue(home, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")),
+                      QStringLiteral("0"));
             EXPECT_EQ(home.dialogs().texts("warning").size(), 1);
         } else {
-            EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")), QStringLiteral("db1"));
+            EXPECT_EQ(iniValue(home, QStringLiteral("SQL Server Params"), QStringLiteral("Server Name")),
+                      QStringLiteral("db1"));
             EXPECT_TRUE(home.dialogs().texts("warning").isEmpty());
         }
     }

@@ -26,18 +26,23 @@ TEST(ConnectionStrings, SqlServerFileAndMaster)
     file.sqlServer = false;
     const Case cases[] = {
         {"password", ConnectionStringFor(s, QStringLiteral("OTEL")),
-         QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=73649581;Persist Security Info=True;Initial Catalog=OTEL;"
-                        "Data Source=PC1\\ZELTUSQL")},
+         QStringLiteral(
+             "Provider=SQLOLEDB;User ID=SA;Password=73649581;Persist Security Info=True;Initial Catalog=OTEL;"
+             "Data Source=PC1\\ZELTUSQL")},
         {"no password", ConnectionStringFor(noPassword, QStringLiteral("OTEL")),
-         QStringLiteral("Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=OTEL;Data Source=PC1\\ZELTUSQL")},
+         QStringLiteral("Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=OTEL;Data "
+                        "Source=PC1\\ZELTUSQL")},
         {"setup database", ConnectionStringFor(s, QStringLiteral("ZELTUSETUP")),
-         QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=73649581;Persist Security Info=True;Initial Catalog=ZELTUSETUP;"
-                        "Data Source=PC1\\ZELTUSQL")},
+         QStringLiteral(
+             "Provider=SQLOLEDB;User ID=SA;Password=73649581;Persist Security Info=True;Initial Catalog=ZELTUSETUP;"
+             "Data Source=PC1\\ZELTUSQL")},
         {"master", MasterConnectionString(QStringLiteral("SA"), QStringLiteral("73649581"), QStringLiteral("SRV")),
-         QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=73649581;Persist Security Info=True;Initial Catalog=master;"
-                        "Data Source=SRV")},
+         QStringLiteral(
+             "Provider=SQLOLEDB;User ID=SA;Password=73649581;Persist Security Info=True;Initial Catalog=master;"
+             "Data Source=SRV")},
         {"master, no password", MasterConnectionString(QStringLiteral("SA"), QString(), QStringLiteral("SRV")),
-         QStringLiteral("Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=master;Data Source=SRV")},
+         QStringLiteral(
+             "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=master;Data Source=SRV")},
         {"file", ConnectionStringFor(file, QStringLiteral("DB/KORVANE.sqlite")),
          QStringLiteral("Provider=SQLite;Data Source=") + home.path() + QStringLiteral("DB/KORVANE.sqlite")
              + QStringLiteral(";Persist Security Info=False")},
@@ -67,7 +72,8 @@ TEST(ConnectionStrings, SeparatorsInValuesStayInsideTheirValue)
     EXPECT_EQ(DatabaseNameOf(cs), QStringLiteral("O'TEL;x"));
 
     // The master database is always master, whatever the server is called.
-    const QString master = MasterConnectionString(QStringLiteral("sa"), QString(), QStringLiteral("X;Initial Catalog=evil"));
+    const QString master =
+        MasterConnectionString(QStringLiteral("sa"), QString(), QStringLiteral("X;Initial Catalog=evil"));
     EXPECT_EQ(ConnectionString::value(master, QStringLiteral("Initial Catalog")), QStringLiteral("master"));
 }
 
@@ -75,15 +81,22 @@ TEST(ConnectionStrings, OdbcTranslation)
 {
     struct Case {
         const char *dataSource;
-        const char *password;      // null: no password attribute
+        const char *password;   // null: no password attribute
         const char *expected;
     };
     const Case cases[] = {
-        {"SRV", "pw", "DRIVER={FreeTDS};SERVER=SRV;DATABASE=OTEL;UID=SA;PWD={pw};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
-        {"PC1\\ZELTUSQL", nullptr, "DRIVER={FreeTDS};SERVER=PC1\\ZELTUSQL;DATABASE=OTEL;UID=SA;TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
-        {"10.0.0.5,1533", "a}b", "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1533;DATABASE=OTEL;UID=SA;PWD={a}}b};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
-        {"(local)\\ZELTUSQL", "x;y=z", "DRIVER={FreeTDS};SERVER=127.0.0.1\\ZELTUSQL;DATABASE=OTEL;UID=SA;PWD={x;y=z};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
-        {".", "", "DRIVER={FreeTDS};SERVER=127.0.0.1;DATABASE=OTEL;UID=SA;TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
+        {"SRV", "pw",
+         "DRIVER={FreeTDS};SERVER=SRV;DATABASE=OTEL;UID=SA;PWD={pw};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
+        {"PC1\\ZELTUSQL", nullptr,
+         "DRIVER={FreeTDS};SERVER=PC1\\ZELTUSQL;DATABASE=OTEL;UID=SA;TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
+        {"10.0.0.5,1533", "a}b",
+         "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1533;DATABASE=OTEL;UID=SA;PWD={a}}b};TDS_Version=7.4;ClientCharset=UTF-"
+         "8;Timeout=90"},
+        {"(local)\\ZELTUSQL", "x;y=z",
+         "DRIVER={FreeTDS};SERVER=127.0.0.1\\ZELTUSQL;DATABASE=OTEL;UID=SA;PWD={x;y=z};TDS_Version=7.4;ClientCharset="
+         "UTF-8;Timeout=90"},
+        {".", "",
+         "DRIVER={FreeTDS};SERVER=127.0.0.1;DATABASE=OTEL;UID=SA;TDS_Version=7.4;ClientCharset=UTF-8;Timeout=90"},
     };
     for (const Case &c : cases) {
         ConnectionSettingsValues s;
@@ -123,15 +136,17 @@ TEST(ConnectionStrings, ConnectionsOfTheDataModule)
     EXPECT_EQ(dm.DB->kind(), DatabaseKind::SqlServer);
 
     dm.DBSetup->BeforeConnect(*dm.DBSetup);
-    EXPECT_EQ(dm.DBSetup->ConnectionString,
-              QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=pw;Persist Security Info=True;Initial Catalog=ZELTUSETUP;"
-                             "Data Source=SRV\\ZELTUSQL"));
+    EXPECT_EQ(
+        dm.DBSetup->ConnectionString,
+        QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=pw;Persist Security Info=True;Initial Catalog=ZELTUSETUP;"
+                       "Data Source=SRV\\ZELTUSQL"));
 
     // The master connection takes the server from the settings file (default "SERVER").
     BuildMasterConnection(*dm.ADOdb);
-    EXPECT_EQ(dm.ADOdb->ConnectionString,
-              QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=pw;Persist Security Info=True;Initial Catalog=master;"
-                             "Data Source=SERVER"));
+    EXPECT_EQ(
+        dm.ADOdb->ConnectionString,
+        QStringLiteral("Provider=SQLOLEDB;User ID=SA;Password=pw;Persist Security Info=True;Initial Catalog=master;"
+                       "Data Source=SERVER"));
 
     // The file kind: DBSetup opens the setup file beside the database.
     s.sqlServer = false;

@@ -25,7 +25,7 @@ QString scalar(TKorvaneDB &db, const QString &sql)
     return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
 
-} // namespace
+}   // namespace
 
 // The creation script runs through the same batch splitter on a real SQLite file: placeholders
 // replaced, failing batches reported (a box only for the first 20 lines, the status line always) and
@@ -38,19 +38,19 @@ TEST(RunCreationScript, BatchesOnSqlite)
     db.ConnectionString = QStringLiteral("Provider=SQLite;Data Source=") + home.path() + QStringLiteral("new.sqlite");
 
     QStringList lines = {
-        QStringLiteral("CREATE TABLE OTELADI_T (N INT, P TEXT)"),                        // 1
-        QStringLiteral("GO"),                                                             // 2
-        QStringLiteral("INSERT INTO OTELADI_T VALUES (1, 'DATADIR/OTELADI.mdf');"),       // 3
-        QStringLiteral("INSERT INTO OTELADI_T VALUES (2, 'second statement');"),          // 4
-        QStringLiteral("GO"),                                                             // 5
-        QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"),                           // 6
-        QStringLiteral("GO"),                                                             // 7: failure in a box
+        QStringLiteral("CREATE TABLE OTELADI_T (N INT, P TEXT)"),   // 1
+        QStringLiteral("GO"),   // 2
+        QStringLiteral("INSERT INTO OTELADI_T VALUES (1, 'DATADIR/OTELADI.mdf');"),   // 3
+        QStringLiteral("INSERT INTO OTELADI_T VALUES (2, 'second statement');"),   // 4
+        QStringLiteral("GO"),   // 5
+        QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"),   // 6
+        QStringLiteral("GO"),   // 7: failure in a box
     };
     while (lines.size() < 22)
         lines << QStringLiteral("-- filler");
-    lines << QStringLiteral("INSERT INTO STILL_NO_TABLE VALUES (1)")                     // 23
-          << QStringLiteral("GO")                                                         // 24: failure, status only
-          << QStringLiteral("INSERT INTO OTELADI_T VALUES (3, 'after the last GO')");     // never run
+    lines << QStringLiteral("INSERT INTO STILL_NO_TABLE VALUES (1)")   // 23
+          << QStringLiteral("GO")   // 24: failure, status only
+          << QStringLiteral("INSERT INTO OTELADI_T VALUES (3, 'after the last GO')");   // never run
     writeScript(home.file(QStringLiteral("DB/dbscript.sql")), lines);
 
     RunCreationScript(QStringLiteral("DB\\dbscript.sql"), QStringLiteral("HOTEL1"), &db);
@@ -63,7 +63,8 @@ TEST(RunCreationScript, BatchesOnSqlite)
 
     const QStringList boxes = home.dialogs().texts(QStringLiteral("message"));
     ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(boxes.first().startsWith(QLatin1String("Error. Command : INSERT INTO NO_SUCH_TABLE VALUES (1)\r Message : ")))
+    EXPECT_TRUE(
+        boxes.first().startsWith(QLatin1String("Error. Command : INSERT INTO NO_SUCH_TABLE VALUES (1)\r Message : ")))
         << boxes.first().toStdString();
     EXPECT_TRUE(boxes.first().contains(QLatin1String("NO_SUCH_TABLE")));
     const QStringList status = home.dialogs().texts(QStringLiteral("status"));

@@ -25,7 +25,7 @@ public:
     explicit LoopbackPort(bool listen)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
+        sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
@@ -69,7 +69,7 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<int> m_accepted;
@@ -85,7 +85,7 @@ void writeSqlServerIni(const QString &home, int port)
                 .toUtf8());
 }
 
-} // namespace
+}   // namespace
 
 TEST(SqlServerStart, DriverIsInstalled)
 {
@@ -136,7 +136,8 @@ TEST(SqlServerStart, OddNamesGiveTheDriversMessage)
     QFile f(home.path() + QStringLiteral("Database.Ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QStringLiteral("[Database]\r\nSQL Server 2000=1\r\n[SQL Server Params]\r\nServer Name=  my server  \r\n"
-                           "Database Name=O'TEL\"];DROP\r\n").toUtf8());
+                           "Database Name=O'TEL\"];DROP\r\n")
+                .toUtf8());
     f.close();
     TFSDM dm;
     QString error;

@@ -12,11 +12,13 @@ TEST(GuestList, StatusBoxesMakeTheFilter)
     struct Case {
         bool rez, cin;
         const char *statuses;
-    } cases[] = {{false, false, "'Z'"}, {true, false, "'Z','R'"}, {false, true, "'Z','I'"}, {true, true, "'Z','R','I'"}};
+    } cases[] = {
+        {false, false, "'Z'"}, {true, false, "'Z','R'"}, {false, true, "'Z','I'"}, {true, true, "'Z','R','I'"}};
     for (const Case &c : cases) {
         const QString f = GuestList::filter(c.rez, c.cin);
-        EXPECT_EQ(f, QStringLiteral(" DURUM IN(%1) AND ISNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ")
-                         .arg(QLatin1String(c.statuses)));
+        EXPECT_EQ(f,
+                  QStringLiteral(" DURUM IN(%1) AND ISNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ")
+                      .arg(QLatin1String(c.statuses)));
     }
     TDDSet list(home.dm()->DB);
     GuestList::configure(list, false, false);
@@ -25,7 +27,8 @@ TEST(GuestList, StatusBoxesMakeTheFilter)
     list.Close();
     GuestList::configure(list, true, false);
     ASSERT_TRUE(list.Open());
-    EXPECT_EQ(list.RecordCount(), home.scalar("SELECT COUNT(*) FROM REZKISI k JOIN RES r ON r.KNO=k.KNO WHERE r.DURUM='R'").toInt());
+    EXPECT_EQ(list.RecordCount(),
+              home.scalar("SELECT COUNT(*) FROM REZKISI k JOIN RES r ON r.KNO=k.KNO WHERE r.DURUM='R'").toInt());
     // Reservations ('R') come before in-house stays ('I'), then by room.
     list.Close();
     GuestList::configure(list, true, true);
@@ -48,9 +51,11 @@ TEST(GuestList, InHouseRequestAndSettingsFilters)
     EXPECT_FALSE(GuestList::isInHouse(reservation.toLongLong()));
     EXPECT_FALSE(GuestList::isInHouse(999999));
     EXPECT_EQ(GuestList::workingSettingsFilter(),
-              "(SECTIONSTR LIKE '%KaleKilit%' OR SECTIONSTR LIKE '%KapiKart%' OR  KEYNAME='Manuel Kart Sifresi') AND PROGNAME='HOTEL'");
+              "(SECTIONSTR LIKE '%KaleKilit%' OR SECTIONSTR LIKE '%KapiKart%' OR  KEYNAME='Manuel Kart Sifresi') AND "
+              "PROGNAME='HOTEL'");
     EXPECT_EQ(GuestList::computerSettingsFilter(),
-              "(SECTIONSTR LIKE 'PC1-KaleKilit%' ESCAPE '\\' OR SECTIONSTR LIKE 'PC1-KapiKart%' ESCAPE '\\') AND PROGNAME='HOTEL'");
+              "(SECTIONSTR LIKE 'PC1-KaleKilit%' ESCAPE '\\' OR SECTIONSTR LIKE 'PC1-KapiKart%' ESCAPE '\\') AND "
+              "PROGNAME='HOTEL'");
 }
 
 TEST(GuestList, ComputerSettingsAreThisComputersLockAndEncoderRows)
@@ -90,8 +95,10 @@ TEST(GuestList, PlaceOfAReservationInTheList)
     ASSERT_TRUE(place.found);
     EXPECT_EQ(place.status, "R");
     EXPECT_EQ(place.room, room);
-    EXPECT_EQ(place.roomRows, home.scalar("SELECT COUNT(*) FROM VWFO_REZKISI WHERE DURUM='R' AND ODANO='" + room
-                                          + "' AND ( ODA>0 OR (ODA=0 AND SHARENO>0))").toInt());
+    EXPECT_EQ(place.roomRows,
+              home.scalar("SELECT COUNT(*) FROM VWFO_REZKISI WHERE DURUM='R' AND ODANO='" + room
+                          + "' AND ( ODA>0 OR (ODA=0 AND SHARENO>0))")
+                  .toInt());
     EXPECT_EQ(GuestList::startFilter(place), "(DURUM<'R' OR (DURUM='R' AND ODANO>='" + room + "'))");
 
     struct Case {
@@ -119,7 +126,8 @@ TEST(GuestList, DefaultOrderIsKnownWhateverItsSpacing)
     struct Case {
         const char *order;
         bool isDefault;
-    } cases[] = {{"DURUM DESC,ODANO", true}, {" durum desc, odano ", true}, {"ADI", false}, {"DURUM,ODANO", false}, {"", false}};
+    } cases[] = {
+        {"DURUM DESC,ODANO", true}, {" durum desc, odano ", true}, {"ADI", false}, {"DURUM,ODANO", false}, {"", false}};
     for (const Case &c : cases)
         EXPECT_EQ(GuestList::isDefaultOrder(c.order), c.isDefault) << c.order;
 }

@@ -21,9 +21,15 @@ TEST(ReservationRequests, ParsesOnlyShowWithDigits)
         const char *line;
         bool ok;
         qint64 number;
-    } cases[] = {{"SHOW 1001\n", true, 1001}, {"SHOW  42 ", true, 42}, {"SHOW -1", false, 0}, {"SHOW 12a", false, 0},
-                 {"SHOW ", false, 0}, {"show 1", false, 0}, {"SHOW 1; rm -rf /", false, 0},
-                 {"SHOW 1234567890123456789", false, 0}, {"", false, 0}};
+    } cases[] = {{"SHOW 1001\n", true, 1001},
+                 {"SHOW  42 ", true, 42},
+                 {"SHOW -1", false, 0},
+                 {"SHOW 12a", false, 0},
+                 {"SHOW ", false, 0},
+                 {"show 1", false, 0},
+                 {"SHOW 1; rm -rf /", false, 0},
+                 {"SHOW 1234567890123456789", false, 0},
+                 {"", false, 0}};
     for (const Case &c : cases) {
         qint64 n = 0;
         EXPECT_EQ(ParseReservationRequest(c.line, &n), c.ok) << c.line;
@@ -100,7 +106,7 @@ CtlResult showReservation(const QString &home, const QString &number)
     r.err = QString::fromUtf8(ctl.readAllStandardError());
     return r;
 }
-} // namespace
+}   // namespace
 
 TEST(ReservationRequests, ASecondStationSeesTheFirstAndRequestsStillReachIt)
 {
@@ -142,7 +148,9 @@ TEST(ReservationRequests, ARefusedReservationIsAnsweredWithItsNumberAndStillPass
     QTemporaryDir home;
     ReservationRequestServer server;
     ASSERT_TRUE(server.listen(home.path()));
-    server.checkRequest = [](qint64 n) { return n == 1003 ? QString() : QStringLiteral("reservation %1 was not found").arg(n); };
+    server.checkRequest = [](qint64 n) {
+        return n == 1003 ? QString() : QStringLiteral("reservation %1 was not found").arg(n);
+    };
     QSignalSpy shown(&server, &ReservationRequestServer::showReservation);
     struct Case {
         const char *number;
@@ -185,7 +193,7 @@ TEST(ReservationRequests, AFloodIsAnsweredInOrderAndGarbageDropped)
             if (!s.waitForConnected(2000))
                 continue;
             if (i % 4 == 3)
-                s.write(QByteArray(5000, 'x'));                     // garbage without a line end
+                s.write(QByteArray(5000, 'x'));   // garbage without a line end
             else if (i % 4 == 2)
                 s.write("DROP TABLE RES\n");
             else
@@ -235,7 +243,7 @@ mode_t modeOf(const QString &path)
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
-} // namespace
+}   // namespace
 
 TEST(ReservationRequests, TheSocketLivesInAFolderOnlyThisUserCanEnter)
 {
@@ -298,12 +306,13 @@ TEST(ReservationRequests, AProgramOfAnotherUserOnTheSocketIsNeitherToldNorKeptIn
     const QString planted = open.path() + "/impostor";
     QProcess impostor;
     impostor.start("/usr/bin/python3",
-                   {"-c", "import os,socket,sys\n"
-                          "os.setgid(65534); os.setuid(65534)\n"
-                          "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(4)\n"
-                          "print('ready', flush=True)\n"
-                          "while True:\n"
-                          "  c,_=s.accept(); c.recv(100); c.send(b'OK\\n'); c.close()\n",
+                   {"-c",
+                    "import os,socket,sys\n"
+                    "os.setgid(65534); os.setuid(65534)\n"
+                    "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(4)\n"
+                    "print('ready', flush=True)\n"
+                    "while True:\n"
+                    "  c,_=s.accept(); c.recv(100); c.send(b'OK\\n'); c.close()\n",
                     planted});
     ASSERT_TRUE(impostor.waitForReadyRead(10000));
     const QString path = ReservationRequestServer::socketPath(home.path());

@@ -19,26 +19,31 @@ TEST(SqlDialect, SqliteRunsSqlServerForms)
         {"SELECT 'ISNULL(' FROM T", "SELECT 'ISNULL(' FROM T"},
         {"SELECT TOP 10 A,B FROM [T] ORDER BY A ", "SELECT A,B FROM [T] ORDER BY A LIMIT 10 "},
         {"SELECT DISTINCT TOP 1 A FROM T", "SELECT DISTINCT A FROM T LIMIT 1"},
-        {"SELECT *, (select top 1 sm.X from T sm where sm.X=(1)) AS H FROM T", "SELECT *, (select sm.X from T sm where sm.X=(1) LIMIT 1) AS H FROM T"},
+        {"SELECT *, (select top 1 sm.X from T sm where sm.X=(1)) AS H FROM T",
+         "SELECT *, (select sm.X from T sm where sm.X=(1) LIMIT 1) AS H FROM T"},
         {"SELECT DATEADD(DAY,-1,CITARIHI) FROM RES", "SELECT DATEADD('DAY',-1,CITARIHI) FROM RES"},
         {"SELECT * FROM dbo.RES WHERE dbo.RES.ODANO <> N''", "SELECT * FROM RES WHERE RES.ODANO <> ''"},
         {"SELECT * FROM [dbo].[RES]", "SELECT * FROM [RES]"},
         {"SELECT 'N''ame' FROM T", "SELECT 'N''ame' FROM T"},
         {"SELECT IN'x'", "SELECT IN'x'"},
         // Quoted values and names keep their text, whatever they look like.
-        {"INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')", "INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')"},
-        {"SELECT * FROM [dbo].[RES] WHERE ADI LIKE '[dbo].Zeynep%'", "SELECT * FROM [RES] WHERE ADI LIKE '[dbo].Zeynep%'"},
+        {"INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')",
+         "INSERT INTO KAPIKILITODALAR (ODANO) VALUES ('[dbo].101')"},
+        {"SELECT * FROM [dbo].[RES] WHERE ADI LIKE '[dbo].Zeynep%'",
+         "SELECT * FROM [RES] WHERE ADI LIKE '[dbo].Zeynep%'"},
         {"UPDATE SAYACLAR SET SIRANO=1 WHERE [TABLENAME]='(SELECT TOP 1 x)'",
          "UPDATE SAYACLAR SET SIRANO=1 WHERE [TABLENAME]='(SELECT TOP 1 x)'"},
         {"SELECT (SELECT TOP 1 A FROM T WHERE B='(SELECT TOP 2 y)') FROM U",
          "SELECT (SELECT A FROM T WHERE B='(SELECT TOP 2 y)' LIMIT 1) FROM U"},
         {"SELECT [it's], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it's], IFNULL(A,'dbo.x') FROM T"},
         // An apostrophe in a comment or a name opens no value.
-        {"-- the guest's list\r\nSELECT ISNULL(A,'dbo.x') FROM dbo.T", "-- the guest's list\r\nSELECT IFNULL(A,'dbo.x') FROM T"},
+        {"-- the guest's list\r\nSELECT ISNULL(A,'dbo.x') FROM dbo.T",
+         "-- the guest's list\r\nSELECT IFNULL(A,'dbo.x') FROM T"},
         {"SELECT ISNULL(A,1) /* Otel'in /* iç */ raporu */, 'dbo.y' FROM dbo.T",
          "SELECT IFNULL(A,1) /* Otel'in /* iç */ raporu */, 'dbo.y' FROM T"},
         {"SELECT [it]]'s], ISNULL(A,'dbo.x') FROM dbo.T", "SELECT [it]]'s], IFNULL(A,'dbo.x') FROM T"},
-        {"SELECT (SELECT TOP 1 [a'b] FROM T WHERE C=')') FROM U", "SELECT (SELECT [a'b] FROM T WHERE C=')' LIMIT 1) FROM U"},
+        {"SELECT (SELECT TOP 1 [a'b] FROM T WHERE C=')') FROM U",
+         "SELECT (SELECT [a'b] FROM T WHERE C=')' LIMIT 1) FROM U"},
         {"UPDATE T SET A=1 -- it's\nFROM T WHERE B='x FROM T'", "UPDATE T SET A=1 -- it's\n WHERE B='x FROM T'"},
         {"UPDATE [T] SET A=1 FROM [T] WHERE B=1", "UPDATE [T] SET A=1 WHERE B=1"},
         // An unclosed bracket after FROM is a long name, not the target named again.
@@ -164,7 +169,8 @@ TEST(SqlDialect, DateFunctionsIgnoreTheSystemTimeZone)
             QSqlQuery q(home.dm()->DB->database());
             ASSERT_TRUE(home.dm()->DB->RunQuery(q, QString::fromUtf8(c.sql))) << c.sql;
             ASSERT_TRUE(q.next());
-            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.result)) << c.sql << " TZ=" << (zone ? zone : "(unset)");
+            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.result))
+                << c.sql << " TZ=" << (zone ? zone : "(unset)");
         }
     }
     if (hadTz)
@@ -188,8 +194,9 @@ TEST(SqlDialect, GetDateIsOneValuePerStatement)
     TestHome home;
     TickingClock clock;
     ScopedService<TimeSource> ticking(clock);
-    const QString sql = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<500) "
-                                       "SELECT COUNT(DISTINCT S), MIN(S) FROM (SELECT DATEADD('MINUTE',-30,GETDATE()) AS S FROM n)");
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<500) "
+                       "SELECT COUNT(DISTINCT S), MIN(S) FROM (SELECT DATEADD('MINUTE',-30,GETDATE()) AS S FROM n)");
     QStringList firsts;
     for (int run = 0; run < 2; ++run) {
         QSqlQuery q(home.dm()->DB->database());

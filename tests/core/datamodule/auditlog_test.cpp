@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<TDDSet> ds;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(Audit, InsertEditAndDeleteRows)
 {
@@ -76,13 +76,14 @@ TEST_F(Audit, InsertEditAndDeleteRows)
     EXPECT_EQ(rows[0].table, QStringLiteral("KART"));
     EXPECT_EQ(rows[0].key, QStringLiteral("1"));
     EXPECT_EQ(rows[0].change, QStringLiteral("BP : "));
-    EXPECT_EQ(rows[0].content, QStringLiteral("KARTID      : 1\r"
-                                              "AD          : Ali\r"
-                                              "TUTAR       : 12.5\r"
-                                              "AKTIF       : True\r"
-                                              "GIRIS       : \r"
-                                              "SAAT        : \r"
-                                              "NOTLAR      : \r"));
+    EXPECT_EQ(rows[0].content,
+              QStringLiteral("KARTID      : 1\r"
+                             "AD          : Ali\r"
+                             "TUTAR       : 12.5\r"
+                             "AKTIF       : True\r"
+                             "GIRIS       : \r"
+                             "SAAT        : \r"
+                             "NOTLAR      : \r"));
 
     // An edit that changes nothing writes nothing; one that changes only the password writes a row
     // without it.
@@ -152,7 +153,8 @@ TEST_F(Audit, CutsAndLimits)
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1].change.size(), 100);
     EXPECT_EQ(rows[1].content, QStringLiteral("ANAHTARKODU : ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\r"));
-    EXPECT_EQ(rows[2].content, QStringLiteral("ANAHTARKODU : K2\rNOTLAR      : ") + QString(985, QLatin1Char('z')) + QLatin1Char('\r'));
+    EXPECT_EQ(rows[2].content,
+              QStringLiteral("ANAHTARKODU : K2\rNOTLAR      : ") + QString(985, QLatin1Char('z')) + QLatin1Char('\r'));
 }
 
 TEST_F(Audit, AuditingOffWritesNoRows)
@@ -170,7 +172,8 @@ TEST_F(Audit, AuditingOffWritesNoRows)
 TEST_F(Audit, SqlServerStatementQuotesEveryValue)
 {
     TKorvaneDB server(QStringLiteral("Server"));
-    server.ConnectionString = QStringLiteral("Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S");
+    server.ConnectionString =
+        QStringLiteral("Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S");
     AuditRow row;
     row.operation = QStringLiteral("EKLE");
     row.table = QStringLiteral("T'X");
@@ -232,7 +235,8 @@ TEST_F(Audit, RestoreDeletedRecordRoundTrip)
     EXPECT_FALSE(RestoreDeletedLogRow(logId));
     const QStringList info = home.dialogs().texts("info");
     ASSERT_EQ(info.size(), 1);
-    EXPECT_TRUE(info[0].startsWith(QStringLiteral("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : "))) << info[0].toStdString();
+    EXPECT_TRUE(info[0].startsWith(QStringLiteral("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : ")))
+        << info[0].toStdString();
 }
 
 TEST_F(Audit, RestoreReadsDecimalCommaAndBoolean)
@@ -251,8 +255,10 @@ TEST_F(Audit, RestoreReadsDecimalCommaAndBoolean)
 TEST_F(Audit, RestoreRefusals)
 {
     // Only deleted rows.
-    EXPECT_FALSE(RestoreDeletedRecord(QStringLiteral("YENILE"), QStringLiteral("KART"), QStringLiteral("KARTID      : 9\r")));
-    EXPECT_EQ(home.dialogs().texts("error"), QStringList{QStringLiteral("Sadece Silinen LOG kayıtları için kullanılabilir.")});
+    EXPECT_FALSE(
+        RestoreDeletedRecord(QStringLiteral("YENILE"), QStringLiteral("KART"), QStringLiteral("KARTID      : 9\r")));
+    EXPECT_EQ(home.dialogs().texts("error"),
+              QStringList{QStringLiteral("Sadece Silinen LOG kayıtları için kullanılabilir.")});
     // A table that does not exist: the query's error is reported, nothing else happens.
     home.dialogs().clear();
     EXPECT_FALSE(RestoreDeletedRecord(QStringLiteral("SIL"), QStringLiteral("YOKTABLO"), QStringLiteral("A : 1\r")));
@@ -260,7 +266,8 @@ TEST_F(Audit, RestoreRefusals)
     EXPECT_EQ(home.dialogs().texts("error").size(), 1);
     // A table name that tries to be a statement is not run.
     home.dialogs().clear();
-    EXPECT_FALSE(RestoreDeletedRecord(QStringLiteral("SIL"), QStringLiteral("KART; DROP TABLE KART"), QStringLiteral("KARTID : 9\r")));
+    EXPECT_FALSE(RestoreDeletedRecord(QStringLiteral("SIL"), QStringLiteral("KART; DROP TABLE KART"),
+                                      QStringLiteral("KARTID : 9\r")));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='KART'"), QStringLiteral("1"));
     // A Boolean text that is neither True nor False goes in quoted, not as SQL.
     home.dialogs().clear();
@@ -283,7 +290,8 @@ TEST_F(Audit, RestoreRefusals)
 
 TEST_F(Audit, WriteLogAndDesignerSql)
 {
-    WriteLog(QStringLiteral("SQL"), QString(), QStringLiteral("UPDDEL"), QStringLiteral("UPDATE X SET A='b' WHERE \"c\"=1"));
+    WriteLog(QStringLiteral("SQL"), QString(), QStringLiteral("UPDDEL"),
+             QStringLiteral("UPDATE X SET A='b' WHERE \"c\"=1"));
     QSqlQuery q(home.dm()->DB->database());
     ASSERT_TRUE(q.exec("SELECT [TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK FROM LOG"));
     ASSERT_TRUE(q.next());
@@ -325,7 +333,8 @@ TEST_F(Audit, PasswordSettingsAreMasked)
 {
     TDDSet config(home.dm()->DB);
     config.eTableName = QStringLiteral("CONFIG");
-    config.eFilter = QStringLiteral("PROGNAME='HOTEL' AND KEYNAME IN ('Manuel Kart Sifresi','Sistem Şifresi','Log Tutma Aktif')");
+    config.eFilter =
+        QStringLiteral("PROGNAME='HOTEL' AND KEYNAME IN ('Manuel Kart Sifresi','Sistem Şifresi','Log Tutma Aktif')");
     ReadParam(QStringLiteral("Sistem"), QStringLiteral("Manuel Kart Sifresi"), QString());
     ReadParam(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QString());
     ASSERT_TRUE(config.Open()) << config.LastError().toStdString();

@@ -18,7 +18,7 @@ struct StatementCounter {
     QStringList statements;
     TFSDM *m_dm;
 };
-} // namespace
+}   // namespace
 
 TEST(ParamStore, FirstReadCreatesTheRowAndTheSecondComesFromTheCache)
 {
@@ -157,7 +157,8 @@ TEST(ParamStore, SqlServerStatementTexts)
               "SELECT SECTIONSTR,KEYNAME,VALUESTR FROM CONFIG WHERE PROGNAME='HOTEL' AND SECTIONSTR='KapiKart' AND "
               "KEYNAME='Kart Baslangic Indexi'");
     EXPECT_EQ(ParamStatements::insertDefault("HOTEL", "KapiKart", "Kart Baslangic Indexi", "25"),
-              "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','KapiKart','Kart Baslangic Indexi','25')");
+              "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','KapiKart','Kart Baslangic "
+              "Indexi','25')");
     EXPECT_EQ(ParamStatements::remove("HOTEL", "S", "K"),
               "DELETE FROM [CONFIG] WHERE PROGNAME='HOTEL' AND SECTIONSTR='S' AND KEYNAME='K'");
     EXPECT_EQ(ParamStatements::write("HOTEL", "S", "K", "V"),

@@ -31,8 +31,10 @@ TEST(SchemaSql, FieldTypes)
         {FieldType::BCD, 0, "", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(SchemaSql::fieldType(c.type, c.size, DatabaseKind::SqlServer), QString::fromLatin1(c.server)) << c.server;
-        EXPECT_EQ(SchemaSql::fieldType(c.type, c.size, DatabaseKind::SQLite), QString::fromLatin1(c.sqlite)) << c.sqlite;
+        EXPECT_EQ(SchemaSql::fieldType(c.type, c.size, DatabaseKind::SqlServer), QString::fromLatin1(c.server))
+            << c.server;
+        EXPECT_EQ(SchemaSql::fieldType(c.type, c.size, DatabaseKind::SQLite), QString::fromLatin1(c.sqlite))
+            << c.sqlite;
     }
 }
 
@@ -44,37 +46,45 @@ TEST(SchemaSql, StatementTextsOfBothKinds)
     EXPECT_EQ(SchemaSql::ensureView(DatabaseKind::SQLite, "LOGLISTESI", select, false),
               QStringList({" CREATE VIEW LOGLISTESI AS \r\n SELECT LOGID, IFNULL(KAYITNO,'') AS K FROM [LOG] "}));
 
-    const QString columns = QStringLiteral("[TDCONNSTRID] [int] IDENTITY (1, 1) NOT NULL , [DEFAULTSTR] [nvarchar] (250) NULL , "
-                                           "[ADI] [nvarchar] (50) COLLATE Turkish_CI_AS NULL ) ON [PRIMARY]");
-    EXPECT_EQ(SchemaSql::ensureTable(DatabaseKind::SqlServer, "TDCONNSTR", "TDCONNSTRID", columns),
-              QStringList({"if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[TDCONNSTR]') and "
-                           "OBJECTPROPERTY(id, N'IsUserTable') = 1) CREATE TABLE [dbo].TDCONNSTR ( " + columns,
-                           "ALTER TABLE [dbo].[TDCONNSTR] WITH NOCHECK ADD CONSTRAINT [PK_TDCONNSTR] PRIMARY KEY  CLUSTERED \t( "
-                           "[TDCONNSTRID] )  ON [PRIMARY] ,\tCONSTRAINT [IX_TDCONNSTR] UNIQUE  NONCLUSTERED \t(\t\t[TDCONNSTRID] "
-                           "\t)  ON [PRIMARY] "}));
+    const QString columns =
+        QStringLiteral("[TDCONNSTRID] [int] IDENTITY (1, 1) NOT NULL , [DEFAULTSTR] [nvarchar] (250) NULL , "
+                       "[ADI] [nvarchar] (50) COLLATE Turkish_CI_AS NULL ) ON [PRIMARY]");
+    EXPECT_EQ(
+        SchemaSql::ensureTable(DatabaseKind::SqlServer, "TDCONNSTR", "TDCONNSTRID", columns),
+        QStringList(
+            {"if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[TDCONNSTR]') and "
+             "OBJECTPROPERTY(id, N'IsUserTable') = 1) CREATE TABLE [dbo].TDCONNSTR ( "
+                 + columns,
+             "ALTER TABLE [dbo].[TDCONNSTR] WITH NOCHECK ADD CONSTRAINT [PK_TDCONNSTR] PRIMARY KEY  CLUSTERED \t( "
+             "[TDCONNSTRID] )  ON [PRIMARY] ,\tCONSTRAINT [IX_TDCONNSTR] UNIQUE  NONCLUSTERED \t(\t\t[TDCONNSTRID] "
+             "\t)  ON [PRIMARY] "}));
     EXPECT_EQ(SchemaSql::ensureTable(DatabaseKind::SQLite, "TDCONNSTR", "TDCONNSTRID", columns),
               QStringList({"CREATE TABLE IF NOT EXISTS [TDCONNSTR] ( [TDCONNSTRID] INTEGER PRIMARY KEY AUTOINCREMENT , "
                            "[DEFAULTSTR] nvarchar(250) NULL , [ADI] nvarchar(50) NULL )",
                            "CREATE UNIQUE INDEX IF NOT EXISTS [IX_TDCONNSTR] ON [TDCONNSTR] ([TDCONNSTRID])"}));
-    EXPECT_EQ(SchemaSql::ensureTable(DatabaseKind::SQLite, "T", "KOD", "[KOD] [nvarchar] (10) NOT NULL , [X] [int] NULL ) ON [PRIMARY]")
+    EXPECT_EQ(SchemaSql::ensureTable(DatabaseKind::SQLite, "T", "KOD",
+                                     "[KOD] [nvarchar] (10) NOT NULL , [X] [int] NULL ) ON [PRIMARY]")
                   .first(),
               QStringLiteral("CREATE TABLE IF NOT EXISTS [T] ( [KOD] nvarchar(10) NOT NULL , [X] int NULL , "
                              "CONSTRAINT [PK_T] PRIMARY KEY ([KOD]) )"));
 
     EXPECT_EQ(SchemaSql::ensureField(DatabaseKind::SqlServer, "OTEL", "UNVAN", "NVARCHAR(100)"),
-              QStringLiteral("IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = SYSCOLUMNS.id  "
-                             "WHERE SYSCOLUMNS.NAME = 'UNVAN' AND SYSOBJECTS.name = 'OTEL')  ALTER TABLE [OTEL] ADD UNVAN "
-                             "NVARCHAR(100)"));
+              QStringLiteral(
+                  "IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = SYSCOLUMNS.id  "
+                  "WHERE SYSCOLUMNS.NAME = 'UNVAN' AND SYSOBJECTS.name = 'OTEL')  ALTER TABLE [OTEL] ADD UNVAN "
+                  "NVARCHAR(100)"));
     EXPECT_EQ(SchemaSql::ensureField(DatabaseKind::SQLite, "OTEL", "X", "[nvarchar] (20)"),
               QStringLiteral("ALTER TABLE [OTEL] ADD X nvarchar(20)"));
 
-    EXPECT_EQ(SchemaSql::createMissingTable(DatabaseKind::SqlServer, "KASA"),
-              QStringList({"CREATE TABLE [dbo].[KASA] ( [KASAID] [int] NOT NULL ) ON [PRIMARY]",
-                           "ALTER TABLE [dbo].[KASA] WITH NOCHECK ADD CONSTRAINT [PK_KASA] PRIMARY KEY CLUSTERED ([KASAID])  "
-                           "ON [PRIMARY]"}));
-    EXPECT_EQ(SchemaSql::tableOrViewExists(DatabaseKind::SqlServer, "KASA").value(0),
-              QStringLiteral("select * from dbo.sysobjects where id = object_id(N'[dbo].[KASA]') and OBJECTPROPERTY(id, "
-                             "N'IsView') = 1"));
+    EXPECT_EQ(
+        SchemaSql::createMissingTable(DatabaseKind::SqlServer, "KASA"),
+        QStringList({"CREATE TABLE [dbo].[KASA] ( [KASAID] [int] NOT NULL ) ON [PRIMARY]",
+                     "ALTER TABLE [dbo].[KASA] WITH NOCHECK ADD CONSTRAINT [PK_KASA] PRIMARY KEY CLUSTERED ([KASAID])  "
+                     "ON [PRIMARY]"}));
+    EXPECT_EQ(
+        SchemaSql::tableOrViewExists(DatabaseKind::SqlServer, "KASA").value(0),
+        QStringLiteral("select * from dbo.sysobjects where id = object_id(N'[dbo].[KASA]') and OBJECTPROPERTY(id, "
+                       "N'IsView') = 1"));
 }
 
 namespace {
@@ -107,11 +117,12 @@ QString columnsOf(TestHome &home, const QString &table)
     QSqlQuery q(home.dm()->DB->database());
     q.exec(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
     while (q.next())
-        out << q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString() + (q.value(5).toInt() ? QStringLiteral(" PK") : QString());
+        out << q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString()
+                + (q.value(5).toInt() ? QStringLiteral(" PK") : QString());
     return out.join(QStringLiteral(", "));
 }
 
-} // namespace
+}   // namespace
 
 TEST(SchemaUpkeep, SecondStartOnlyReadsTheFlags)
 {
@@ -137,8 +148,9 @@ TEST(SchemaUpkeep, RaisingAViewVersionRecreatesItOnce)
     TestHome home;
     StatementLog log;
     log.install(*home.dm());
-    const QString select = QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,KAYITNO,"
-                                          "DEGISIKLIK, 3 AS SURUM FROM [LOG] ");
+    const QString select =
+        QStringLiteral(" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,KAYITNO,"
+                       "DEGISIKLIK, 3 AS SURUM FROM [LOG] ");
     EnsureView(QStringLiteral("2"), QStringLiteral("LOGLISTESI"), select, true, false);
     EXPECT_TRUE(log.main.filter("VIEW").isEmpty());
     EnsureView(QStringLiteral("3"), QStringLiteral("LOGLISTESI"), select, true, false);
@@ -156,14 +168,16 @@ TEST(SchemaUpkeep, EnsureTableAndFieldOnTheFile)
     EnsureTable(QStringLiteral("KILITLER"), QStringLiteral("KILITLERID"),
                 QStringLiteral("[KILITLERID] [int] IDENTITY (1, 1) NOT NULL , [ODANO] [nvarchar] (10) NULL , "
                                "[KILITNO] [nvarchar] (20) NULL ) ON [PRIMARY]"));
-    EXPECT_EQ(columnsOf(home, "KILITLER"), QStringLiteral("KILITLERID INTEGER PK, ODANO nvarchar(10), KILITNO nvarchar(20)"));
+    EXPECT_EQ(columnsOf(home, "KILITLER"),
+              QStringLiteral("KILITLERID INTEGER PK, ODANO nvarchar(10), KILITNO nvarchar(20)"));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='IX_KILITLER'"), QStringLiteral("1"));
 
     // An existing table whose flag is still "0" stays as it is; the flag is set.
     const QString before = columnsOf(home, "ODALAR");
     EnsureTable(QStringLiteral("ODALAR"), QStringLiteral("KAT"), QStringLiteral("[KAT] [int] NOT NULL ) ON [PRIMARY]"));
     EXPECT_EQ(columnsOf(home, "ODALAR"), before);
-    EXPECT_EQ(ReadParam(QStringLiteral("Guncelleme YeniTablolar"), QStringLiteral("ODALAR Olusturuldu")), QStringLiteral("1"));
+    EXPECT_EQ(ReadParam(QStringLiteral("Guncelleme YeniTablolar"), QStringLiteral("ODALAR Olusturuldu")),
+              QStringLiteral("1"));
 
     EnsureField(QStringLiteral("ODALAR"), QStringLiteral("KILITNO"), QStringLiteral("NVARCHAR(20)"));
     EXPECT_TRUE(columnsOf(home, "ODALAR").endsWith(QLatin1String("KILITNO NVARCHAR(20)")));
@@ -203,7 +217,8 @@ TEST(SchemaUpkeep, CreateMissingTableMakesKeyThenAddsFields)
     more.AddField(QStringLiteral("BUYUK"), FieldType::LargeInt);
     EXPECT_FALSE(CreateMissingTable(more, &error));
     EXPECT_TRUE(columnsOf(home, "KASA").endsWith(QLatin1String("NOTLAR NTEXT, KUR FLOAT")));
-    EXPECT_EQ(home.dialogs().texts("message"), QStringList{QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :BUYUK")});
+    EXPECT_EQ(home.dialogs().texts("message"),
+              QStringList{QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :BUYUK")});
     EXPECT_EQ(error.toStdString(), "Field 'BUYUK' not found");
 
     // A table that cannot be made: the question, and nothing more after No.

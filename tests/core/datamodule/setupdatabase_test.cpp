@@ -20,14 +20,17 @@ TEST(SetupDatabase, MadeBesideTheMainFileAtFirstStart)
 {
     TestHome home;
     EXPECT_TRUE(QFile::exists(home.file("DB/ZELTUSETUP.sqlite")));
-    EXPECT_EQ(setupScalar(home, "SELECT group_concat(LANGCODE||' '||LANGNAME, ',') FROM (SELECT * FROM LANGCODE ORDER BY rowid)"),
-              QStringLiteral("TR TURKCE,EN ENGLISH,DE DEUTSCH,NL DUTCH,FR FRENCH,RU RUSSIAN,IT ITALIAN,AR ARABIC"));
+    EXPECT_EQ(
+        setupScalar(home,
+                    "SELECT group_concat(LANGCODE||' '||LANGNAME, ',') FROM (SELECT * FROM LANGCODE ORDER BY rowid)"),
+        QStringLiteral("TR TURKCE,EN ENGLISH,DE DEUTSCH,NL DUTCH,FR FRENCH,RU RUSSIAN,IT ITALIAN,AR ARABIC"));
     EXPECT_EQ(home.dm()->DBSetup->ConnectionString,
               QStringLiteral("Provider=SQLite;Data Source=") + home.file("DB/ZELTUSETUP.sqlite")
                   + QStringLiteral(";Persist Security Info=False"));
     EXPECT_EQ(setupScalar(home, "SELECT COUNT(*) FROM LANGSENT"), QStringLiteral("0"));
     EXPECT_EQ(setupScalar(home, "SELECT COUNT(*) FROM LANGSENTD"), QStringLiteral("0"));
-    EXPECT_EQ(setupScalar(home, "SELECT quote(SIRANO) FROM SAYACLAR WHERE TABLENAME='LANGSENT'"), QStringLiteral("NULL"));
+    EXPECT_EQ(setupScalar(home, "SELECT quote(SIRANO) FROM SAYACLAR WHERE TABLENAME='LANGSENT'"),
+              QStringLiteral("NULL"));
     // The unique indexes hold.
     QSqlQuery q(home.dm()->DBSetup->database());
     EXPECT_TRUE(q.exec("INSERT INTO LANGSENT VALUES (1,'F','C','Metin')"));
@@ -49,12 +52,13 @@ TEST(SetupDatabase, ImportsTheSentenceScript)
     QDir().mkpath(home.file("LANG"));
     QFile script(home.file("LANG/LANGSENT.sql"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (5,'FMain','Label1','Kart Yaz');\n"
-                 "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (17,'FMain','Label2','Müşteri ''Adı''');\n"
-                 "GO\n"
-                 "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (5,'EN','Write Card',0)\n"
-                 "GO\n"
-                 "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (99,'X','Y','after the last GO')\n");
+    script.write(
+        "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (5,'FMain','Label1','Kart Yaz');\n"
+        "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (17,'FMain','Label2','Müşteri ''Adı''');\n"
+        "GO\n"
+        "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (5,'EN','Write Card',0)\n"
+        "GO\n"
+        "INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES (99,'X','Y','after the last GO')\n");
     script.close();
     ASSERT_TRUE(home.start());
     EXPECT_EQ(setupScalar(home, "SELECT group_concat(LANGSENTID, ',') FROM LANGSENT"), QStringLiteral("5,17"));
@@ -72,17 +76,23 @@ TEST(SetupDatabase, ImportsTheSentenceScript)
 
 TEST(SetupDatabase, SqlServerStatementTexts)
 {
-    EXPECT_EQ(SetupSql::createDatabase(),
-              QStringList({"CREATE DATABASE [ZELTUSETUP] COLLATE Turkish_CI_AS", "ALTER  DATABASE [ZELTUSETUP] SET RECOVERY SIMPLE",
-                           "ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP    , SIZE = 30MB, FILEGROWTH = 10%)",
-                           "ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP_log, SIZE =  5MB, FILEGROWTH = 10%)"}));
+    EXPECT_EQ(
+        SetupSql::createDatabase(),
+        QStringList(
+            {"CREATE DATABASE [ZELTUSETUP] COLLATE Turkish_CI_AS", "ALTER  DATABASE [ZELTUSETUP] SET RECOVERY SIMPLE",
+             "ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP    , SIZE = 30MB, FILEGROWTH = 10%)",
+             "ALTER  DATABASE [ZELTUSETUP] MODIFY FILE (NAME = ZELTUSETUP_log, SIZE =  5MB, FILEGROWTH = 10%)"}));
     EXPECT_EQ(SetupSql::createDatabaseFallback(), QStringLiteral("CREATE DATABASE ZELTUSETUP"));
     const QStringList tables = SetupSql::tables(DatabaseKind::SqlServer);
     EXPECT_EQ(tables.filter("INSERT INTO LANGCODE").size(), 8);
-    EXPECT_EQ(tables.filter("INSERT INTO LANGCODE").first(), QStringLiteral("INSERT INTO LANGCODE (LANGCODE,LANGNAME) VALUES ('TR','TURKCE')"));
-    EXPECT_TRUE(tables.contains(QStringLiteral("CREATE UNIQUE INDEX [IX_LANGSENTD] ON [dbo].[LANGSENTD]([LANGSENTID], [LANGCODE], [CTYPE]) ON [PRIMARY]")));
+    EXPECT_EQ(tables.filter("INSERT INTO LANGCODE").first(),
+              QStringLiteral("INSERT INTO LANGCODE (LANGCODE,LANGNAME) VALUES ('TR','TURKCE')"));
+    EXPECT_TRUE(tables.contains(QStringLiteral(
+        "CREATE UNIQUE INDEX [IX_LANGSENTD] ON [dbo].[LANGSENTD]([LANGSENTID], [LANGCODE], [CTYPE]) ON [PRIMARY]")));
     EXPECT_EQ(tables.filter("PRIMARY KEY").size(), 4);
-    EXPECT_EQ(SetupSql::langSentCounter(),
-              QStringList({"DELETE FROM SAYACLAR WHERE TABLENAME = 'LANGSENT' ", "INSERT INTO SAYACLAR VALUES('LANGSENT',1) ",
-                           "UPDATE SAYACLAR SET SIRANO = (SELECT MAX(LANGSENTID)+10 FROM LANGSENT) WHERE TABLENAME = 'LANGSENT' "}));
+    EXPECT_EQ(
+        SetupSql::langSentCounter(),
+        QStringList(
+            {"DELETE FROM SAYACLAR WHERE TABLENAME = 'LANGSENT' ", "INSERT INTO SAYACLAR VALUES('LANGSENT',1) ",
+             "UPDATE SAYACLAR SET SIRANO = (SELECT MAX(LANGSENTID)+10 FROM LANGSENT) WHERE TABLENAME = 'LANGSENT' "}));
 }

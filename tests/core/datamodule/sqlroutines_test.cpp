@@ -20,12 +20,12 @@ TEST(SqlRoutines, StatementClassification)
         bool query;
     } cases[] = {
         {"SELECT * FROM ODALAR", true},
-        {"  SELECT * FROM ODALAR", true},     // SELECT at position 3
+        {"  SELECT * FROM ODALAR", true},   // SELECT at position 3
         {" SELECT 1", true},
-        {"   SELECT 1", false},               // position 4 is too late
-        {"select * from ODALAR", false},      // lower case: a command
+        {"   SELECT 1", false},   // position 4 is too late
+        {"select * from ODALAR", false},   // lower case: a command
         {"update ODALAR set DURUM=1", false},
-        {"EXEC sp_who", false},               // a stored-procedure call is a command
+        {"EXEC sp_who", false},   // a stored-procedure call is a command
         {"INSERT INTO T SELECT * FROM U", false},
     };
     for (const Case &c : cases)
@@ -62,7 +62,8 @@ TEST(SqlRoutines, DateLiteralsInBothDialects)
     // The routines follow the main connection's kind.
     EnsureCoreApplication();
     TFSDM dm;
-    dm.DB->ConnectionString = "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
+    dm.DB->ConnectionString =
+        "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
     EXPECT_EQ(SqlDate(t), "'03.05.2026'");
     EXPECT_EQ(SqlDateTime(t), "'03.05.2026 14:00:07'");
     dm.DB->ConnectionString = "Provider=SQLite;Data Source=/tmp/x.sqlite";
@@ -85,7 +86,8 @@ TEST(SqlRoutines, BranchFilterAndLikeList)
 {
     EnsureCoreApplication();
     TFSDM dm;   // SQL Server texts
-    dm.DB->ConnectionString = "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
+    dm.DB->ConnectionString =
+        "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
     struct Case {
         const char *list;
         const char *expected;
@@ -115,7 +117,7 @@ TEST(SqlRoutines, BranchConditionsRunOnSqlite)
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM SUBELER WHERE " + BranchFilter(",MRK,C,")), "2");
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM SUBELER WHERE " + BranchFilter(",B'X,")), "1");
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE " + LikeList(",C,", "SKODU")), "2");   // U2 and U3
-    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE " + LikeList(",B'X,", "SKODU")), "2");  // U4 and U3
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE " + LikeList(",B'X,", "SKODU")), "2");   // U4 and U3
 }
 
 TEST(SqlRoutines, CurrencyAndNumberWords)
@@ -266,8 +268,8 @@ TEST(SqlRoutines, LookupOpenCheckAndNewQuery)
 
 TEST(SqlRoutines, ScriptBatchesNeedTheirGo)
 {
-    const QStringList lines = {"CREATE TABLE A (X INT);", "GO", "INSERT INTO A VALUES (1);", "INSERT INTO A VALUES (2);",
-                               "GO 5", "INSERT INTO A VALUES (3);"};
+    const QStringList lines = {"CREATE TABLE A (X INT);",   "GO",   "INSERT INTO A VALUES (1);",
+                               "INSERT INTO A VALUES (2);", "GO 5", "INSERT INTO A VALUES (3);"};
     QVector<int> goLines;
     const QStringList batches = SplitScriptBatches(lines, &goLines);
     ASSERT_EQ(batches.size(), 2);
@@ -329,7 +331,8 @@ TEST(SqlRoutines, CounterFailureReportsAndReturnsTheDayNumber)
     EXPECT_EQ(NextCounter("FATURA"), QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5)));
     const QStringList errors = home.dialogs().texts("error");
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(")));
+    EXPECT_TRUE(
+        errors.at(0).startsWith(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(")));
 }
 
 TEST(SqlRoutines, CounterIsAtomicAcrossProcesses)

@@ -15,7 +15,8 @@ TEST(SqlTrace, MasksPasswordLiterals)
     } cases[] = {
         {"SELECT * FROM [USER] WHERE KODU='ALI' AND (SIFRESI='GIZLI' OR SIFRESI IS NULL)",
          "SELECT * FROM [USER] WHERE KODU='ALI' AND (SIFRESI='***' OR SIFRESI IS NULL)"},
-        {"UPDATE [USER] SET [SIFRESI] = N'it''s' WHERE KODU='A'", "UPDATE [USER] SET [SIFRESI] = N'***' WHERE KODU='A'"},
+        {"UPDATE [USER] SET [SIFRESI] = N'it''s' WHERE KODU='A'",
+         "UPDATE [USER] SET [SIFRESI] = N'***' WHERE KODU='A'"},
         {"INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('A','Ali, Veli','S3, (x)',9)",
          "INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('A','Ali, Veli','***',9)"},
         {"CREATE LOGIN ali WITH PASSWORD = 'p@ss'", "CREATE LOGIN ali WITH PASSWORD = '***'"},
@@ -25,8 +26,10 @@ TEST(SqlTrace, MasksPasswordLiterals)
         {"SELECT KODU FROM [USER] WHERE KODU='SIFRESI'", "SELECT KODU FROM [USER] WHERE KODU='SIFRESI'"},
         {"UPDATE ODALAR SET KAT=1", "UPDATE ODALAR SET KAT=1"},
         // Rows of password settings: the key names the secret, the value is masked.
-        {"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL' , 'Sistem', 'Manuel Kart Sifresi', '1234')",
-         "INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL' , 'Sistem', 'Manuel Kart Sifresi', '***')"},
+        {"INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL' , 'Sistem', 'Manuel Kart "
+         "Sifresi', '1234')",
+         "INSERT INTO [CONFIG] (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL' , 'Sistem', 'Manuel Kart "
+         "Sifresi', '***')"},
         {"INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Sistem Şifresi','gizli')",
          "INSERT INTO CONFIG (PROGNAME,SECTIONSTR,KEYNAME,VALUESTR) VALUES ('HOTEL','Sistem','Sistem Şifresi','***')"},
         {"UPDATE CONFIG SET VALUESTR='x1' WHERE PROGNAME='HOTEL' AND KEYNAME='SMS Şifre'",
@@ -43,10 +46,7 @@ namespace {
 class Trace : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        User().rightsLevel = 0;
-    }
+    void TearDown() override { User().rightsLevel = 0; }
 
     // Runs a statement on DB that seems to take "seconds" (the clock moves on while it runs).
     void runTaking(TKorvaneDB &db, const QString &sql, double seconds)
@@ -76,7 +76,7 @@ protected:
     TestHome home;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(Trace, HighRightsLevelTracesEveryStatement)
 {
@@ -118,8 +118,10 @@ TEST_F(Trace, LongStatementRows)
     runTaking(db, update, 3.0);   // exactly the threshold: nothing
     EXPECT_TRUE(longRows().isEmpty());
     runTaking(db, update, 3.5);
-    EXPECT_EQ(longRows(), QStringList{QStringLiteral(
-                              "'ADMIN (istasyon'|SQLTEST|UZUNZAMAN|0|Sure (sn): 3.5|UPDATE ODALAR SET KAT=KAT WHERE ODANO=\"101\"")});
+    EXPECT_EQ(
+        longRows(),
+        QStringList{QStringLiteral(
+            "'ADMIN (istasyon'|SQLTEST|UZUNZAMAN|0|Sure (sn): 3.5|UPDATE ODALAR SET KAT=KAT WHERE ODANO=\"101\"")});
 
     // The log's own rows are never timed.
     runTaking(db, QStringLiteral("INSERT INTO LOG (ISLEM) VALUES ('X')"), 10);
@@ -131,7 +133,8 @@ TEST_F(Trace, LongStatementRows)
     runTaking(*home.dm()->DBSetup, QStringLiteral("UPDATE LANGCODE SET LANGNAME=LANGNAME WHERE LANGCODE='TR'"), 4);
     const QStringList rows = longRows();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("''|SQLTEST|UZUNZAMAN|0|Sure (sn): 4|UPDATE LANGCODE"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("''|SQLTEST|UZUNZAMAN|0|Sure (sn): 4|UPDATE LANGCODE")))
+        << rows[1].toStdString();
 
     // Switched off: nothing is timed.
     home.dm()->settings.longSqlLog = false;
@@ -143,10 +146,12 @@ TEST_F(Trace, LongStatementRows)
 TEST_F(Trace, LongStatementTextOnSqlServer)
 {
     TKorvaneDB server(QStringLiteral("Server"));
-    server.ConnectionString = QStringLiteral("Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S");
+    server.ConnectionString =
+        QStringLiteral("Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S");
     EXPECT_EQ(LongStatementInsert(server, QStringLiteral("ADMIN (istasyon-1)"), 4.25,
                                   QStringLiteral("SELECT * FROM [USER] WHERE SIFRESI='x' AND KODU='A'")),
-              QStringLiteral("INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES ('03.05.2026',"
-                             "'14:00:00','ADMIN (istasyon','SQLTEST','UZUNZAMAN',0,'Sure (sn): 4.25',"
-                             "'SELECT * FROM [USER] WHERE SIFRESI=\"***\" AND KODU=\"A\"')"));
+              QStringLiteral(
+                  "INSERT INTO LOG (TARIH,SAAT,[USER],ISLEM,[TABLE],KAYITNO,DEGISIKLIK,ICERIK1) VALUES ('03.05.2026',"
+                  "'14:00:00','ADMIN (istasyon','SQLTEST','UZUNZAMAN',0,'Sure (sn): 4.25',"
+                  "'SELECT * FROM [USER] WHERE SIFRESI=\"***\" AND KODU=\"A\"')"));
 }

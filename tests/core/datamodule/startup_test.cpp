@@ -115,7 +115,8 @@ TEST(Startup, SettingsOfTheTableTakeEffect)
     TestHome home;
     WriteParam("Sistem", QStringLiteral("Parametreleri Hafızada Tut"), "0");
     WriteParam("Sistem", "UZUNSQL logu icin alt limit (3 sn.)", "abc");
-    WriteComputerParam("Printer", QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"), "x");
+    WriteComputerParam("Printer",
+                       QStringLiteral("Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"), "x");
     home.stop();
     ASSERT_TRUE(home.start());
     EXPECT_FALSE(home.dm()->parameterCacheOn);
@@ -173,7 +174,8 @@ TEST(Startup, DemoDataAddsReservationsWithGuests)
     QString error;
     EXPECT_EQ(AddDemoReservations(*home.dm()->DB, 500, &error), 500) << error.toStdString();
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM RES").toInt(), before + 500);
-    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM RES r WHERE NOT EXISTS (SELECT 1 FROM REZKISI k WHERE k.KNO=r.KNO)"), "0");
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM RES r WHERE NOT EXISTS (SELECT 1 FROM REZKISI k WHERE k.KNO=r.KNO)"),
+              "0");
     EXPECT_EQ(home.scalar("SELECT MAX(c) FROM (SELECT COUNT(*) c FROM REZKISI GROUP BY KNO)").toInt(), 3);
     EXPECT_EQ(home.scalar("SELECT COUNT(DISTINCT KNO) FROM RES"), home.scalar("SELECT COUNT(*) FROM RES"));
 }

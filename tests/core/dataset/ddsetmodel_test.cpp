@@ -39,7 +39,8 @@ TEST(DDSetModel, ReadsAPageAtATimeAndEditsThroughTheDataset)
     {
         TKorvaneDB other(QStringLiteral("Other"));
         other.ConnectionString = home.dm()->DB->ConnectionString;
-        ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE RES SET ADI='DIGER' WHERE KNO=1002"), &error)) << error.toStdString();
+        ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE RES SET ADI='DIGER' WHERE KNO=1002"), &error))
+            << error.toStdString();
     }
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     ASSERT_TRUE(model.setData(model.index(2, adi), QStringLiteral("YENİ 'AD'")));
@@ -120,7 +121,8 @@ TEST(DDSetModel, OpenListsLetGoOfTheirSnapshot)
     ASSERT_TRUE(plain.Open());
     EXPECT_TRUE(plain.AllFetched());
     ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE RES SET ADI='B' WHERE KNO=1001"), &error)) << error.toStdString();
-    EXPECT_TRUE(home.dm()->DB->Execute(QStringLiteral("UPDATE RES SET ADI='A' WHERE KNO=1002"), &error)) << error.toStdString();
+    EXPECT_TRUE(home.dm()->DB->Execute(QStringLiteral("UPDATE RES SET ADI='A' WHERE KNO=1002"), &error))
+        << error.toStdString();
 
     // A paged list holds its snapshot only until the program is idle long enough to read the rest.
     TDDSet list(home.dm()->DB);

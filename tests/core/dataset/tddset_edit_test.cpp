@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<TDDSet> ds;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(Edit, FieldKindsFollowTheDeclaredTypes)
 {
@@ -168,10 +168,11 @@ TEST_F(Edit, EmptyNumbersBecomeZeroExceptIdFields)
     TDDSet *d = open("DENEME");
     ASSERT_TRUE(d->Insert());
     ASSERT_TRUE(d->Post());
-    const QString row = home.scalar("SELECT quote(TUTAR)||'/'||quote(ADET)||'/'||quote(MUSTERIID)||'/'||quote(AKTIF)||'/'||"
-                                    "quote(BUYUK)||'/'||quote(FIYAT)||'/'||quote(ORAN)||'/'||quote(AD)||'/'||quote(SUBEID) "
-                                    "FROM DENEME");
-        // MONEY and DECIMAL columns store a whole 0 as an integer (numeric affinity).
+    const QString row =
+        home.scalar("SELECT quote(TUTAR)||'/'||quote(ADET)||'/'||quote(MUSTERIID)||'/'||quote(AKTIF)||'/'||"
+                    "quote(BUYUK)||'/'||quote(FIYAT)||'/'||quote(ORAN)||'/'||quote(AD)||'/'||quote(SUBEID) "
+                    "FROM DENEME");
+    // MONEY and DECIMAL columns store a whole 0 as an integer (numeric affinity).
     EXPECT_EQ(row, QStringLiteral("0.0/0/NULL/0/0/0/0/NULL/NULL"));
 
     home.exec("DELETE FROM DENEME");
@@ -192,8 +193,10 @@ TEST_F(Edit, AnEditLeavesUntouchedFieldsAsStored)
     ASSERT_TRUE(d->Edit());
     ASSERT_TRUE(d->SetValue("AD", QStringLiteral("Veli")));
     ASSERT_TRUE(d->Post()) << d->LastError().toStdString();
-    EXPECT_EQ(home.scalar("SELECT quote(AD)||'/'||quote(TUTAR)||'/'||quote(ADET)||'/'||quote(AKTIF)||'/'||quote(FIYAT) FROM DENEME"),
-              QStringLiteral("'Veli'/NULL/NULL/NULL/NULL"));
+    EXPECT_EQ(
+        home.scalar(
+            "SELECT quote(AD)||'/'||quote(TUTAR)||'/'||quote(ADET)||'/'||quote(AKTIF)||'/'||quote(FIYAT) FROM DENEME"),
+        QStringLiteral("'Veli'/NULL/NULL/NULL/NULL"));
     EXPECT_EQ(home.scalar("SELECT DEGISIKLIK FROM LOG WHERE [TABLE]='DENEME'"), QStringLiteral("BP : AD:Ali->Veli / "));
 }
 
@@ -215,14 +218,20 @@ TEST_F(Edit, RefusedKindsDoNothingAndSayNothing)
     // A before-handler that answers false cancels in the same silent way.
     d->eAllowedUpdateKinds = TDDSet::ukModify | TDDSet::ukInsert | TDDSet::ukDelete;
     QStringList events;
-    d->BeforePost = [&](TDDSet &) { events << "BeforePost"; return false; };
+    d->BeforePost = [&](TDDSet &) {
+        events << "BeforePost";
+        return false;
+    };
     d->AfterPost = [&](TDDSet &) { events << "AfterPost"; };
     d->OnNewRecord = [&](TDDSet &) { events << "OnNewRecord"; };
     ASSERT_TRUE(d->Edit());
     ASSERT_TRUE(d->SetValue("AD", QStringLiteral("İki")));
     EXPECT_FALSE(d->Post());
     EXPECT_EQ(int(d->state()), int(TDDSet::State::Edit));
-    d->BeforePost = [&](TDDSet &) { events << "BeforePost"; return true; };
+    d->BeforePost = [&](TDDSet &) {
+        events << "BeforePost";
+        return true;
+    };
     EXPECT_TRUE(d->Post());
     EXPECT_EQ(events, QStringList({"BeforePost", "BeforePost", "AfterPost"}));
     EXPECT_EQ(home.scalar("SELECT AD FROM DENEME"), QStringLiteral("İki"));

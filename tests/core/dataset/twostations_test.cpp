@@ -11,9 +11,15 @@ TEST(TwoStations, InsertsThroughDatasetsGetDistinctKeys)
     home.exec("INSERT INTO KARTTEST VALUES (7, 'ilk')");
     home.stop();
 
-    const QStringList args = {QStringLiteral("--home"), home.path(), QStringLiteral("dataset-insert"), QStringLiteral("--table"),
-                              QStringLiteral("KARTTEST"), QStringLiteral("--count"), QStringLiteral("1000"),
-                              QStringLiteral("--text-field"), QStringLiteral("ADI")};
+    const QStringList args = {QStringLiteral("--home"),
+                              home.path(),
+                              QStringLiteral("dataset-insert"),
+                              QStringLiteral("--table"),
+                              QStringLiteral("KARTTEST"),
+                              QStringLiteral("--count"),
+                              QStringLiteral("1000"),
+                              QStringLiteral("--text-field"),
+                              QStringLiteral("ADI")};
     QProcess a, b;
     a.start(QStringLiteral(KARTBAS_CTL_PATH), args);
     b.start(QStringLiteral(KARTBAS_CTL_PATH), args);

@@ -19,7 +19,7 @@ GridField field(GridFieldKind kind, const char *format = "")
     return f;
 }
 
-} // namespace
+}   // namespace
 
 TEST(FilterRowText, ParsesOperatorsRangesAndNullTestsByFieldKind)
 {
@@ -47,7 +47,8 @@ TEST(FilterRowText, ParsesOperatorsRangesAndNullTestsByFieldKind)
         {field(GridFieldKind::Float), "12,5", Op::Equal, 12.5, {}, nullptr},
         {field(GridFieldKind::Currency), ">1.234,5", Op::Greater, 1234.5, {}, nullptr},
         {field(GridFieldKind::Float), "1,5..2,5", Op::Between, 1.5, 2.5, nullptr},
-        {field(GridFieldKind::Date), "01.06.2010..30.06.2010", Op::Between, QDate(2010, 6, 1), QDate(2010, 6, 30), nullptr},
+        {field(GridFieldKind::Date), "01.06.2010..30.06.2010", Op::Between, QDate(2010, 6, 1), QDate(2010, 6, 30),
+         nullptr},
         {field(GridFieldKind::Date), "1.6.10", Op::Equal, QDate(2010, 6, 1), {}, nullptr},
         {field(GridFieldKind::DateTime), ">2010-06-15", Op::Greater, QDate(2010, 6, 15), {}, nullptr},
         {field(GridFieldKind::Date), "31.02.2010", Op::Equal, {}, {}, "'31.02.2010' is not a valid date"},
@@ -74,7 +75,8 @@ TEST(FilterRowText, ParsesOperatorsRangesAndNullTestsByFieldKind)
         EXPECT_EQ(item.value2, c.value2);
         // What the filter row shows for the item reads back as the same item.
         GridFilterItem again;
-        ASSERT_TRUE(ParseFilterRowText(FilterRowTextOf(item), c.field, &again, &error)) << FilterRowTextOf(item).toStdString();
+        ASSERT_TRUE(ParseFilterRowText(FilterRowTextOf(item), c.field, &again, &error))
+            << FilterRowTextOf(item).toStdString();
         EXPECT_EQ(again, item);
     }
     GridFilterItem item;
@@ -105,7 +107,8 @@ TEST(FilterBoxText, ShowsTheTreeWithCaptions)
     root.add(GridFilterItem::make("ADI", Op::Equal, "Ay")).add(inner);
     root.add(GridFilterItem::make("TARIH", Op::Between, QDate(2010, 6, 1), QDate(2010, 6, 30)));
     EXPECT_EQ(GridFilterText(root, fields),
-              QString::fromUtf8("Misafir Adı like 'Ay%' and not (Oda No = 5 or Oda No is blank) and TARIH between 01.06.2010 and 30.06.2010"));
+              QString::fromUtf8("Misafir Adı like 'Ay%' and not (Oda No = 5 or Oda No is blank) and TARIH between "
+                                "01.06.2010 and 30.06.2010"));
     root.op = GridBoolOperator::NotAnd;
     EXPECT_TRUE(GridFilterText(root, fields).startsWith("not (Misafir"));
     EXPECT_EQ(GridFilterText(GridFilterList(), fields), "");

@@ -12,10 +12,10 @@ TEST(FormTranslations, ItemPartsReplaceTheirItemsOnly)
         const char *translation;
         QStringList expected;
     } cases[] = {
-        {"One,Two", {"One", "Two", "Üç"}},              // fewer parts: the later items stay
-        {"One,Two,Three,Four", {"One", "Two", "Three"}}, // extra parts are ignored
+        {"One,Two", {"One", "Two", "Üç"}},   // fewer parts: the later items stay
+        {"One,Two,Three,Four", {"One", "Two", "Three"}},   // extra parts are ignored
         {"One,,Three", {"One", "", "Three"}},
-        {"One,Two,", {"One", "Two", "Üç"}},              // a final comma adds no part
+        {"One,Two,", {"One", "Two", "Üç"}},   // a final comma adds no part
         {"", {"Bir", "İki", "Üç"}},
     };
     for (const auto &c : cases)
@@ -28,17 +28,20 @@ TEST(FormTranslations, FormKeysAndTheStatement)
         const char *name;
         bool withFonburo3;
         const char *key;
-    } cases[] = {{"fKisi", true, "FKISI"}, {"FOnBuroB", true, "FONBUROR"}, {"FONBURO1", false, "FONBUROR"},
+    } cases[] = {{"fKisi", true, "FKISI"},       {"FOnBuroB", true, "FONBUROR"},  {"FONBURO1", false, "FONBUROR"},
                  {"FONBURO3", true, "FONBUROR"}, {"FONBURO3", false, "FONBURO3"}, {"FONBUROZ", true, "FONBUROZ"}};
     for (const auto &c : cases)
         EXPECT_EQ(TranslationFormKey(c.name, c.withFonburo3), c.key) << c.name;
 
-    EXPECT_EQ(TranslationSql::formTexts("FKISI", true, "EN"),
-              "SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE FROM LANGSENTD INNER JOIN LANGSENT ON "
-              "LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID WHERE (FORMNAME='FSTDDEV' or FORMNAME='FKISI') AND LANGCODE='EN' "
-              "ORDER BY CASE WHEN FORMNAME='FSTDDEV' THEN 0 ELSE 1 END, LANGSENTDID");
+    EXPECT_EQ(
+        TranslationSql::formTexts("FKISI", true, "EN"),
+        "SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE FROM LANGSENTD INNER JOIN LANGSENT "
+        "ON "
+        "LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID WHERE (FORMNAME='FSTDDEV' or FORMNAME='FKISI') AND LANGCODE='EN' "
+        "ORDER BY CASE WHEN FORMNAME='FSTDDEV' THEN 0 ELSE 1 END, LANGSENTDID");
     EXPECT_EQ(TranslationSql::formTexts("O'FORM", false, "de"),
-              "SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE FROM LANGSENTD INNER JOIN LANGSENT ON "
+              "SELECT COMPNAME,LANGSENT AS CAPTION,TRANSLATION,ISNULL(CTYPE,0) AS CTYPE FROM LANGSENTD INNER JOIN "
+              "LANGSENT ON "
               "LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID WHERE (1=0 or FORMNAME='O''FORM') AND LANGCODE='de'");
 }
 

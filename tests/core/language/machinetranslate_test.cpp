@@ -67,7 +67,7 @@ struct TranslationServer {
     QProcess process;
     int port = 0;
 };
-} // namespace
+}   // namespace
 
 TEST(MachineTranslate, SendsTheTextWhole)
 {
@@ -97,7 +97,10 @@ TEST(MachineTranslate, FailuresGiveNoTranslation)
     const struct {
         QString base;
         const char *why;
-    } cases[] = {{failing.base(), "HTTP 500"}, {text.base(), "no translation in the answer"}, {refused, ""}, {silent.base(), ""}};
+    } cases[] = {{failing.base(), "HTTP 500"},
+                 {text.base(), "no translation in the answer"},
+                 {refused, ""},
+                 {silent.base(), ""}};
     for (const auto &c : cases) {
         QElapsedTimer t;
         t.start();
@@ -123,7 +126,9 @@ TEST(MachineTranslate, NewTranslationRowsArePreFilledOnlyWhenSwitchedOnAndAnswer
     Translation::setCurrentLanguage("EN");
     const auto stored = [&home](const QString &key) {
         QSqlQuery q(home.dm()->DBSetup->database());
-        q.exec("SELECT quote(TRANSLATION) FROM LANGSENTD D JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID WHERE S.LANGSENT='" + key + "'");
+        q.exec(
+            "SELECT quote(TRANSLATION) FROM LANGSENTD D JOIN LANGSENT S ON S.LANGSENTID=D.LANGSENTID WHERE S.LANGSENT='"
+            + key + "'");
         return q.next() ? q.value(0).toString() : QString("<none>");
     };
     WriteParam("Sistem", "Ceviri Servisi Adresi", server.base());
@@ -146,5 +151,6 @@ TEST(MachineTranslate, NewTranslationRowsArePreFilledOnlyWhenSwitchedOnAndAnswer
     // No address: off, and the status line says why (a translated session leaves that line blank).
     WriteParam("Sistem", "Ceviri Servisi Adresi", "");
     EXPECT_EQ(MachineTranslate("Ekle", "EN"), "");
-    EXPECT_TRUE(home.dialogs().lastStatus().contains("Ceviri Servisi Adresi")) << home.dialogs().lastStatus().toStdString();
+    EXPECT_TRUE(home.dialogs().lastStatus().contains("Ceviri Servisi Adresi"))
+        << home.dialogs().lastStatus().toStdString();
 }

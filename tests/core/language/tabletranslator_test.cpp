@@ -42,7 +42,7 @@ struct LanguageHome : TestHome {
     TableTranslator translator;
     ScopedService<Translator> provided;
 };
-} // namespace
+}   // namespace
 
 TEST(TableTranslator, KeyFoldsTurkishLettersAndCaseAndCutsAt255)
 {
@@ -69,7 +69,8 @@ TEST(TableTranslator, NewTextGetsItsRowsAndCaseOrTurkishLettersShareThem)
     LanguageHome home;
     EXPECT_EQ(Translate("Kayıt"), "Kayıt") << "not translated yet";
     EXPECT_EQ(home.setup("SELECT LANGSENTID||'|'||quote(FORMNAME)||'|'||quote(COMPNAME)||'|'||LANGSENT FROM LANGSENT"),
-              "1|''|''|KAYIT") << "the first key of a fresh counter is 1, names '' (never NULL)";
+              "1|''|''|KAYIT")
+        << "the first key of a fresh counter is 1, names '' (never NULL)";
     EXPECT_EQ(home.setup("SELECT LANGSENTID||'|'||LANGCODE||'|'||quote(TRANSLATION)||'|'||quote(CTYPE) FROM LANGSENTD"),
               "1|EN|''|0");
 
@@ -88,7 +89,9 @@ TEST(TableTranslator, NewTextGetsItsRowsAndCaseOrTurkishLettersShareThem)
     // Another language gets its own translation row for the same sentence.
     Translation::setCurrentLanguage("de");
     EXPECT_EQ(Translate("Kayıt"), "Kayıt");
-    EXPECT_EQ(home.setup("SELECT group_concat(LANGCODE) FROM (SELECT LANGCODE FROM LANGSENTD WHERE LANGSENTID=1 ORDER BY LANGSENTDID)"), "EN,de");
+    EXPECT_EQ(home.setup("SELECT group_concat(LANGCODE) FROM (SELECT LANGCODE FROM LANGSENTD WHERE LANGSENTID=1 ORDER "
+                         "BY LANGSENTDID)"),
+              "EN,de");
     EXPECT_TRUE(home.dialogs().messages().isEmpty()) << home.dialogs().messages().join('|').toStdString();
 }
 
@@ -169,9 +172,11 @@ TEST(TableTranslator, BrokenSetupDatabaseGivesTheTextAndOneError)
 
 TEST(TableTranslator, SqlServerStatements)
 {
-    EXPECT_EQ(TranslationSql::findSentence("O'NUN KAYDI"),
-              "SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')='' AND ISNULL(COMPNAME,'')='' AND  LANGSENT='O''NUN KAYDI'");
-    EXPECT_EQ(TranslationSql::findTranslation("EN", 42), "SELECT * FROM LANGSENTD WHERE LANGCODE='EN' AND LANGSENTID=042");
+    EXPECT_EQ(
+        TranslationSql::findSentence("O'NUN KAYDI"),
+        "SELECT * FROM LANGSENT WHERE ISNULL(FORMNAME,'')='' AND ISNULL(COMPNAME,'')='' AND  LANGSENT='O''NUN KAYDI'");
+    EXPECT_EQ(TranslationSql::findTranslation("EN", 42),
+              "SELECT * FROM LANGSENTD WHERE LANGCODE='EN' AND LANGSENTID=042");
 }
 
 TEST(TableTranslator, CtlTranslatePrintsAndRecords)

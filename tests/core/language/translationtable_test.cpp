@@ -8,7 +8,8 @@
 static QString setupRows(TestHome &home)
 {
     QSqlQuery q(home.dm()->DBSetup->database());
-    q.exec("SELECT group_concat(LANGSENTDID||':'||IFNULL(TRANSLATION,'-'), ' ') FROM (SELECT * FROM LANGSENTD ORDER BY LANGSENTDID)");
+    q.exec("SELECT group_concat(LANGSENTDID||':'||IFNULL(TRANSLATION,'-'), ' ') FROM (SELECT * FROM LANGSENTD ORDER BY "
+           "LANGSENTDID)");
     return q.next() ? q.value(0).toString() : QString();
 }
 

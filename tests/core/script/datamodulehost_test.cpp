@@ -17,24 +17,25 @@ TEST(DataModuleScripts, ReachTheDatabaseThroughTheDataModule)
     ScriptEngine engine;
     engine.setHost(&host);
     ScriptError error;
-    const QString source = QStringLiteral(
-        "var total: Integer;\n"
-        "begin\n"
-        "  FSDM.DB.Execute('CREATE TABLE MASA (NO INTEGER, AD NVARCHAR(20), TUTAR FLOAT)');\n"
-        "  FSDM.DB.Execute('INSERT INTO MASA VALUES (1, ''Çay'', 2.5)');\n"
-        "  FSDM.DB.Execute('INSERT INTO MASA VALUES (2, NULL, 4)');\n"
-        "  FSDM.DB.Execute('INSERT INTO OLMAYAN VALUES (1)');\n"
-        "  FSDM.q2.Close;\n"
-        "  FSDM.q2.SQL := 'SELECT * FROM MASA ORDER BY NO';\n"
-        "  FSDM.q2.Open;\n"
-        "  while not FSDM.q2.Eof do begin\n"
-        "    WriteLn(FSDM.q2.FieldByName('NO').Value, ' ', VarIsNull(FSDM.q2.FieldByName('AD').Value), ' ', FloatToStr(FSDM.q2.FieldByName('TUTAR').Value));\n"
-        "    FSDM.q2.Next;\n"
-        "  end;\n"
-        "  if Confirm('Silinsin mi?') then FSDM.DB.Execute('DELETE FROM MASA WHERE NO = 1');\n"
-        "  ShowMessage('Bitti');\n"
-        "  WriteLn(FSDM.q2.FieldByName('YOK').Value);\n"
-        "end.\n");
+    const QString source =
+        QStringLiteral("var total: Integer;\n"
+                       "begin\n"
+                       "  FSDM.DB.Execute('CREATE TABLE MASA (NO INTEGER, AD NVARCHAR(20), TUTAR FLOAT)');\n"
+                       "  FSDM.DB.Execute('INSERT INTO MASA VALUES (1, ''Çay'', 2.5)');\n"
+                       "  FSDM.DB.Execute('INSERT INTO MASA VALUES (2, NULL, 4)');\n"
+                       "  FSDM.DB.Execute('INSERT INTO OLMAYAN VALUES (1)');\n"
+                       "  FSDM.q2.Close;\n"
+                       "  FSDM.q2.SQL := 'SELECT * FROM MASA ORDER BY NO';\n"
+                       "  FSDM.q2.Open;\n"
+                       "  while not FSDM.q2.Eof do begin\n"
+                       "    WriteLn(FSDM.q2.FieldByName('NO').Value, ' ', VarIsNull(FSDM.q2.FieldByName('AD').Value), "
+                       "' ', FloatToStr(FSDM.q2.FieldByName('TUTAR').Value));\n"
+                       "    FSDM.q2.Next;\n"
+                       "  end;\n"
+                       "  if Confirm('Silinsin mi?') then FSDM.DB.Execute('DELETE FROM MASA WHERE NO = 1');\n"
+                       "  ShowMessage('Bitti');\n"
+                       "  WriteLn(FSDM.q2.FieldByName('YOK').Value);\n"
+                       "end.\n");
     ASSERT_TRUE(engine.compile(source, &error)) << error.text().toStdString();
     EXPECT_FALSE(engine.run(&error));
     EXPECT_EQ(error.text(), QStringLiteral("16:11: Field 'YOK' not found"));
@@ -68,7 +69,8 @@ TEST(DataModuleScripts, KartbasctlRunsAFileOrAFormsStoredScript)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("var i: Integer;\nbegin\n  for i := 1 to 3 do WriteLn('Oda ', i);\nend.\n");
     f.close();
-    CtlResult r = RunCtl({QStringLiteral("--home"), home.path(), QStringLiteral("script"), QStringLiteral("run"), file});
+    CtlResult r =
+        RunCtl({QStringLiteral("--home"), home.path(), QStringLiteral("script"), QStringLiteral("run"), file});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Oda 1\nOda 2\nOda 3\n"));
 
@@ -80,15 +82,19 @@ TEST(DataModuleScripts, KartbasctlRunsAFileOrAFormsStoredScript)
     EXPECT_TRUE(r.err.contains(QStringLiteral("2:13: Division by zero"))) << r.err.toStdString();
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("begin\n  FSDM.DB.Execute('UPDATE FORMLAR SET FSCRIPT=''begin WriteLn(''''stored''''); end.'' WHERE FORMADI=''FStdDev''');\n"
-            "  FSDM.DB.Execute('INSERT INTO FORMLAR (FORMADI, FSCRIPT) VALUES (''FDeneme'', ''begin WriteLn(''''stored''''); end.'')');\nend.\n");
+    f.write("begin\n  FSDM.DB.Execute('UPDATE FORMLAR SET FSCRIPT=''begin WriteLn(''''stored''''); end.'' WHERE "
+            "FORMADI=''FStdDev''');\n"
+            "  FSDM.DB.Execute('INSERT INTO FORMLAR (FORMADI, FSCRIPT) VALUES (''FDeneme'', ''begin "
+            "WriteLn(''''stored''''); end.'')');\nend.\n");
     f.close();
     r = RunCtl({QStringLiteral("--home"), home.path(), QStringLiteral("script"), QStringLiteral("run"), file});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    r = RunCtl({QStringLiteral("--home"), home.path(), QStringLiteral("script"), QStringLiteral("run"), QStringLiteral("--form"), QStringLiteral("FDeneme")});
+    r = RunCtl({QStringLiteral("--home"), home.path(), QStringLiteral("script"), QStringLiteral("run"),
+                QStringLiteral("--form"), QStringLiteral("FDeneme")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("stored\n"));
-    r = RunCtl({QStringLiteral("--home"), home.path(), QStringLiteral("script"), QStringLiteral("run"), QStringLiteral("--form"), QStringLiteral("FYok")});
+    r = RunCtl({QStringLiteral("--home"), home.path(), QStringLiteral("script"), QStringLiteral("run"),
+                QStringLiteral("--form"), QStringLiteral("FYok")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("no stored script")));
 }

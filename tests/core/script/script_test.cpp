@@ -9,7 +9,10 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -64,7 +67,7 @@ public:
     bool knowsName(const QString &name) const override
     {
         return name.compare(QLatin1String("Guest"), Qt::CaseInsensitive) == 0
-               || name.compare(QLatin1String("Beep"), Qt::CaseInsensitive) == 0;
+            || name.compare(QLatin1String("Beep"), Qt::CaseInsensitive) == 0;
     }
     bool globalValue(const QString &name, ScriptValue *value) override
     {
@@ -88,14 +91,14 @@ public:
 QStringList caseFiles()
 {
     QStringList files;
-    for (const QString &f : QDir(QStringLiteral(KARTBAS_SCRIPT_CASES)).entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
+    for (const QString &f :
+         QDir(QStringLiteral(KARTBAS_SCRIPT_CASES)).entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
         files << f;
     return files;
 }
 
 class ScriptCase : public testing::TestWithParam<QString>
-{
-};
+{};
 
 TEST_P(ScriptCase, PrintsWhatItsCommentsExpect)
 {
@@ -106,7 +109,8 @@ TEST_P(ScriptCase, PrintsWhatItsCommentsExpect)
     QString expectedError;
     ScriptLimits limits;
     RecordingHost host;
-    static const QRegularExpression directive(QStringLiteral("^\\s*//\\s*(expect|expect-error|steps|confirm):\\s?(.*)$"));
+    static const QRegularExpression directive(
+        QStringLiteral("^\\s*//\\s*(expect|expect-error|steps|confirm):\\s?(.*)$"));
     for (const QString &line : source.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = directive.match(line);
         if (!m.hasMatch())
@@ -146,10 +150,11 @@ TEST(ScriptEngine, RoutinesRunByNameWithTheirArgumentsAndTellWhatTheyCall)
     ScriptEngine engine;
     engine.setHost(&host);
     ScriptError error;
-    ASSERT_TRUE(engine.compile(QStringLiteral("function Twice(x: Integer): Integer; begin Result := x * 2; end;\n"
-                                              "procedure onFormAfterShow; begin inherited; WriteLn(Twice(4)); Beep; end;\n"
-                                              "procedure onRecordBeforePost; begin Beep; inherited; end;\n"),
-                               &error))
+    ASSERT_TRUE(
+        engine.compile(QStringLiteral("function Twice(x: Integer): Integer; begin Result := x * 2; end;\n"
+                                      "procedure onFormAfterShow; begin inherited; WriteLn(Twice(4)); Beep; end;\n"
+                                      "procedure onRecordBeforePost; begin Beep; inherited; end;\n"),
+                       &error))
         << error.text().toStdString();
     EXPECT_TRUE(engine.hasRoutine(QStringLiteral("ONFORMAFTERSHOW")));
     EXPECT_FALSE(engine.hasRoutine(QStringLiteral("onFormBeforeClose")));
@@ -159,7 +164,8 @@ TEST(ScriptEngine, RoutinesRunByNameWithTheirArgumentsAndTellWhatTheyCall)
     ASSERT_TRUE(engine.call(QStringLiteral("onFormAfterShow"), {}, nullptr, &error));
     EXPECT_EQ(host.output, (QStringList{QStringLiteral("8"), QStringLiteral("beep")}));
     EXPECT_EQ(engine.callsOf(QStringLiteral("onFormAfterShow")),
-              (QStringList{QStringLiteral("inherited"), QStringLiteral("WriteLn"), QStringLiteral("Twice"), QStringLiteral("Beep")}));
+              (QStringList{QStringLiteral("inherited"), QStringLiteral("WriteLn"), QStringLiteral("Twice"),
+                           QStringLiteral("Beep")}));
     EXPECT_EQ(engine.callsOf(QStringLiteral("onRecordBeforePost")).last(), QStringLiteral("inherited"));
     EXPECT_FALSE(engine.call(QStringLiteral("missing"), {}, nullptr, &error));
     EXPECT_FALSE(engine.call(QStringLiteral("Twice"), {}, nullptr, &error)) << "an argument is missing";
@@ -171,7 +177,8 @@ TEST(ScriptEngine, GlobalsKeepTheirValuesBetweenCallsAndStartAfreshOnCompile)
     ScriptEngine engine;
     engine.setHost(&host);
     ScriptError error;
-    const QString source = QStringLiteral("var Count: Integer;\nprocedure Tick; begin Count := Count + 1; WriteLn(Count); end;\n");
+    const QString source =
+        QStringLiteral("var Count: Integer;\nprocedure Tick; begin Count := Count + 1; WriteLn(Count); end;\n");
     ASSERT_TRUE(engine.compile(source, &error));
     ASSERT_TRUE(engine.call(QStringLiteral("Tick"), {}, nullptr, &error));
     ASSERT_TRUE(engine.call(QStringLiteral("Tick"), {}, nullptr, &error));
@@ -180,4 +187,4 @@ TEST(ScriptEngine, GlobalsKeepTheirValuesBetweenCallsAndStartAfreshOnCompile)
     EXPECT_EQ(host.output, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
-} // namespace
+}   // namespace

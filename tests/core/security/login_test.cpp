@@ -16,7 +16,7 @@ struct LoginHome : TestHome {
     }
     LoginService login;
 };
-} // namespace
+}   // namespace
 
 TEST(Login, FirstUserIsMadeOnceOnAnEmptyTable)
 {
@@ -26,12 +26,16 @@ TEST(Login, FirstUserIsMadeOnceOnAnEmptyTable)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.firstUserAdded);
     EXPECT_EQ(home.dialogs().texts("info"), QStringList({"As the first User Code \"S\" Added!"}));
-    EXPECT_EQ(home.scalar("SELECT KODU||'|'||ADI||'|'||YETKISI||'|'||YGRUBU||'|'||SUBEID||'|'||ONBURO||'|'||STOK||'|'||SATINALMA "
-                          "FROM [USER] WHERE KODU='GENEL'"),
-              "GENEL|GENEL|7|1|1|1|1|1");
-    EXPECT_EQ(home.scalar("SELECT KODU||'|'||ADI||'|'||GRUBU||'|'||YETKISI||'|'||IFNULL(SIFRESI,'-')||'|'||ONBURO||'|'||PERSONEL "
-                          "FROM [USER] WHERE KODU='S'"),
-              "S|Supervisor|GENEL|7|-|1|1");
+    EXPECT_EQ(
+        home.scalar(
+            "SELECT KODU||'|'||ADI||'|'||YETKISI||'|'||YGRUBU||'|'||SUBEID||'|'||ONBURO||'|'||STOK||'|'||SATINALMA "
+            "FROM [USER] WHERE KODU='GENEL'"),
+        "GENEL|GENEL|7|1|1|1|1|1");
+    EXPECT_EQ(
+        home.scalar(
+            "SELECT KODU||'|'||ADI||'|'||GRUBU||'|'||YETKISI||'|'||IFNULL(SIFRESI,'-')||'|'||ONBURO||'|'||PERSONEL "
+            "FROM [USER] WHERE KODU='S'"),
+        "S|Supervisor|GENEL|7|-|1|1");
     EXPECT_EQ(User().userCode, "S");
     EXPECT_EQ(User().groupCode, "GENEL");
     EXPECT_EQ(User().rightsLevel, 7);
@@ -65,9 +69,10 @@ TEST(Login, AnUnreadableUserTableMakesNoFirstUser)
 TEST(Login, RefusalsInTheirOrder)
 {
     LoginHome home;
-    home.exec("INSERT INTO [USER] (KODU,ADI,SIFRESI,GRUBU,YETKISI,YGRUBU) VALUES ('RESEPSIYON','Resepsiyon',NULL,NULL,2,1),"
-              "('AYSE','Ayşe','GIZLI','RESEPSIYON',7,0),('ALI','Ali','','',3,NULL),('KUCUK','Küçük','sifre','',1,0),"
-              "('YETIM','Yetim','','YOKGRUP',5,0)");
+    home.exec(
+        "INSERT INTO [USER] (KODU,ADI,SIFRESI,GRUBU,YETKISI,YGRUBU) VALUES ('RESEPSIYON','Resepsiyon',NULL,NULL,2,1),"
+        "('AYSE','Ayşe','GIZLI','RESEPSIYON',7,0),('ALI','Ali','','',3,NULL),('KUCUK','Küçük','sifre','',1,0),"
+        "('YETIM','Yetim','','YOKGRUP',5,0)");
     struct Case {
         const char *code, *password;
         bool ok;
@@ -139,7 +144,8 @@ TEST(Login, AccessStatesAreTracked)
     const QString id = home.scalar("SELECT USERID FROM [USER] WHERE KODU='ALI'");
     home.login.prepare();
     EXPECT_EQ(home.scalar("SELECT USERID||'|'||STATU||'|'||TARIH||'|'||SAAT FROM ERISIM WHERE USERID=0"),
-              "0|P|2026-03-05 00:00:00|14:00:00") << "before anyone signed in, the state is kept under user 0";
+              "0|P|2026-03-05 00:00:00|14:00:00")
+        << "before anyone signed in, the state is kept under user 0";
     ASSERT_TRUE(home.login.signIn("ALI", "", "").ok);
     EXPECT_EQ(home.scalar("SELECT STATU FROM ERISIM WHERE USERID=" + id), "A");
     EXPECT_EQ(home.login.prepare(), "ALI") << "the previous user's code is offered";
@@ -156,7 +162,8 @@ TEST(Login, UnreadMessagesAreCounted)
 {
     LoginHome home;
     home.exec("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI) VALUES ('ALI','Ali','',3)");
-    home.exec("INSERT INTO MESAJ (GONDEREN,ALAN,MESAJ,OKUNDU) VALUES ('S','ALI','a',0),('S','ALI','b',1),('S','VELI','c',0)");
+    home.exec(
+        "INSERT INTO MESAJ (GONDEREN,ALAN,MESAJ,OKUNDU) VALUES ('S','ALI','a',0),('S','ALI','b',1),('S','VELI','c',0)");
     home.login.prepare();
     EXPECT_EQ(home.login.signIn("ALI", "", "").unreadMessages, 0) << "the offer is off by default";
     WriteParam("Mesaj", QStringLiteral("Login Yaptığında Mesajları Kontrol Et"), "1");
@@ -186,8 +193,7 @@ TEST(Login, TheOneOffUpgradeAddsTheUserColumnsAnOldTableLacks)
     home.exec("INSERT INTO [USER] (KODU,ADI,SIFRESI,YETKISI,GRUBU,YGRUBU) VALUES ('ALI','Ali','',7,'',0)");
     WriteParam("Guncelleme", "User Tablosu 4Guncellendi", "0");
     home.login.prepare();
-    const QStringList columns =
-        home.scalar("SELECT GROUP_CONCAT(name) FROM pragma_table_info('USER')").split(',');
+    const QStringList columns = home.scalar("SELECT GROUP_CONCAT(name) FROM pragma_table_info('USER')").split(',');
     for (const char *column : {"GOREVI", "DEPT", "DIL", "SKODU", "SUBEID", "DEPOID", "ONBURO", "STOK", "SANTRAL", "POS",
                                "MUHASEBE", "PERSONEL", "RAPORLAR", "SATINALMA"})
         EXPECT_TRUE(columns.contains(column)) << column;

@@ -24,7 +24,7 @@ struct RightsHome : TestHome {
                  .arg(code, form, liste, ekle, yenile, sec));
     }
 };
-} // namespace
+}   // namespace
 
 TEST(Rights, RowDecidesElseLevelThresholds)
 {
@@ -46,7 +46,8 @@ TEST(Rights, RowDecidesElseLevelThresholds)
         EXPECT_EQ(CanEdit("RESEPSIYON", "Oda Listesi"), c.edit) << c.level;
         EXPECT_EQ(CanSelect("RESEPSIYON", "Oda Listesi"), c.select) << c.level;
     }
-    EXPECT_EQ(home.dialogs().lastStatus(0), QStringLiteral("RESEPSIYON İçin Oda Listesi Formunda Yenileme Yetkisi Kontrol Edildi"));
+    EXPECT_EQ(home.dialogs().lastStatus(0),
+              QStringLiteral("RESEPSIYON İçin Oda Listesi Formunda Yenileme Yetkisi Kontrol Edildi"));
 }
 
 TEST(Rights, EmptyCodeWithARowMayNotList)
@@ -90,8 +91,8 @@ TEST(Rights, ActionAndMenuRights)
     m = MenuRights("RESEPSIYON", "Oda Listesi", 0);
     EXPECT_TRUE(m.menuItem(0));
     EXPECT_FALSE(m.menuItem(2));
-    EXPECT_TRUE(m.menuItem(6));     // YAZDIR
-    EXPECT_FALSE(m.menuItem(9));    // later items follow RAPOR
+    EXPECT_TRUE(m.menuItem(6));   // YAZDIR
+    EXPECT_FALSE(m.menuItem(9));   // later items follow RAPOR
     EXPECT_FALSE(m.menuItem(7));
 
     // Rights system off: everything granted.
@@ -105,8 +106,8 @@ TEST(Rights, StoredValues)
     struct Case {
         QVariant value;
         bool granted;
-    } cases[] = {{1, true}, {-1, true}, {0, false}, {QVariant(), false}, {"", false}, {"1", true}, {"-1", true},
-                 {"True", true}, {true, true}, {false, false}, {2, false}};
+    } cases[] = {{1, true},    {-1, true},     {0, false},   {QVariant(), false}, {"", false}, {"1", true},
+                 {"-1", true}, {"True", true}, {true, true}, {false, false},      {2, false}};
     for (const Case &c : cases)
         EXPECT_EQ(RightGranted(c.value), c.granted) << c.value.toString().toStdString();
 }
@@ -140,6 +141,7 @@ TEST(Rights, DeletingAUserTakesItsRightsRowsAlong)
     home.dialogs().queueAnswer(true);
     EXPECT_TRUE(BeforeUserDelete("O'NEIL", &error));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD"), "0");
-    EXPECT_EQ(home.dialogs().texts("confirm").first(), QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"));
+    EXPECT_EQ(home.dialogs().texts("confirm").first(),
+              QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"));
     EXPECT_EQ(NewUserRightsLevel(), 7);
 }

@@ -18,10 +18,12 @@ struct RightsHome : TestHome {
     }
     QString rows(const QString &where)
     {
-        return scalar("SELECT group_concat(r, '|') FROM (SELECT KODU || ':' || FORM || ':' || IFNULL(LISTE,'-') || IFNULL(EKLE,'-') || "
-                      "IFNULL(YENILE,'-') || IFNULL(SIL,'-') || IFNULL(SEC,'-') || IFNULL(COGALT,'-') || IFNULL(YAZDIR,'-') || "
-                      "IFNULL(DETAY,'-') || IFNULL(RAPOR,'-') AS r FROM USERD WHERE "
-                      + where + " ORDER BY KODU, FORM)");
+        return scalar(
+            "SELECT group_concat(r, '|') FROM (SELECT KODU || ':' || FORM || ':' || IFNULL(LISTE,'-') || "
+            "IFNULL(EKLE,'-') || "
+            "IFNULL(YENILE,'-') || IFNULL(SIL,'-') || IFNULL(SEC,'-') || IFNULL(COGALT,'-') || IFNULL(YAZDIR,'-') || "
+            "IFNULL(DETAY,'-') || IFNULL(RAPOR,'-') AS r FROM USERD WHERE "
+            + where + " ORDER BY KODU, FORM)");
     }
     void writeUsersCfg(const QByteArray &text)
     {
@@ -31,7 +33,7 @@ struct RightsHome : TestHome {
     }
 };
 
-} // namespace
+}   // namespace
 
 // Users and groups get their rows once; a rights row without a code does not stop it (NOT IN would).
 TEST(RightsRows, AddMissingRowsForUsersAndGroups)
@@ -41,14 +43,16 @@ TEST(RightsRows, AddMissingRowsForUsersAndGroups)
     RightsRowsResult r = AddMissingRightsRows("Kişiler", false);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.added, 1);
-    EXPECT_EQ(home.rows("KODU IS NOT NULL AND FORM='Kişiler'"), QString::fromUtf8("ALI:Kişiler:0--------|VELI:Kişiler:111111111"));
+    EXPECT_EQ(home.rows("KODU IS NOT NULL AND FORM='Kişiler'"),
+              QString::fromUtf8("ALI:Kişiler:0--------|VELI:Kişiler:111111111"));
     r = AddMissingRightsRows("Kişiler", false);
     EXPECT_EQ(r.added, 0) << "the second time adds nothing";
     r = AddMissingRightsRows("Kişiler", true);
     EXPECT_EQ(r.added, 2);
     EXPECT_EQ(home.rows("KODU IN ('MUHASEBE','RESEPSIYON')"),
               QString::fromUtf8("MUHASEBE:Kişiler:111111111|RESEPSIYON:Kişiler:111111111"));
-    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD WHERE KODU IS NULL OR KODU=''"), "1") << "no row without a code is made";
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD WHERE KODU IS NULL OR KODU=''"), "1")
+        << "no row without a code is made";
     // A form name with a quote is a value, not SQL.
     r = AddMissingRightsRows("O'Brien'); DELETE FROM USERD; --", false);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
@@ -68,9 +72,10 @@ TEST(RightsRows, AllModulesFromUsersCfg)
     r = AddAllModules("RESEPSIYON", 2);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.added, 4);
-    EXPECT_EQ(home.rows("KODU='RESEPSIYON'"), QString::fromUtf8("RESEPSIYON:Anahtar Log:110011111|RESEPSIYON:Anahtar Log Menu:111111111|"
-                                                                 "RESEPSIYON:Kişiler:110011111|RESEPSIYON:Kişiler Menu:111111111|"
-                                                                 "RESEPSIYON:Odalar:0--------"));
+    EXPECT_EQ(home.rows("KODU='RESEPSIYON'"),
+              QString::fromUtf8("RESEPSIYON:Anahtar Log:110011111|RESEPSIYON:Anahtar Log Menu:111111111|"
+                                "RESEPSIYON:Kişiler:110011111|RESEPSIYON:Kişiler Menu:111111111|"
+                                "RESEPSIYON:Odalar:0--------"));
     EXPECT_EQ(AddAllModules("RESEPSIYON", 2).added, 0);
 
     // With the switch off the rights stay empty; the menu row still gets every right.
@@ -83,7 +88,8 @@ TEST(RightsRows, AllModulesFromUsersCfg)
 TEST(RightsRows, SetAllRightsOfARow)
 {
     RightsHome home;
-    home.exec("INSERT INTO USERD (USERDID, KODU, FORM, LISTE, SIL) VALUES (40, 'ALI', 'Kişiler', 0, 1), (41, 'ALI', 'Odalar', 0, 0)");
+    home.exec("INSERT INTO USERD (USERDID, KODU, FORM, LISTE, SIL) VALUES (40, 'ALI', 'Kişiler', 0, 1), (41, 'ALI', "
+              "'Odalar', 0, 0)");
     QString error;
     EXPECT_TRUE(SetAllRights(40, true, &error)) << error.toStdString();
     EXPECT_EQ(home.rows("KODU='ALI'"), QString::fromUtf8("ALI:Kişiler:111111111|ALI:Odalar:0--0-----"));
@@ -94,7 +100,8 @@ TEST(RightsRows, SetAllRightsOfARow)
 TEST(RightsRows, DeletingAUserTakesItsRightsInOneTransaction)
 {
     RightsHome home;
-    home.exec("INSERT INTO USERD (KODU, FORM, LISTE) VALUES ('ALI', 'Kişiler', 1), ('ALI', 'Odalar', 1), ('VELI', 'Odalar', 1)");
+    home.exec("INSERT INTO USERD (KODU, FORM, LISTE) VALUES ('ALI', 'Kişiler', 1), ('ALI', 'Odalar', 1), ('VELI', "
+              "'Odalar', 1)");
     TDDSet users(home.dm()->DB);
     users.eTableName = "USER";
     users.eFilter = "KODU='ALI'";
@@ -107,7 +114,8 @@ TEST(RightsRows, DeletingAUserTakesItsRightsInOneTransaction)
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD WHERE KODU='ALI'"), "2");
 
     // The user row cannot go (a trigger refuses it): its rights stay too.
-    home.exec("CREATE TRIGGER keepali BEFORE DELETE ON [USER] WHEN OLD.KODU='ALI' BEGIN SELECT RAISE(ABORT, 'kilitli'); END");
+    home.exec(
+        "CREATE TRIGGER keepali BEFORE DELETE ON [USER] WHEN OLD.KODU='ALI' BEGIN SELECT RAISE(ABORT, 'kilitli'); END");
     home.dialogs().queueAnswer(true);
     EXPECT_FALSE(DeleteUserWithRights(users, &error));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD WHERE KODU='ALI'"), "2");

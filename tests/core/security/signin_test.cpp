@@ -10,10 +10,13 @@ TEST(SignIn, FirstUserOnAnEmptyTableThenCodeAndPasswordChecked)
     TestHome home;
     QString error;
     ASSERT_TRUE(SignIn(QStringLiteral("S"), QString(), &error)) << error.toStdString();
-    EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{QStringLiteral("As the first User Code \"S\" Added!")});
-    EXPECT_EQ(home.scalar("SELECT GROUP_CONCAT(KODU||'/'||ADI||'/'||YETKISI||'/'||IFNULL(YGRUBU,'-')||'/'||IFNULL(GRUBU,'-'),' ') "
-                          "FROM [USER]"),
-              QStringLiteral("GENEL/GENEL/7/1/- S/Supervisor/7/-/GENEL"));
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")),
+              QStringList{QStringLiteral("As the first User Code \"S\" Added!")});
+    EXPECT_EQ(
+        home.scalar(
+            "SELECT GROUP_CONCAT(KODU||'/'||ADI||'/'||YETKISI||'/'||IFNULL(YGRUBU,'-')||'/'||IFNULL(GRUBU,'-'),' ') "
+            "FROM [USER]"),
+        QStringLiteral("GENEL/GENEL/7/1/- S/Supervisor/7/-/GENEL"));
     EXPECT_EQ(User().userCode, QStringLiteral("S"));
     EXPECT_EQ(User().groupCode, QStringLiteral("GENEL"));
     EXPECT_EQ(User().rightsLevel, 7);
@@ -31,11 +34,8 @@ TEST(SignIn, FirstUserOnAnEmptyTableThenCodeAndPasswordChecked)
         const char *error;
     };
     const Case cases[] = {
-        {"", "", "Kullanıcı Kodunu Giriniz"},
-        {"GENEL", "", "Wrong User Code !"},           // a group cannot sign in
-        {"X' OR '1'='1", "", "Wrong User Code !"},
-        {"O'NEIL", "pw", "Wrong User Password !"},
-        {"O'NEIL", "PW", ""},
+        {"", "", "Kullanıcı Kodunu Giriniz"},      {"GENEL", "", "Wrong User Code !"},   // a group cannot sign in
+        {"X' OR '1'='1", "", "Wrong User Code !"}, {"O'NEIL", "pw", "Wrong User Password !"}, {"O'NEIL", "PW", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -79,6 +79,6 @@ TEST(Passwords, SystemPasswordAlwaysAsksOperationPasswordOnlyWhenSet)
     home.dialogs().clear();
     home.dialogs().queueAnswer(QStringLiteral("R1"));
     EXPECT_TRUE(AskPassword(QStringLiteral("Rapor Tasarıma Giriş Şifresi")));
-    EXPECT_EQ(home.dialogs().texts(QStringLiteral("password")), QStringList{QStringLiteral("Rapor Tasarıma Giriş Şifresi Giriniz.")});
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("password")),
+              QStringList{QStringLiteral("Rapor Tasarıma Giriş Şifresi Giriniz.")});
 }
-

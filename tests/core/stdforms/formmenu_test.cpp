@@ -33,7 +33,7 @@ TEST(FormMenu, LoopsDoNotHang)
     home.exec("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU) VALUES (4,'F','Self',4)");
     home.exec("UPDATE TDMENU SET USTMENU=3 WHERE MENUID=2");   // 2 → 3 → 2
     home.exec("INSERT INTO TDMENU (MENUID,FORMADI,CAPTION,USTMENU) VALUES (5,'F','Top',0),(6,'F','Child',5)");
-    home.exec("UPDATE TDMENU SET USTMENU=6 WHERE MENUID=5");    // top-level item's child points back: no longer top
+    home.exec("UPDATE TDMENU SET USTMENU=6 WHERE MENUID=5");   // top-level item's child points back: no longer top
     const QVector<FormMenuItem> menu = LoadFormMenu("F");
     ASSERT_EQ(menu.size(), 1);
     EXPECT_EQ(menu.at(0).caption, "A");

@@ -26,6 +26,8 @@ TEST(FormRows, SqlServerStatement)
 {
     EnsureCoreApplication();
     TFSDM dm;
-    dm.DB->ConnectionString = "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
-    EXPECT_EQ(FormRows::classStatement("FOdalar"), "SELECT ISNULL(CLASSNAME,'T' + FORMADI)  FROM FORMLAR WHERE FORMADI = 'FOdalar'");
+    dm.DB->ConnectionString =
+        "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
+    EXPECT_EQ(FormRows::classStatement("FOdalar"),
+              "SELECT ISNULL(CLASSNAME,'T' + FORMADI)  FROM FORMLAR WHERE FORMADI = 'FOdalar'");
 }

@@ -25,10 +25,12 @@ TEST(FormSettings, FirstOpeningMakesTheRow)
     TestHome home;
     const FormSettings s = ReadFormValues(oda());
     ASSERT_TRUE(s.rowFound);
-    EXPECT_EQ(home.scalar("SELECT FORMADI||'|'||TASARIMAKTIF||'|'||CAPTION||'|'||WSTATE||'|'||MAXKAYIT||'|'||LBASLIK||'|'||"
-                          "KBASLIK||'|'||DBASLIK||'|'||LGIRIS||'|'||ETABLENAME||'|'||EFILTER||'|'||ECOLUMNS||'|'||EORDER||'|'||"
-                          "WIDTH||'|'||HEIGHT FROM FORMLAR"),
-              "FOdalar|1|Oda Listesi|0|1000|Oda Listesi|Oda Listesi|Oda Listesi|0|ODALAR|DURUM=1|ODANO,ODATIPI|ODANO|640|480");
+    EXPECT_EQ(home.scalar(
+                  "SELECT FORMADI||'|'||TASARIMAKTIF||'|'||CAPTION||'|'||WSTATE||'|'||MAXKAYIT||'|'||LBASLIK||'|'||"
+                  "KBASLIK||'|'||DBASLIK||'|'||LGIRIS||'|'||ETABLENAME||'|'||EFILTER||'|'||ECOLUMNS||'|'||EORDER||'|'||"
+                  "WIDTH||'|'||HEIGHT FROM FORMLAR"),
+              "FOdalar|1|Oda Listesi|0|1000|Oda Listesi|Oda Listesi|Oda "
+              "Listesi|0|ODALAR|DURUM=1|ODANO,ODATIPI|ODANO|640|480");
     EXPECT_TRUE(s.designFlag);
     EXPECT_EQ(s.maxRecords, "1000");
     EXPECT_EQ(s.listTitle, "Oda Listesi");
@@ -46,19 +48,22 @@ TEST(FormSettings, NewRowStatementText)
     d.maximized = true;
     d.caption = "Kişi'ler";
     EXPECT_EQ(NewFormRowStatement(d),
-              QStringLiteral("INSERT INTO FORMLAR (FORMADI, TASARIMAKTIF,CAPTION, WSTATE, MAXKAYIT, LBASLIK, KBASLIK, DBASLIK, "
-                             "LGIRIS, DGIRIS, ETABLENAME, EFILTER, ECOLUMNS, EORDER,WIDTH,HEIGHT,TARIHALANI )VALUES ("
-                             "'FOdalar',1,'Kişi''ler','2',1000,'Kişi''ler','Kişi''ler','Kişi''ler','0','0','ODALAR','DURUM=1',"
-                             "'ODANO,ODATIPI','ODANO',640,480,'')"));
+              QStringLiteral(
+                  "INSERT INTO FORMLAR (FORMADI, TASARIMAKTIF,CAPTION, WSTATE, MAXKAYIT, LBASLIK, KBASLIK, DBASLIK, "
+                  "LGIRIS, DGIRIS, ETABLENAME, EFILTER, ECOLUMNS, EORDER,WIDTH,HEIGHT,TARIHALANI )VALUES ("
+                  "'FOdalar',1,'Kişi''ler','2',1000,'Kişi''ler','Kişi''ler','Kişi''ler','0','0','ODALAR','DURUM=1',"
+                  "'ODANO,ODATIPI','ODANO',640,480,'')"));
 }
 
 TEST(FormSettings, StoredValuesBecomeSettings)
 {
     TestHome home;
-    home.exec("INSERT INTO FORMLAR (FORMADI,WSTATE,WIDTH,HEIGHT,LBASLIK,KBASLIK,DBASLIK,MAXKAYIT,LGIRIS,TARIHALANI,"
-              "KAYITSAYFASIAKTIF,DETAYTABLO,DETAYKEY,MASTERKEY,TASARIMAKTIF,ZORUNLUALAN,ETIKETLER,TABALAN,TABSQL) VALUES "
-              "('FOdalar',2,80,800,'Odalar','Oda Kaydı','Odalar',50,1,'TARIH',1,'FOLYOISL','FOLYONO','KNO',0,'ODANO,ODATIPI,',"
-              "'lbl1=Bir;lbl2=İki;lbl3=Üç','KAT','SELECT DISTINCT KAT FROM ODALAR')");
+    home.exec(
+        "INSERT INTO FORMLAR (FORMADI,WSTATE,WIDTH,HEIGHT,LBASLIK,KBASLIK,DBASLIK,MAXKAYIT,LGIRIS,TARIHALANI,"
+        "KAYITSAYFASIAKTIF,DETAYTABLO,DETAYKEY,MASTERKEY,TASARIMAKTIF,ZORUNLUALAN,ETIKETLER,TABALAN,TABSQL) VALUES "
+        "('FOdalar',2,80,800,'Odalar','Oda "
+        "Kaydı','Odalar',50,1,'TARIH',1,'FOLYOISL','FOLYONO','KNO',0,'ODANO,ODATIPI,',"
+        "'lbl1=Bir;lbl2=İki;lbl3=Üç','KAT','SELECT DISTINCT KAT FROM ODALAR')");
     const FormSettings s = ReadFormValues(oda());
     EXPECT_TRUE(s.maximized());
     EXPECT_EQ(s.width, 80);
@@ -121,7 +126,8 @@ TEST(FormSettings, LayoutFilesPerUserOrShared)
     EXPECT_EQ(LayoutFilePath("FOdalar"), home.path() + "Tnm/FOdalar2.tnm");
     User().userCode = "../x";
     WriteParam("Formlar", "Kolon Dizaynlari Kullaniciya Gore Degissin", "1");
-    EXPECT_EQ(LayoutFilePath("FOdalar"), home.path() + "Tnm/FOdalar2.tnm") << "a code that is no plain name stays out of the path";
+    EXPECT_EQ(LayoutFilePath("FOdalar"), home.path() + "Tnm/FOdalar2.tnm")
+        << "a code that is no plain name stays out of the path";
     User() = UserValues();
 }
 
@@ -131,7 +137,8 @@ TEST(FormSettings, RequiredFieldsNeedLevelFive)
     ReadFormValues(oda());
     User().rightsLevel = 4;
     EXPECT_FALSE(StoreRequiredFields("FOdalar", {"ODANO"}));
-    EXPECT_EQ(home.dialogs().texts("error"), QStringList({QStringLiteral("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")}));
+    EXPECT_EQ(home.dialogs().texts("error"),
+              QStringList({QStringLiteral("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")}));
     User().rightsLevel = 5;
     EXPECT_TRUE(StoreRequiredFields("FOdalar", {"ODANO", "ODATIPI"}));
     EXPECT_EQ(home.scalar("SELECT ZORUNLUALAN FROM FORMLAR"), "ODANO,ODATIPI,");

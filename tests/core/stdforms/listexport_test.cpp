@@ -99,7 +99,7 @@ QVector<QStringList> splitCsv(QString text)
     return lines;
 }
 
-} // namespace
+}   // namespace
 
 TEST(ListExport, NamesAndColumnLetters)
 {
@@ -115,14 +115,18 @@ TEST(ListExport, NamesAndColumnLetters)
         EXPECT_EQ(ExportName(QString::fromUtf8(c.caption)), QString::fromUtf8(c.exportName)) << c.caption;
         EXPECT_EQ(SheetName(ExportName(QString::fromUtf8(c.caption))), QString::fromUtf8(c.sheet)) << c.caption;
     }
-    const QVector<QPair<int, QString>> letters = {{-1, "A"}, {0, "A"}, {1, "A"}, {5, "E"}, {26, "Z"}, {27, "AA"},
-                                                  {28, "AB"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "ZZ"}, {5000, "ZZ"}};
+    const QVector<QPair<int, QString>> letters = {{-1, "A"},  {0, "A"},    {1, "A"},    {5, "E"},
+                                                  {26, "Z"},  {27, "AA"},  {28, "AB"},  {52, "AZ"},
+                                                  {53, "BA"}, {702, "ZZ"}, {703, "ZZ"}, {5000, "ZZ"}};
     for (const auto &l : letters)
         EXPECT_EQ(ColumnLetters(l.first), l.second) << l.first;
 
     // A caption never leaves the export folder.
-    const QVector<QPair<QString, QString>> files = {{"Oda Listesi", "Oda Listesi.txt"}, {"../../etc/passwd", "_.._etc_passwd.txt"},
-                                                    {"..", "Liste.txt"}, {"a\\b\nc", "a_b_c.txt"}, {"", "Liste.txt"}};
+    const QVector<QPair<QString, QString>> files = {{"Oda Listesi", "Oda Listesi.txt"},
+                                                    {"../../etc/passwd", "_.._etc_passwd.txt"},
+                                                    {"..", "Liste.txt"},
+                                                    {"a\\b\nc", "a_b_c.txt"},
+                                                    {"", "Liste.txt"}};
     for (const auto &f : files) {
         EXPECT_EQ(ExportFileName(f.first, "txt"), f.second) << f.first.toStdString();
         EXPECT_FALSE(ExportFileName(f.first, "txt").contains('/'));
@@ -197,10 +201,12 @@ TEST(ListExport, EveryFormatCarriesTheValues)
     // The markup files are well formed and give the values back through a real parser.
     int rc = -1;
     for (int i = 0; i < nastyValues.size(); ++i) {
-        const QString xml = xpath({"--xpath", QString("string(//row[%1]/cell[@field='ADI'])").arg(i + 1), dir + "m.xml"}, &rc);
+        const QString xml =
+            xpath({"--xpath", QString("string(//row[%1]/cell[@field='ADI'])").arg(i + 1), dir + "m.xml"}, &rc);
         EXPECT_EQ(rc, 0) << xml.toStdString();
         EXPECT_EQ(xml, nastyValues.at(i));
-        const QString html = xpath({"--html", "--xpath", QString("string(//tbody/tr[%1]/td[2])").arg(i + 1), dir + "m.html"}, &rc);
+        const QString html =
+            xpath({"--html", "--xpath", QString("string(//tbody/tr[%1]/td[2])").arg(i + 1), dir + "m.html"}, &rc);
         EXPECT_EQ(rc, 0) << html.toStdString();
         EXPECT_EQ(html, nastyValues.at(i));
     }
@@ -312,8 +318,8 @@ TEST(ListExport, CtlExportsAPagedListWhole)
     EXPECT_FALSE(text.contains("gizli"));
 
     // A filter keeps its rows; a second statement, a strange table or a format nobody knows is refused.
-    r = RunCtl({"--home", home.path(), "--user", "S", "--password-file", empty, "export", "--table", "BUYUK", "--filter",
-                "NO > 99998", "--format", "xml", "--out", out});
+    r = RunCtl({"--home", home.path(), "--user", "S", "--password-file", empty, "export", "--table", "BUYUK",
+                "--filter", "NO > 99998", "--format", "xml", "--out", out});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_EQ(readFile(out).count("<row>"), 2);
     const QVector<QStringList> refused = {
@@ -336,8 +342,8 @@ TEST(ListExport, CtlExportsAPagedListWhole)
     pw.open(QIODevice::WriteOnly);
     pw.write("yanlis\n");
     pw.close();
-    r = RunCtl({"--home", home.path(), "--user", "S", "--password-file", home.path() + "pw", "export", "--table", "BUYUK",
-                "--format", "csv", "--out", out});
+    r = RunCtl({"--home", home.path(), "--user", "S", "--password-file", home.path() + "pw", "export", "--table",
+                "BUYUK", "--format", "csv", "--out", out});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(QFile::exists(out));
 }

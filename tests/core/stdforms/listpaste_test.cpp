@@ -15,14 +15,18 @@ struct PasteHome : TestHome {
         ds.eOrder = "ID";
         EXPECT_TRUE(ds.Open());
     }
-    QString rows() { return scalar("SELECT group_concat(ID || ':' || IFNULL(AD,'-') || ':' || IFNULL(ODANO,'-') || ':' || IFNULL(NOTU,'-'), '|') FROM (SELECT * FROM MISAFIR ORDER BY ID)"); }
+    QString rows()
+    {
+        return scalar("SELECT group_concat(ID || ':' || IFNULL(AD,'-') || ':' || IFNULL(ODANO,'-') || ':' || "
+                      "IFNULL(NOTU,'-'), '|') FROM (SELECT * FROM MISAFIR ORDER BY ID)");
+    }
     TDDSet ds{dm()->DB};
 };
 
 const QStringList shown = {"AD", "ODANO"};
 const QStringList captions = {QString::fromUtf8("Adı"), "Oda"};
 
-} // namespace
+}   // namespace
 
 TEST(ListPaste, WithAndWithoutHeaders)
 {
@@ -33,11 +37,13 @@ TEST(ListPaste, WithAndWithoutHeaders)
         QString rows;
     } cases[] = {
         {"headers by field name", "AD\tODANO\nAli\t212\nVeli\t213\n", true, "1:Eski:100:-|2:Ali:212:-|3:Veli:213:-"},
-        {"headers by caption, any order", QString::fromUtf8("Oda\tAdı\n301\tŞükrü\n"), true, QString::fromUtf8("1:Eski:100:-|2:Şükrü:301:-")},
+        {"headers by caption, any order", QString::fromUtf8("Oda\tAdı\n301\tŞükrü\n"), true,
+         QString::fromUtf8("1:Eski:100:-|2:Şükrü:301:-")},
         {"a field that is not shown", "AD\tNOTU\nAli\t\"a\tb\nc\"\n", true, "1:Eski:100:-|2:Ali:-:a\tb\nc"},
         {"no headers: shown columns in order", "Ali\t212\nVeli\t213\nCan\t214", false,
          "1:Eski:100:-|2:Ali:212:-|3:Veli:213:-|4:Can:214:-"},
-        {"more cells than columns, blank lines", "Ali\t212\textra\n\nVeli\n", false, "1:Eski:100:-|2:Ali:212:-|3:Veli:-:-"},
+        {"more cells than columns, blank lines", "Ali\t212\textra\n\nVeli\n", false,
+         "1:Eski:100:-|2:Ali:212:-|3:Veli:-:-"},
     };
     for (const Case &c : cases) {
         PasteHome home;
@@ -58,7 +64,8 @@ TEST(ListPaste, AnErrorLeavesTheTableAsItWas)
         QString error;
     } cases[] = {
         {"a header that is not a field", "AD\tYOK\nAli\t1\n", true, "1. satır: YOK adlı bir alan yok"},
-        {"a value too long, on the third line", "Ali\t1\nVeli\t2\nCan\t123456\n", false, "3. satır: ODANO alanına en çok 5 karakter sığar"},
+        {"a value too long, on the third line", "Ali\t1\nVeli\t2\nCan\t123456\n", false,
+         "3. satır: ODANO alanına en çok 5 karakter sığar"},
         {"a key already there", "ID\tAD\n5\tAli\n1\tVeli\n", true, "3. satır"},
     };
     for (const Case &c : cases) {

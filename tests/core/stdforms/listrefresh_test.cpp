@@ -51,7 +51,11 @@ TEST(ListRefresh, BranchConditionFromTheBoxAndTheUsersList)
         {{"SUBEID"}, true, true, ",A,B,", "", branchAB},
         {{"SUBEKODU"}, false, true, ",A,B,", "", branchAB},
         // Two code-list columns join by OR; the user's list narrows the whole with AND.
-        {{"KSKODU", "SKODU"}, false, true, ",A,", ",B,",
+        {{"KSKODU", "SKODU"},
+         false,
+         true,
+         ",A,",
+         ",B,",
          "(((KSKODU LIKE '%,A,%') OR  IFNULL(KSKODU,'')='' OR (SKODU LIKE '%,A,%') OR  IFNULL(SKODU,'')='') AND "
          "((KSKODU LIKE '%,B,%') OR  IFNULL(KSKODU,'')=''))"
          " AND ((SKODU LIKE '%,B,%') OR  IFNULL(SKODU,'')='')"},

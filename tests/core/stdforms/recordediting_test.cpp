@@ -22,12 +22,13 @@ TEST(RecordEditing, CloneSkipsKeysEmptyValuesAndFieldsThatAreNotData)
         QVariant value;
         bool skipped;
     } cases[] = {
-        {&data, 1, v, false},        {&data, 1, QVariant(), true}, {&calc, 1, 5.0, true},  {&lookup, 1, v, true},
-        {&id, 3, 7, true},           {&otoid, 2, 7, true},         {&autoinc, 2, 7, true}, {&firstId, 0, v, true},
-        {&firstId, 4, v, false},     {&data, 0, v, false},
+        {&data, 1, v, false},    {&data, 1, QVariant(), true}, {&calc, 1, 5.0, true},  {&lookup, 1, v, true},
+        {&id, 3, 7, true},       {&otoid, 2, 7, true},         {&autoinc, 2, 7, true}, {&firstId, 0, v, true},
+        {&firstId, 4, v, false}, {&data, 0, v, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CloneSkipsField(*c.field, c.position, c.value), c.skipped) << c.field->FieldName.toStdString() << c.position;
+        EXPECT_EQ(CloneSkipsField(*c.field, c.position, c.value), c.skipped)
+            << c.field->FieldName.toStdString() << c.position;
 }
 
 TEST(RecordEditing, CloneBufferHoldsAtMost256Values)
@@ -80,9 +81,11 @@ TEST(RecordEditing, RequiredFieldsStopAtTheFirstMissingOne)
 TEST(RecordEditing, DeleteQuestionAndErrors)
 {
     EXPECT_EQ(DeleteQuestion(3), QString::fromUtf8("3 Adet Seçili Kayıt Silinecektir. Emin misiniz ? "));
-    const QString related = QString::fromUtf8("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ");
-    const QString conflict = "DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_REZKISI_RES'. The conflict "
-                             "occurred in database 'OTEL', table 'REZKISI', column 'KNO'.";
+    const QString related =
+        QString::fromUtf8("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: ");
+    const QString conflict =
+        "DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_REZKISI_RES'. The conflict "
+        "occurred in database 'OTEL', table 'REZKISI', column 'KNO'.";
     const struct {
         bool sqlServer;
         QString error, table, expected;
@@ -93,7 +96,8 @@ TEST(RecordEditing, DeleteQuestionAndErrors)
         {true, "The DELETE statement conflicted with the REFERENCE constraint", "",
          "The DELETE statement conflicted with the REFERENCE constraint"},
         {false, "FOREIGN KEY constraint failed Unable to fetch row", "COCUK", related + "COCUK"},
-        {false, "FOREIGN KEY constraint failed Unable to fetch row", "", "FOREIGN KEY constraint failed Unable to fetch row"},
+        {false, "FOREIGN KEY constraint failed Unable to fetch row", "",
+         "FOREIGN KEY constraint failed Unable to fetch row"},
         {false, conflict, "", conflict},
     };
     for (const auto &c : cases)

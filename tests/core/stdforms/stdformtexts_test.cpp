@@ -26,12 +26,8 @@ TEST(StdFormTexts, DetailTitleTokensTakeTheRecordsValues)
     const struct {
         const char *title, *expected;
     } cases[] = {
-        {"Oda :ODANO", "Oda 101"},
-        {":ODANO - :ODATIPI", "101 - DBL"},
-        {"Oda :YOK", "Oda "},
-        {"Oda :YOK sonra", "Oda  sonra"},
-        {"Oda : ODANO", "Oda  ODANO"},
-        {"Saat 10:30", "Saat 10"},
+        {"Oda :ODANO", "Oda 101"},        {":ODANO - :ODATIPI", "101 - DBL"}, {"Oda :YOK", "Oda "},
+        {"Oda :YOK sonra", "Oda  sonra"}, {"Oda : ODANO", "Oda  ODANO"},      {"Saat 10:30", "Saat 10"},
         {"Düz başlık", "Düz başlık"},
     };
     for (const auto &c : cases)
@@ -43,10 +39,13 @@ TEST(StdFormTexts, ConditionsAndMessagesQuoteTheirValues)
     TestHome home;
     EXPECT_EQ(RecordHistoryFilter("12", "KISI"), "KAYITNO='12' AND [TABLOADI]='KISI'");
     EXPECT_EQ(RecordHistoryFilter("O'Brien", "KISI"), "KAYITNO='O''Brien' AND [TABLOADI]='KISI'");
-    EXPECT_EQ(RightsFormFilter(QString::fromUtf8("Kişiler")), QString::fromUtf8("(FORM='Kişiler' OR FORM='Kişiler Menu')"));
+    EXPECT_EQ(RightsFormFilter(QString::fromUtf8("Kişiler")),
+              QString::fromUtf8("(FORM='Kişiler' OR FORM='Kişiler Menu')"));
     EXPECT_EQ(RightsStatusText("ONBURO", "Odalar"), "User : ONBURO    Form : Odalar  ve  Odalar Menu ");
-    EXPECT_EQ(OpenRepairQuestion("no such table: X", "tDBG"),
-              QString::fromUtf8("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?\rHata Mesajı : no such table: X tDBG"));
+    EXPECT_EQ(
+        OpenRepairQuestion("no such table: X", "tDBG"),
+        QString::fromUtf8(
+            "Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?\rHata Mesajı : no such table: X tDBG"));
     EXPECT_TRUE(IsConnectionFailure(QString::fromUtf8("Bağlantı hatası: server gone")));
     EXPECT_TRUE(IsConnectionFailure("Connection reset"));
     EXPECT_FALSE(IsConnectionFailure("no such table: X"));

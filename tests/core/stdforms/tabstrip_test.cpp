@@ -8,7 +8,8 @@ TEST(TabStrip, BuildsFromAStatementOrAList)
     EXPECT_TRUE(TabStrip::build("", "SELECT 1", "").isEmpty()) << "no tab field, no strip";
     EXPECT_EQ(TabStrip::build("KAT", "SELECT DISTINCT KAT FROM ODALAR ORDER BY KAT", "x"),
               QStringList({"&0 HEPSI", "&1 1", "&2 2"}));
-    EXPECT_EQ(TabStrip::build("ODANO", "", "101:: Suite\r\nA BLOK\n"), QStringList({"&0 HEPSI", "101:: Suite", "A BLOK"}));
+    EXPECT_EQ(TabStrip::build("ODANO", "", "101:: Suite\r\nA BLOK\n"),
+              QStringList({"&0 HEPSI", "101:: Suite", "A BLOK"}));
     EXPECT_TRUE(TabStrip::build("KAT", "", "").isEmpty());
     EXPECT_TRUE(TabStrip::build("KAT", "SELECT NOPE FROM ODALAR", "").isEmpty());
 }
@@ -30,7 +31,8 @@ TEST(TabStrip, TabConditions)
     };
     for (const Case &c : cases) {
         QString error;
-        EXPECT_EQ(TabStrip::filterFor(QString::fromUtf8(c.caption), c.field, &error), QString::fromUtf8(c.condition)) << c.caption;
+        EXPECT_EQ(TabStrip::filterFor(QString::fromUtf8(c.caption), c.field, &error), QString::fromUtf8(c.condition))
+            << c.caption;
         EXPECT_TRUE(error.isEmpty()) << c.caption;
     }
     QString error;

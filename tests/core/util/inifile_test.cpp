@@ -27,8 +27,9 @@ TEST(IniFile, KeepsTheWindowsFormAndTurkishKeys)
     ini.setValue("SQL Server Params", "Login Name", "SA");
     ini.setValue("SQL Server Params", "Server Name", QStringLiteral("PC1\\ZELTUSQL"));
     ASSERT_TRUE(ini.save());
-    EXPECT_EQ(readAll(path), QStringLiteral("[Hotel]\r\nVeri Tabanı Dosyası=DB/KORVANE.sqlite\r\n[SQL Server Params]\r\n"
-                                            "Login Name=SA\r\nServer Name=PC1\\ZELTUSQL\r\n"));
+    EXPECT_EQ(readAll(path),
+              QStringLiteral("[Hotel]\r\nVeri Tabanı Dosyası=DB/KORVANE.sqlite\r\n[SQL Server Params]\r\n"
+                             "Login Name=SA\r\nServer Name=PC1\\ZELTUSQL\r\n"));
     IniFile again(path);
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.value("hotel", QStringLiteral("VERI TABANı DOSYASı")), "DB/KORVANE.sqlite") << "case-insensitive";
@@ -72,7 +73,8 @@ TEST(IniFile, ReadsWindowsTurkishFiles)
     const QString path = dir.filePath("old.ini");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QTextCodec::codecForName("windows-1254")->fromUnicode(QStringLiteral("[Otel]\r\nProgram Tarihi Gece Raporu Alınca Değişsin=1\r\n")));
+    f.write(QTextCodec::codecForName("windows-1254")
+                ->fromUnicode(QStringLiteral("[Otel]\r\nProgram Tarihi Gece Raporu Alınca Değişsin=1\r\n")));
     f.close();
     IniFile ini(path);
     ASSERT_TRUE(ini.load());
@@ -110,7 +112,7 @@ void makeFile(const QString &path, mode_t mode)
     f.close();
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
-} // namespace
+}   // namespace
 
 // The home holds the passwords: its station files and folders end up owner-only, others' files in a
 // shared home stay as they are, and what is made afterwards is owner-only from the start.
@@ -166,7 +168,8 @@ TEST(IniFile, RefusesPipesDevicesAndHugeFiles)
     } cases[] = {
         {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
         {"device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
-        {"huge file", [&] {
+        {"huge file",
+         [&] {
              QFile f(path);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              const QByteArray line("[S]\r\nK=V\r\n");

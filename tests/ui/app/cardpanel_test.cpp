@@ -45,7 +45,7 @@ struct SignedInHome : TestHome {
     SignedInHome() { User().userCode = QStringLiteral("S"); }
     ~SignedInHome() { User() = UserValues(); }
 };
-} // namespace
+}   // namespace
 
 TEST(CardPanel, ManualPageWithoutPasswordSetsTheDates)
 {
@@ -98,8 +98,9 @@ TEST(CardPanel, ButtonsAndBoxesSignal)
 {
     TestHome home;
     CardPanel panel;
-    QSignalSpy write(&panel, &CardPanel::writeCard), read(&panel, &CardPanel::readCard), erase(&panel, &CardPanel::eraseCard),
-        clear(&panel, &CardPanel::clearCardNumber), status(&panel, &CardPanel::statusChanged), rack(&panel, &CardPanel::rackChanged);
+    QSignalSpy write(&panel, &CardPanel::writeCard), read(&panel, &CardPanel::readCard),
+        erase(&panel, &CardPanel::eraseCard), clear(&panel, &CardPanel::clearCardNumber),
+        status(&panel, &CardPanel::statusChanged), rack(&panel, &CardPanel::rackChanged);
     panel.SpeedButton1->click();
     panel.SpeedButton2->click();
     panel.SpeedButton3->click();

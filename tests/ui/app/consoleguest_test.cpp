@@ -61,8 +61,9 @@ struct Console : ConsoleHome {
     // The key written last: "KNO/SIRA" of the guest whose card number was set, from the database.
     QString writtenGuest()
     {
-        return scalar("SELECT k.KNO||'/'||k.SIRA FROM REZKISI k JOIN ANAHTARLOG a ON a.KNO=k.KNO AND a.ANAHTARNO=k.MKARTNO "
-                      "ORDER BY a.ANAHTARLOGID DESC LIMIT 1");
+        return scalar(
+            "SELECT k.KNO||'/'||k.SIRA FROM REZKISI k JOIN ANAHTARLOG a ON a.KNO=k.KNO AND a.ANAHTARNO=k.MKARTNO "
+            "ORDER BY a.ANAHTARLOGID DESC LIMIT 1");
     }
     QString rowGuest(int row) const { return cell(row, "KNO") + "/" + cell(row, "SIRA"); }
     QString panelText() const { return console->Cards->lblGuest->text(); }
@@ -82,7 +83,7 @@ struct Console : ConsoleHome {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST(ConsoleGuest, TheGuestClickedInTheTableIsTheOneWritten)
 {
@@ -99,7 +100,9 @@ TEST(ConsoleGuest, TheGuestClickedInTheTableIsTheOneWritten)
     ASSERT_GE(row, 0);
     EXPECT_EQ(home.rowGuest(row), chosen);
     EXPECT_TRUE(home.grid()->selectedRows().contains(row));
-    EXPECT_EQ(QString::number(home.console->currentGuest().KNO) + "/" + QString::number(home.console->currentGuest().SIRA), chosen);
+    EXPECT_EQ(QString::number(home.console->currentGuest().KNO) + "/"
+                  + QString::number(home.console->currentGuest().SIRA),
+              chosen);
     SaveScreenshot(home.console.get(), "console-after-write-selected");
 }
 
@@ -170,7 +173,8 @@ TEST(ConsoleGuest, TheListCannotBeChanged)
 {
     Console home;
     const QString logRows = home.scalar("SELECT COUNT(*) FROM LOG");
-    for (QAction *a : {home.console->action("AEkle"), home.console->action("ASil"), home.console->action("ACogalt"), home.console->action("AYenile")})
+    for (QAction *a : {home.console->action("AEkle"), home.console->action("ASil"), home.console->action("ACogalt"),
+                       home.console->action("AYenile")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     const QModelIndex cell = home.grid()->model()->index(0, home.grid()->columnOf("ADI"));
     EXPECT_FALSE(home.grid()->model()->flags(cell).testFlag(Qt::ItemIsEditable));
@@ -198,11 +202,13 @@ TEST(ConsoleGuest, HeaderSortReachesTheStatementAndSurvivesAReopen)
     Console home;
     home.grid()->setSortColumns({{QStringLiteral("ADI"), false}}, true);
     Console::settle();
-    EXPECT_TRUE(home.console->listDataSet()->eOrder.contains("ADI")) << home.console->listDataSet()->eOrder.toStdString();
+    EXPECT_TRUE(home.console->listDataSet()->eOrder.contains("ADI"))
+        << home.console->listDataSet()->eOrder.toStdString();
     const auto sorted = [&] {
         for (int r = 1; r < home.grid()->rowCount(); ++r)
-            if (home.scalar(QStringLiteral("SELECT '%1' <= '%2'").arg(home.cell(r - 1, "ADI").replace('\'', "''"),
-                                                                      home.cell(r, "ADI").replace('\'', "''")))
+            if (home.scalar(
+                    QStringLiteral("SELECT '%1' <= '%2'")
+                        .arg(home.cell(r - 1, "ADI").replace('\'', "''"), home.cell(r, "ADI").replace('\'', "''")))
                 != "1")
                 return false;
         return true;
@@ -251,7 +257,8 @@ TEST(ConsoleGuest, EscCancelsTypingAndClosingAsksFirst)
     Console::settle();
     EXPECT_TRUE(home.console->isVisible());
     EXPECT_EQ(home.dialogs().texts("confirm"),
-              QStringList({QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"), QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"),
+              QStringList({QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"),
+                           QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"),
                            QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")}));
     home.dialogs().setDefaultAnswer(true);
     home.console->action("Kapat")->trigger();
@@ -264,7 +271,8 @@ TEST(ConsoleGuest, F5ShowsKeysWrittenElsewhereAndKeepsTheGuest)
     Console home;
     home.clickRow(3);
     const QString chosen = home.rowGuest(3);
-    home.exec("UPDATE REZKISI SET MKARTNO='0000D001' WHERE KNO=" + home.cell(3, "KNO") + " AND SIRA=" + home.cell(3, "SIRA"));
+    home.exec("UPDATE REZKISI SET MKARTNO='0000D001' WHERE KNO=" + home.cell(3, "KNO")
+              + " AND SIRA=" + home.cell(3, "SIRA"));
     home.grid()->tableView()->setFocus();
     QTest::keyClick(home.grid()->tableView(), Qt::Key_F5);
     Console::settle();
@@ -290,14 +298,16 @@ TEST(ConsoleGuest, AWriteDuringBackgroundReadingKeepsTheGuest)
     const int row = 700;
     home.console->listGrid()->setCurrentRow(row);
     QCoreApplication::processEvents();
-    const QString chosen = home.console->listGrid()->cellText(row, "KNO") + "/" + home.console->listGrid()->cellText(row, "SIRA");
+    const QString chosen =
+        home.console->listGrid()->cellText(row, "KNO") + "/" + home.console->listGrid()->cellText(row, "SIRA");
     ASSERT_NE(chosen, "/");
     EXPECT_FALSE(list.AllFetched());
     home.dialogs().clear();
     home.console->Cards->SpeedButton1->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(home.scalar("SELECT k.KNO||'/'||k.SIRA FROM REZKISI k JOIN ANAHTARLOG a ON a.KNO=k.KNO AND "
-                          "a.ANAHTARNO=k.MKARTNO ORDER BY a.ANAHTARLOGID DESC LIMIT 1"), chosen);
+                          "a.ANAHTARNO=k.MKARTNO ORDER BY a.ANAHTARLOGID DESC LIMIT 1"),
+              chosen);
     const GuestRow now = home.console->currentGuest();
     EXPECT_EQ(QString::number(now.KNO) + "/" + QString::number(now.SIRA), chosen);
     EXPECT_EQ(home.console->listGrid()->currentRow(), list.RecNo());

@@ -78,11 +78,12 @@ TEST(ConsoleMenu, TheDesignerShowsAyarlarAndItsRemovalsLeaveTheMenuBar)
     home.dialogs().queueAnswer(QString());   // the (empty) system password
     home.console->action("AMenuTasarim")->trigger();
     ASSERT_EQ(tree.size(), 2);
-    EXPECT_EQ(tree.at(0), QString::fromUtf8("Ayarlar|mnuAyarlar [Çalışma Parametreleri|almaParametreleri1, "
-                                            "Bilgisayar Parametreleri|BilgisayarParametreleri1, "
-                                            "Yetkilendirme Kartını Oku|YetkilendirmeKartnOku1, "
-                                            "Kapı Kilit Oda Tanımları|KaleKilitOdaNo1, "
-                                            "Anahtar Log Kayıt Listesi|AnahtarLogKayt1]"));
+    EXPECT_EQ(tree.at(0),
+              QString::fromUtf8("Ayarlar|mnuAyarlar [Çalışma Parametreleri|almaParametreleri1, "
+                                "Bilgisayar Parametreleri|BilgisayarParametreleri1, "
+                                "Yetkilendirme Kartını Oku|YetkilendirmeKartnOku1, "
+                                "Kapı Kilit Oda Tanımları|KaleKilitOdaNo1, "
+                                "Anahtar Log Kayıt Listesi|AnahtarLogKayt1]"));
     EXPECT_EQ(tree.at(1), QString::fromUtf8("Raporlar| [Günlük|]"));
     EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Formun kendi menüleri burada silinemez.")});
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMain'"), "0");
@@ -108,7 +109,8 @@ TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
     home.dialogs().queueAnswer(QString());
     home.console->action("AMenuTasarim")->trigger();
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMain'"), "2") << "Ayarlar and its new item";
-    EXPECT_EQ(home.scalar("SELECT p.CAPTION FROM TDMENU c JOIN TDMENU p ON p.MENUID=c.USTMENU WHERE c.CAPTION='Günlük Rapor'"),
+    EXPECT_EQ(home.scalar(
+                  "SELECT p.CAPTION FROM TDMENU c JOIN TDMENU p ON p.MENUID=c.USTMENU WHERE c.CAPTION='Günlük Rapor'"),
               "Ayarlar");
     EXPECT_EQ(home.menuBar(), QStringList{"Ayarlar"});
     ASSERT_EQ(home.console->mnuAyarlar->actions().size(), 6);
@@ -125,8 +127,8 @@ TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
         bool mayDesign;
     } cases[] = {
         {"K1", 1, nullptr, "Bu menü için yetki seviyesi en az 2 olmalı; yetki seviyeniz 1", false},
-        {"K7", 7, "K7", "K7 Kodlu Grup veya Kullanıcının Korvane Kapı Kart Bas Menu yetki satırında bu menü kapalı (LISTE)",
-         true},
+        {"K7", 7, "K7",
+         "K7 Kodlu Grup veya Kullanıcının Korvane Kapı Kart Bas Menu yetki satırında bu menü kapalı (LISTE)", true},
     };
     for (const auto &c : cases) {
         MenuConsoleHome home(QString::fromLatin1(c.user));
@@ -135,8 +137,9 @@ TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
                       .arg(c.user)
                       .arg(c.level));
         if (c.menuRow)
-            home.exec(QStringLiteral("INSERT INTO USERD (KODU, FORM, LISTE) VALUES ('%1', 'Korvane Kapı Kart Bas Menu', 0)")
-                          .arg(c.menuRow));
+            home.exec(
+                QStringLiteral("INSERT INTO USERD (KODU, FORM, LISTE) VALUES ('%1', 'Korvane Kapı Kart Bas Menu', 0)")
+                    .arg(c.menuRow));
         home.showConsole();
         ASSERT_EQ(User().userCode, QString::fromLatin1(c.user));
         QAction *ayarlar = home.console->mnuAyarlar->menuAction();
@@ -165,12 +168,15 @@ TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
         *watching = false;
         EXPECT_EQ(*designerShown, c.mayDesign) << c.user;
         if (!c.mayDesign) {
-            EXPECT_EQ(home.dialogs().texts("info"),
-                      QStringList{QString::fromLatin1(c.user) + QString::fromUtf8(" Kodlu Grup veya Kullanıcının Form Listesi Formunu Açma Yetkisi Yok")})
+            EXPECT_EQ(
+                home.dialogs().texts("info"),
+                QStringList{QString::fromLatin1(c.user)
+                            + QString::fromUtf8(" Kodlu Grup veya Kullanıcının Form Listesi Formunu Açma Yetkisi Yok")})
                 << c.user;
         }
-        EXPECT_EQ(home.dialogs().texts("password"), QStringList{QString::fromUtf8("Sistem Şifrenizi Giriniz.")}) << c.user;
+        EXPECT_EQ(home.dialogs().texts("password"), QStringList{QString::fromUtf8("Sistem Şifrenizi Giriniz.")})
+            << c.user;
     }
 }
 
-} // namespace
+}   // namespace

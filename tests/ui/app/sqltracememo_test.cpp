@@ -44,7 +44,8 @@ TEST(SqlTraceMemo, NewestStatementOnTopOfTheMainFormsMemo)
     dialogs.clear();
     SqlWillExecute(db, QStringLiteral("SELECT 2"));
     SqlWillExecute(db, QStringLiteral("UPDATE [USER] SET SIFRESI='X'"));
-    EXPECT_EQ(memo->toPlainText().toStdString(), "/* 14:00:00 */ UPDATE [USER] SET SIFRESI='***'\n/* 14:00:00 */ SELECT 2\n");
+    EXPECT_EQ(memo->toPlainText().toStdString(),
+              "/* 14:00:00 */ UPDATE [USER] SET SIFRESI='***'\n/* 14:00:00 */ SELECT 2\n");
     EXPECT_TRUE(dialogs.texts("status").isEmpty());
 
     // More than 200 lines: emptied before the next line.

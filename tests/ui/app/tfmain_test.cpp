@@ -26,7 +26,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-
 TEST(Console, FirstShowingSignsInListsGuestsAndChecksTheEncoder)
 {
     ConsoleHome home;
@@ -61,9 +60,11 @@ TEST(Console, WriteReadAndEraseACardOnTheSimulatedEncoder)
     // The list was reopened: the guest's row now carries the card number (drawn on peach).
     bool found = false;
     for (int row = 0; row < home.rows(); ++row) {
-        if (home.console->listGrid()->cellText(row, "KNO") == kno && home.console->listGrid()->cellText(row, "SIRA") == sira) {
+        if (home.console->listGrid()->cellText(row, "KNO") == kno
+            && home.console->listGrid()->cellText(row, "SIRA") == sira) {
             EXPECT_FALSE(home.console->listGrid()->cellText(row, "MKARTNO").isEmpty());
-            EXPECT_TRUE(home.console->listGrid()->cellText(row, "MKARTNO").startsWith("*")) << "the card number is masked";
+            EXPECT_TRUE(home.console->listGrid()->cellText(row, "MKARTNO").startsWith("*"))
+                << "the card number is masked";
             EXPECT_EQ(home.console->listGrid()->cellText(row, "ANAHTAR"), "1");
             found = true;
         }
@@ -143,7 +144,8 @@ TEST(Console, ReservationRequestsOfOtherProgramsAreAnsweredByTheStation)
         QCoreApplication::processEvents();
         EXPECT_EQ(ctl.exitCode(), c.exitCode) << c.number.toStdString();
         EXPECT_EQ(QString::fromUtf8(ctl.readAllStandardOutput()).trimmed(), c.out);
-        EXPECT_EQ(home.console->Cards->cbCin->isChecked(), c.inHouseChecked) << "the station acts on " << c.number.toStdString();
+        EXPECT_EQ(home.console->Cards->cbCin->isChecked(), c.inHouseChecked)
+            << "the station acts on " << c.number.toStdString();
     }
 }
 
@@ -166,7 +168,8 @@ TEST(Console, CardReadMessageAsTheOperatorSeesIt)
     auto realBoxes = std::make_unique<ScopedService<UserDialogs>>(qt);
     QString text;
     WhenModalShown([&](QWidget *box) {
-        text = box->findChild<QLabel *>("qt_msgbox_label") ? box->findChild<QLabel *>("qt_msgbox_label")->text() : QString();
+        text = box->findChild<QLabel *>("qt_msgbox_label") ? box->findChild<QLabel *>("qt_msgbox_label")->text()
+                                                           : QString();
         SaveScreenshot(box, "card-read");
         box->close();
     });

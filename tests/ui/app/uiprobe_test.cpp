@@ -47,7 +47,7 @@ qint64 sequenceIn(const QString &path)
         return -1;
     return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("sequence")).toInt(-1);
 }
-} // namespace
+}   // namespace
 
 TEST(UiProbe, RunsOnlyWhenTheEnvironmentNamesAFileAndAnswersSigusr1)
 {
@@ -124,7 +124,8 @@ TEST(UiProbe, ListsVisibleNamedWidgetsWithTextAndStateNeverAMaskedText)
         const QJsonObject w = named(widgets, QLatin1String(e.name));
         ASSERT_FALSE(w.isEmpty());
         EXPECT_EQ(w.value(QStringLiteral("text")).toString(), QLatin1String(e.text));
-        EXPECT_EQ(w.contains(QStringLiteral("checked")) ? int(w.value(QStringLiteral("checked")).toBool()) : -1, e.checked);
+        EXPECT_EQ(w.contains(QStringLiteral("checked")) ? int(w.value(QStringLiteral("checked")).toBool()) : -1,
+                  e.checked);
         EXPECT_EQ(w.value(QStringLiteral("enabled")).toBool(), e.enabled);
         EXPECT_EQ(w.value(QStringLiteral("path")).toString(), QStringLiteral("Window/") + QLatin1String(e.name));
         EXPECT_EQ(w.value(QStringLiteral("window")).toString(), "Probe");
@@ -142,7 +143,8 @@ TEST(UiProbe, GridRowsAndCardsLieInTheViewWithTheirShownValues)
     QTemporaryDir dir;
     QStandardItemModel model(4, 2);
     model.setHorizontalHeaderLabels({QStringLiteral("ODANO"), QStringLiteral("ADI")});
-    const QStringList names{QStringLiteral("Zeynep"), QStringLiteral("Hans"), QStringLiteral("Ali"), QStringLiteral("Ömer")};
+    const QStringList names{QStringLiteral("Zeynep"), QStringLiteral("Hans"), QStringLiteral("Ali"),
+                            QStringLiteral("Ömer")};
     for (int r = 0; r < 4; ++r) {
         model.setItem(r, 0, new QStandardItem(QString::number(101 + r)));
         model.setItem(r, 1, new QStandardItem(names.at(r)));

@@ -32,7 +32,8 @@ TEST(TFConfig, ListsTheStationsSettingsAndEmptiesTheCacheOnClose)
         SaveScreenshot(form, "config");
         // Change the start position in the table, as the operator does in the grid.
         form->listDataSet()->First();
-        while (!form->listDataSet()->Eof() && form->listDataSet()->FieldByName("KEYNAME").toString() != "Kart Baslangic Indexi")
+        while (!form->listDataSet()->Eof()
+               && form->listDataSet()->FieldByName("KEYNAME").toString() != "Kart Baslangic Indexi")
             form->listDataSet()->Next();
         ASSERT_FALSE(form->listDataSet()->Eof());
         form->listDataSet()->Edit();
@@ -45,7 +46,8 @@ TEST(TFConfig, ListsTheStationsSettingsAndEmptiesTheCacheOnClose)
     EXPECT_EQ(ldb, "KORVANE.sqlite");
     EXPECT_EQ(rows, home.scalar("SELECT COUNT(*) FROM CONFIG WHERE " + GuestList::workingSettingsFilter()).toInt());
     EXPECT_GT(rows, 0);
-    EXPECT_EQ(ReadParam("KapiKart", "Kart Baslangic Indexi", "25"), "10") << "the cache was emptied when the form closed";
+    EXPECT_EQ(ReadParam("KapiKart", "Kart Baslangic Indexi", "25"), "10")
+        << "the cache was emptied when the form closed";
 }
 
 namespace {
@@ -79,13 +81,10 @@ struct ShownConfigForm {
                 return m->index(row, form.listGrid()->columnOf(field));
         return QModelIndex();
     }
-    QString editedField() const
-    {
-        return form.listDataSet()->FieldName(table()->currentIndex().column());
-    }
+    QString editedField() const { return form.listDataSet()->FieldName(table()->currentIndex().column()); }
     TFConfig form;
 };
-} // namespace
+}   // namespace
 
 TEST(TFConfig, EditingStartsOnTheCellClickedAndAnEmptyNewRowIsNeverStored)
 {

@@ -59,7 +59,7 @@ struct DialogHome {
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST(TFDYSec, ShowsBothPagesOnTheFileKind)
 {
@@ -83,7 +83,8 @@ TEST(TFDYSec, ShowsBothPagesOnTheFileKind)
     EXPECT_EQ(dialog.pages->currentIndex(), 1);
     grab(dialog, QStringLiteral("tfdysec-sqlserver"));
     // Nothing asked so far: the file kind does not list a server's databases on showing.
-    EXPECT_TRUE(h.home.dialogs().messages().isEmpty()) << h.home.dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(h.home.dialogs().messages().isEmpty())
+        << h.home.dialogs().messages().join(QLatin1Char('|')).toStdString();
 }
 
 // A home on the server kind without a server (a first start): the dialog opens without a word, on the
@@ -102,7 +103,8 @@ TEST(TFDYSec, OpensQuietlyWithoutAServer)
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog.rbSqlServer->isChecked());
     EXPECT_EQ(dialog.pages->currentIndex(), 1);
-    EXPECT_TRUE(h.home.dialogs().messages().isEmpty()) << h.home.dialogs().messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(h.home.dialogs().messages().isEmpty())
+        << h.home.dialogs().messages().join(QLatin1Char('|')).toStdString();
 }
 
 // The checks of the SQL Server page: each message, and the dialog stays open.
@@ -132,14 +134,16 @@ TEST(TFDYSec, SqlServerPageChecks)
         dialog.eServer->setText(QString::fromUtf8(s.server));
         dialog.eUser->setText(QString::fromUtf8(s.login));
         (dialog.*(s.button))->click();
-        EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("error")), QStringList{QString::fromUtf8(s.message)}) << s.message;
+        EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("error")), QStringList{QString::fromUtf8(s.message)})
+            << s.message;
         EXPECT_TRUE(dialog.isVisible()) << s.message;
     }
     // Enter in the server box lists the databases too.
     h.home.dialogs().clear();
     dialog.eServer->clear();
     QMetaObject::invokeMethod(dialog.eServer, "returnPressed");
-    EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("error")), QStringList{QStringLiteral("Please Enter Server Name or IP Address")});
+    EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("Please Enter Server Name or IP Address")});
     // Nothing was written.
     EXPECT_EQ(iniValue(h.home, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
 }
@@ -165,14 +169,17 @@ TEST(TFDYSec, SelectOnTheFilePage)
         const QStringList confirms = h.home.dialogs().texts(QStringLiteral("confirm"));
         ASSERT_EQ(confirms.size(), 2);
         // The dialog speaks one language: its own.
-        EXPECT_EQ(confirms.at(1), QStringLiteral("Default Database At Start-Up : OTHER.sqlite\r"
-                                                 "All Users Will Work In This Database When They Sign In Again ! Are You Sure ?"));
+        EXPECT_EQ(confirms.at(1),
+                  QStringLiteral("Default Database At Start-Up : OTHER.sqlite\r"
+                                 "All Users Will Work In This Database When They Sign In Again ! Are You Sure ?"));
         // The station says what comes next instead of asking for a sign-in.
-        EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("info")),
-                  QStringList{QStringLiteral("The station closes now. Start it again to work with the chosen database.")});
+        EXPECT_EQ(
+            h.home.dialogs().texts(QStringLiteral("info")),
+            QStringList{QStringLiteral("The station closes now. Start it again to work with the chosen database.")});
     }
     EXPECT_EQ(iniValue(h.home, QStringLiteral("Database"), QStringLiteral("SQL Server 2000")), QStringLiteral("0"));
-    EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB/OTHER.sqlite"));
+    EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")),
+              QStringLiteral("DB/OTHER.sqlite"));
     EXPECT_EQ(CurrentDatabaseName(), QStringLiteral("OTHER.sqlite"));
     EXPECT_TRUE(h.home.dm()->DB->Connected());
 
@@ -217,9 +224,10 @@ TEST(TFDYSec, CreateOnTheFilePage)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("confirm")),
               QStringList{QStringLiteral("Make New Database Default For All Users ?")});
-    EXPECT_EQ(h.home.dialogs().texts(QStringLiteral("info")),
-              QStringList({QStringLiteral("YENIOTEL Named Database Successfully Created."),
-                           QStringLiteral("The station closes now. Start it again to work with the chosen database.")}));
+    EXPECT_EQ(
+        h.home.dialogs().texts(QStringLiteral("info")),
+        QStringList({QStringLiteral("YENIOTEL Named Database Successfully Created."),
+                     QStringLiteral("The station closes now. Start it again to work with the chosen database.")}));
     EXPECT_TRUE(QFileInfo(h.home.file(QStringLiteral("DB/YENIOTEL.sqlite"))).isFile());
     EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")),
               QStringLiteral("DB/YENIOTEL.sqlite"));
@@ -270,7 +278,8 @@ TEST(TFDYSec, StartEndsAfterTheDialog)
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     }
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")), QStringLiteral("DB/OTHER.sqlite"));
+    EXPECT_EQ(iniValue(h.home, QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası")),
+              QStringLiteral("DB/OTHER.sqlite"));
     ASSERT_TRUE(h.home.start());
     EXPECT_EQ(CurrentDatabaseName(), QStringLiteral("OTHER.sqlite"));
 }

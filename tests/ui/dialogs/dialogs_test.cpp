@@ -138,7 +138,8 @@ TEST(MessageBoxes, ButtonsInTheStationsLanguage)
 TEST(CheckListDialog, SelectAllAndConfirm)
 {
     ensureApplication();
-    TFLCSecim form("Liste", QStringLiteral("Listeden Seçip Aktar Tuşuna Basınız..."), {"A Merkez", "B Şube"}, {false, true});
+    TFLCSecim form("Liste", QStringLiteral("Listeden Seçip Aktar Tuşuna Basınız..."), {"A Merkez", "B Şube"},
+                   {false, true});
     EXPECT_EQ(form.windowTitle(), "Liste");
     EXPECT_EQ(form.btnAktar->text(), QStringLiteral("Seçili Olanları &Aktar"));
     EXPECT_EQ(form.btnKapat->text(), "&Kapat");
@@ -184,12 +185,13 @@ bool wholeTextShown(const QLabel &label)
     }
     return label.heightForWidth(label.width()) <= label.height();
 }
-} // namespace
+}   // namespace
 
 TEST(MessageBoxes, LongCardDataIsShownWhole)
 {
     ensureApplication();
-    const QString card = QStringLiteral("551501007F0001000000000000000002") + QString(94, QLatin1Char('0')) + QStringLiteral("D1");
+    const QString card =
+        QStringLiteral("551501007F0001000000000000000002") + QString(94, QLatin1Char('0')) + QStringLiteral("D1");
     const QString message = QStringLiteral("This is not a card in this hotel\n") + card;
     struct Case {
         const char *name;

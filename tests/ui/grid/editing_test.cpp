@@ -22,10 +22,12 @@ std::unique_ptr<DataGrid> activeGrid(QAbstractItemModel *model)
 QString currentField(DataGrid &grid)
 {
     const int column = grid.tableView()->currentIndex().column();
-    return column < 0 ? QString() : grid.column(grid.tableView()->model()->headerData(column, Qt::Horizontal).toString()).field.name;
+    return column < 0
+        ? QString()
+        : grid.column(grid.tableView()->model()->headerData(column, Qt::Horizontal).toString()).field.name;
 }
 
-} // namespace
+}   // namespace
 
 TEST(GridEditing, EnterMovesToTheNextVisibleCellAndReportsTheLastColumn)
 {
@@ -124,9 +126,12 @@ TEST(GridEditing, SelectionAndCurrentRowAreModelRows)
     EXPECT_EQ(grid->currentRow(), 3);
     EXPECT_EQ(current.last().at(0).toInt(), 3);
     GridTableView *table = grid->tableView();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(model->index(1, 1)).center());
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(model->index(4, 1)).center());
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(model->index(2, 1)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(model->index(1, 1)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      table->visualRect(model->index(4, 1)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      table->visualRect(model->index(2, 1)).center());
     EXPECT_EQ(grid->selectedRows(), (QVector<int>{1, 2, 4}));
     grid->selectAll();
     EXPECT_EQ(grid->selectedRows().size(), 5);

@@ -30,7 +30,7 @@ void typeInto(QLineEdit *editor, const QString &text)
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
-} // namespace
+}   // namespace
 
 TEST(GridFilterRow, TypingEmitsTheCriteriaTreeAndNeverFiltersRows)
 {
@@ -54,9 +54,11 @@ TEST(GridFilterRow, TypingEmitsTheCriteriaTreeAndNeverFiltersRows)
     ASSERT_EQ(changed.count(), 3);
     tree = grid->filter();
     EXPECT_EQ(GridFilterToSql(tree, grid->fieldSet(), sqlite()).sql,
-              " (ADI  LIKE  'ah%') AND  (ODANO > '101') AND  (CITARIHI BETWEEN '2026-03-01 00:00:00' AND '2026-03-03 00:00:00')");
+              " (ADI  LIKE  'ah%') AND  (ODANO > '101') AND  (CITARIHI BETWEEN '2026-03-01 00:00:00' AND '2026-03-03 "
+              "00:00:00')");
     EXPECT_FALSE(grid->filterBox()->isHidden()) << "the filter box shows a filter that is not empty";
-    EXPECT_EQ(grid->filterBox()->filterText(), "ADI like 'ah%' and ODANO > 101 and CITARIHI between 01.03.2026 and 03.03.2026");
+    EXPECT_EQ(grid->filterBox()->filterText(),
+              "ADI like 'ah%' and ODANO > 101 and CITARIHI between 01.03.2026 and 03.03.2026");
 
     // Enter again without a change re-queries nothing; the table's current cell stays.
     grid->tableView()->setCurrentIndex(model->index(2, 1));
@@ -105,7 +107,8 @@ TEST(GridFilterRow, SetFilterShowsPlainItemsInTheRowAndKeepsTheRest)
     auto model = MakeGuestModel();
     auto grid = ShowGrid(model.get());
     GridFilterList nested(GridBoolOperator::NotOr);
-    nested.add(GridFilterItem::make("ODANO", GridFilterOperator::Equal, 101)).add(GridFilterItem::make("ODANO", GridFilterOperator::IsNull));
+    nested.add(GridFilterItem::make("ODANO", GridFilterOperator::Equal, 101))
+        .add(GridFilterItem::make("ODANO", GridFilterOperator::IsNull));
     GridFilterList tree;
     tree.add(GridFilterItem::make("ADI", GridFilterOperator::Equal, "A")).add(nested);
     grid->setFilter(tree);
@@ -141,10 +144,12 @@ TEST(GridSort, HeaderClicksReportTheSortAndLeaveTheRowsAlone)
     QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, HeaderPoint(*grid, "TUTAR"));
     EXPECT_EQ(sortText(), "TUTAR");
     EXPECT_EQ(sorted.count(), 6);
-    EXPECT_EQ(model->index(0, 1).data().toString(), QString::fromUtf8("Ahmet Yılmaz")) << "rows stay in the model's order";
+    EXPECT_EQ(model->index(0, 1).data().toString(), QString::fromUtf8("Ahmet Yılmaz"))
+        << "rows stay in the model's order";
 
     // A press on the border between two columns resizes; it is no click.
-    const int border = grid->header()->sectionViewportPosition(grid->columnOf("ADI")) + grid->header()->sectionSize(grid->columnOf("ADI")) - 1;
+    const int border = grid->header()->sectionViewportPosition(grid->columnOf("ADI"))
+        + grid->header()->sectionSize(grid->columnOf("ADI")) - 1;
     QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(border, vp->height() / 2));
     EXPECT_EQ(sorted.count(), 6);
 }

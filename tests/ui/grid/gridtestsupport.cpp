@@ -31,7 +31,7 @@ private:
 
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new GridApplication);
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<QStandardItemModel> MakeGuestModel()
 {
@@ -53,8 +53,8 @@ std::unique_ptr<QStandardItemModel> MakeGuestModel()
     };
     for (const Row &r : rows) {
         QList<QStandardItem *> items;
-        for (const QVariant &v : {QVariant(r.kno), QVariant(QString::fromUtf8(r.name)), QVariant(r.room), QVariant(r.arrival),
-                                  QVariant(r.amount), r.card}) {
+        for (const QVariant &v : {QVariant(r.kno), QVariant(QString::fromUtf8(r.name)), QVariant(r.room),
+                                  QVariant(r.arrival), QVariant(r.amount), r.card}) {
             auto *item = new QStandardItem;
             if (v.isValid())
                 item->setData(v, Qt::DisplayRole);

@@ -24,4 +24,7 @@ QPoint HeaderPoint(DataGrid &grid, const QString &field);
 QString SaveScreenshot(QWidget *widget, const QString &name);
 
 // The peach of rows whose guest has a card.
-inline QColor CardRowColour() { return ColorFromWindows(13557503); }
+inline QColor CardRowColour()
+{
+    return ColorFromWindows(13557503);
+}

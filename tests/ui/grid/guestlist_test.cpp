@@ -32,10 +32,17 @@ protected:
         requery(QString(), QStringLiteral("ODANO"));
         grid.reset(new DataGrid);
         grid->setModel(&model);
-        const char *const captions[][2] = {{"KNO", "KNo"},           {"MID", "Misafir Id"},         {"ADI", "Misafir Adı"},
-                                           {"ODANO", "Oda No"},      {"CITARIHI", "Geliş Tarihi"},  {"COUTTARIHI", "Ayrılış Tarihi"},
-                                           {"CISAATI", "Geliş Saati"}, {"COSAATI", "Ayrılış Saati"}, {"MKARTNO", "Kart No"},
-                                           {"SIRA", "Sıra No"},      {"ANAHTAR", "Anahtar Sayısı"}};
+        const char *const captions[][2] = {{"KNO", "KNo"},
+                                           {"MID", "Misafir Id"},
+                                           {"ADI", "Misafir Adı"},
+                                           {"ODANO", "Oda No"},
+                                           {"CITARIHI", "Geliş Tarihi"},
+                                           {"COUTTARIHI", "Ayrılış Tarihi"},
+                                           {"CISAATI", "Geliş Saati"},
+                                           {"COSAATI", "Ayrılış Saati"},
+                                           {"MKARTNO", "Kart No"},
+                                           {"SIRA", "Sıra No"},
+                                           {"ANAHTAR", "Anahtar Sayısı"}};
         for (const auto &c : captions)
             grid->setColumnCaption(c[0], QString::fromUtf8(c[1]));
         grid->setColumnKind("CITARIHI", GridFieldKind::Date);
@@ -91,7 +98,10 @@ protected:
 
     int count(const QString &where)
     {
-        return home.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + QLatin1String(kGuests) + QStringLiteral(") WHERE ") + where).toInt();
+        return home
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM (") + QLatin1String(kGuests) + QStringLiteral(") WHERE ")
+                    + where)
+            .toInt();
     }
 
     void type(const QString &field, const QString &text)
@@ -111,7 +121,7 @@ protected:
     QString m_order;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(GuestList, TheFilterRowAndTheHeaderReQueryTheDatabase)
 {
@@ -122,7 +132,8 @@ TEST_F(GuestList, TheFilterRowAndTheHeaderReQueryTheDatabase)
     EXPECT_EQ(model.rowCount(), count("ADI LIKE 'a%'"));
     EXPECT_GT(model.rowCount(), 0);
     for (int r = 0; r < model.rowCount(); ++r)
-        EXPECT_TRUE(grid->cellText(r, "ADI").startsWith('A', Qt::CaseInsensitive)) << grid->cellText(r, "ADI").toStdString();
+        EXPECT_TRUE(grid->cellText(r, "ADI").startsWith('A', Qt::CaseInsensitive))
+            << grid->cellText(r, "ADI").toStdString();
     EXPECT_EQ(grid->column("ADI").field.caption, QString::fromUtf8("Misafir Adı")) << "a re-query keeps the columns";
 
     QTest::mouseClick(grid->header()->viewport(), Qt::LeftButton, Qt::NoModifier, HeaderPoint(*grid, "ODANO"));

@@ -18,7 +18,8 @@ QString layoutOf(DataGrid &grid)
     QStringList sort;
     for (const GridSortColumn &s : grid.sortColumns())
         sort << s.field + (s.descending ? " DESC" : "");
-    return parts.join(' ') + " | " + sort.join(',') + " | " + grid.groupFields().join(',') + " | " + (grid.autoWidth() ? "auto" : "fixed");
+    return parts.join(' ') + " | " + sort.join(',') + " | " + grid.groupFields().join(',') + " | "
+        + (grid.autoWidth() ? "auto" : "fixed");
 }
 
 std::unique_ptr<DataGrid> designedGrid(QAbstractItemModel *model)
@@ -39,7 +40,7 @@ void writeFile(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-} // namespace
+}   // namespace
 
 TEST(GridLayout, SavedViewsComeBackUnderTheirNames)
 {
@@ -97,8 +98,10 @@ TEST(GridLayout, MissingViewsLeaveTheColumnsAndUnknownFieldsAreSkipped)
     EXPECT_EQ(layoutOf(*grid), designed);
 
     const QString path = dir.filePath("old.tnm");
-    writeFile(path, "[DBG]\r\nVersion=1\r\nColumnCount=3\r\nColumn0=SILINDI,80,1\r\nColumn1=ODANO,70,1\r\nColumn2=ADI,120,1\r\n"
-                    "Sort=SILINDI:A;ADI:D\r\nGroup=SILINDI\r\nAutoWidth=0\r\n");
+    writeFile(
+        path,
+        "[DBG]\r\nVersion=1\r\nColumnCount=3\r\nColumn0=SILINDI,80,1\r\nColumn1=ODANO,70,1\r\nColumn2=ADI,120,1\r\n"
+        "Sort=SILINDI:A;ADI:D\r\nGroup=SILINDI\r\nAutoWidth=0\r\n");
     ASSERT_TRUE(grid->restoreLayoutFile(path, "dbg", &error)) << error.toStdString();
     EXPECT_EQ(layoutOf(*grid), "ODANO:70 ADI:120 CITARIHI:90 TUTAR:90 MKARTNO:90 | ADI DESC |  | fixed");
 }

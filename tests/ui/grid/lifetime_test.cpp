@@ -10,8 +10,8 @@ namespace {
 
 // When the model goes, as seen from the grid.
 enum class Deleted {
-    WhileShown,     // and the grid is hidden right after (a form closing)
-    WhileHidden,    // and the grid is shown again
+    WhileShown,   // and the grid is hidden right after (a form closing)
+    WhileHidden,   // and the grid is shown again
 };
 
 struct LifetimeCase {
@@ -20,7 +20,7 @@ struct LifetimeCase {
     bool grouped;
     bool footer;
     bool cards;
-    bool editing;       // a cell editor open when the model goes
+    bool editing;   // a cell editor open when the model goes
 };
 
 // Rows a view shows (Qt's views report no model once theirs is gone).
@@ -30,8 +30,7 @@ int viewRows(QAbstractItemView *view)
 }
 
 class GridModelGone : public ::testing::TestWithParam<LifetimeCase>
-{
-};
+{};
 
 // Everything the grid has that depends on the model: filter row with typed text, sort marks,
 // grouping, footers, a selection, the custom-draw hook.
@@ -81,7 +80,7 @@ TEST_P(GridModelGone, ShowsNoRowsAndKeepsWorking)
     Settle();
     grid->show();
     Settle();
-    grid->grab();    // paints both the header and the rows
+    grid->grab();   // paints both the header and the rows
 
     EXPECT_EQ(grid->model(), nullptr);
     EXPECT_EQ(grid->rowCount(), 0);
@@ -117,7 +116,7 @@ TEST_P(GridModelGone, ShowsNoRowsAndKeepsWorking)
     ASSERT_NE(grid->header()->filterEditor(grid->columnOf("ADI")), nullptr);
     grid->setCurrentRow(3);
     EXPECT_EQ(grid->currentRow(), 3);
-    grid.reset();    // before its model this time
+    grid.reset();   // before its model this time
 }
 
 const LifetimeCase kLifetimeCases[] = {
@@ -133,7 +132,9 @@ const LifetimeCase kLifetimeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridModelGone, ::testing::ValuesIn(kLifetimeCases),
-                         [](const ::testing::TestParamInfo<LifetimeCase> &param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<LifetimeCase> &param) {
+                             return std::string(param.param.name);
+                         });
 
 // A form that owns both, the model made first: its children go in that order while it is torn down.
 TEST(GridModelGoneWithOwner, ModelOlderThanTheGrid)
@@ -164,10 +165,10 @@ TEST(GridModelGoneWithOwner, GridBeforeModel)
     }
     Settle();
     EXPECT_EQ(model->rowCount(), 5);
-    model->setItem(0, 1, new QStandardItem("Changed"));    // no grid left to tell
+    model->setItem(0, 1, new QStandardItem("Changed"));   // no grid left to tell
     model->removeRow(4);
     Settle();
     EXPECT_EQ(model->rowCount(), 4);
 }
 
-} // namespace
+}   // namespace

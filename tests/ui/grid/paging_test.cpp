@@ -27,7 +27,8 @@ public:
         if (role != Qt::DisplayRole)
             return QVariant();
         m_maxRowRead = qMax(m_maxRowRead, index.row());
-        return index.column() == 0 ? QVariant(index.row() + 1) : QVariant(QStringLiteral("Satır %1").arg(index.row() + 1));
+        return index.column() == 0 ? QVariant(index.row() + 1)
+                                   : QVariant(QStringLiteral("Satır %1").arg(index.row() + 1));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
@@ -53,7 +54,7 @@ private:
     int m_loaded = 0;
 };
 
-} // namespace
+}   // namespace
 
 TEST(GridPaging, OnlyTheFirstPagesAreFetchedUntilTheGridScrolls)
 {
@@ -137,7 +138,7 @@ struct LongList {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 };
-} // namespace
+}   // namespace
 
 TEST(GridPaging, ALongListReadsWhatIsShownAndScrollsToItsLastRow)
 {

@@ -48,7 +48,7 @@ void drop(QWidget *target, const QByteArray &owner, const QString &field, const 
     Settle();
 }
 
-} // namespace
+}   // namespace
 
 TEST(GridViews, MaskedColumnsAndTheCustomDrawHook)
 {

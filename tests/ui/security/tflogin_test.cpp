@@ -21,7 +21,7 @@ struct LoginFormHome : TestHome {
         Translation::setCurrentLanguage("tr");
     }
 };
-} // namespace
+}   // namespace
 
 TEST(TFLogin, TextsAndTheFirstUser)
 {
@@ -127,8 +127,9 @@ TEST(TFLogin, NoTitleBarButtonsAndACaptionThatMovesTheForm)
     // maximise button; the form shows its own caption at its top.
     const Qt::WindowFlags flags = form.windowFlags();
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
-    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags
+                 & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
+                    | Qt::WindowSystemMenuHint));
     ASSERT_NE(form.LblCaption, nullptr);
     EXPECT_EQ(form.LblCaption->text(), QStringLiteral("Sisteme Giriş"));
     EXPECT_TRUE(form.LblCaption->isVisible());

@@ -27,4 +27,4 @@ TEST(FieldBinder, TheKeyThatStartsAnAutoEditIsKept)
     EXPECT_EQ(form.EdSoyad->text(), "Soyad1") << "the other controls still show the record";
 }
 
-} // namespace
+}   // namespace

@@ -54,8 +54,10 @@ TEST(FormOpeners, ByNameWithoutARowLeadsIntoTheFormList)
         form->close();   // closing posts the new row
     });
     OpenFormByName("FYOK ekstra", 0);
-    EXPECT_EQ(home.dialogs().texts("info"), QStringList({QStringLiteral("Form Adını Tanımlamayı Unutmayınız! Form Adı : FYOK")}));
-    EXPECT_EQ(home.dialogs().texts("warning"), QStringList({QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!")}));
+    EXPECT_EQ(home.dialogs().texts("info"),
+              QStringList({QStringLiteral("Form Adını Tanımlamayı Unutmayınız! Form Adı : FYOK")}));
+    EXPECT_EQ(home.dialogs().texts("warning"),
+              QStringList({QStringLiteral("Aradığınız kayıt olmadığından yeni kayıt açılacaktır!")}));
     EXPECT_EQ(listCaption, "Form Listesi");
     EXPECT_EQ(newName, "FYOK");
     EXPECT_EQ(home.scalar("SELECT CLASSNAME||'|'||MAXKAYIT||'|'||TASARIMAKTIF FROM FORMLAR WHERE FORMADI='FYOK'"),
@@ -89,7 +91,8 @@ TEST(FormOpeners, HostedFormOpensOnceAndRightsRefuse)
     home.dialogs().clear();
     EXPECT_EQ(OpenFormClass("TFConfig", 0, true), 0);
     EXPECT_EQ(home.dialogs().texts("info"),
-              QStringList({QStringLiteral("MISAFIR Kodlu Grup veya Kullanıcının Konfigürasyon Tablosu Formunu Açma Yetkisi Yok")}));
+              QStringList({QStringLiteral(
+                  "MISAFIR Kodlu Grup veya Kullanıcının Konfigürasyon Tablosu Formunu Açma Yetkisi Yok")}));
     home.dialogs().clear();
     OpenFormByName("FOdalar", 0);
     EXPECT_EQ(home.dialogs().texts("info"), QStringList({QStringLiteral("FOdalar Adlı Formu Açma Yetkiniz Yok")}));

@@ -30,29 +30,29 @@ void storeScript(StdFormHome &home, const QString &script)
         PersonForm first;   // makes the form's FORMLAR row
         first.ensureCreated();
     }
-    home.exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=") + SqlQuote(script) + QStringLiteral(" WHERE FORMADI='FKisi'"));
+    home.exec(QStringLiteral("UPDATE FORMLAR SET FSCRIPT=") + SqlQuote(script)
+              + QStringLiteral(" WHERE FORMADI='FKisi'"));
 }
 
-const char *const personScript =
-    "procedure onFormBeforeShow;\n"
-    "begin\n"
-    "  AEkle.Caption := 'Yeni Kişi';\n"
-    "  EdSoyad.Enabled := False;\n"
-    "end;\n"
-    "\n"
-    "procedure onRecordBeforePost;\n"
-    "begin\n"
-    "  tDBG.FieldByName('AD').Value := AnsiUpperCase(tDBG.FieldByName('AD').Value);\n"
-    "end;\n"
-    "\n"
-    "procedure onRecordAfterPost;\n"
-    "var n: Integer;\n"
-    "begin\n"
-    "  n := 0;\n"
-    "  WriteLn(10 div n);\n"
-    "end;\n";
+const char *const personScript = "procedure onFormBeforeShow;\n"
+                                 "begin\n"
+                                 "  AEkle.Caption := 'Yeni Kişi';\n"
+                                 "  EdSoyad.Enabled := False;\n"
+                                 "end;\n"
+                                 "\n"
+                                 "procedure onRecordBeforePost;\n"
+                                 "begin\n"
+                                 "  tDBG.FieldByName('AD').Value := AnsiUpperCase(tDBG.FieldByName('AD').Value);\n"
+                                 "end;\n"
+                                 "\n"
+                                 "procedure onRecordAfterPost;\n"
+                                 "var n: Integer;\n"
+                                 "begin\n"
+                                 "  n := 0;\n"
+                                 "  WriteLn(10 div n);\n"
+                                 "end;\n";
 
-} // namespace
+}   // namespace
 
 TEST(FormScripts, RunOnTheFormsEventsAndTheirErrorsDoNotStopTheForm)
 {
@@ -67,7 +67,8 @@ TEST(FormScripts, RunOnTheFormsEventsAndTheirErrorsDoNotStopTheForm)
     form.action("AEkle")->trigger();
     typeInto(form.EdAd, QStringLiteral("ilke"));
     form.action("AKaydet")->trigger();
-    EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=3"), QStringLiteral("İLKE")) << "the script changed the row before it was stored, by the Turkish rules";
+    EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=3"), QStringLiteral("İLKE"))
+        << "the script changed the row before it was stored, by the Turkish rules";
     const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains(QStringLiteral("onRecordAfterPost"))) << errors.first().toStdString();
@@ -85,7 +86,8 @@ TEST(FormScripts, AScriptThatDoesNotCompileIsShownAndTheFormOpens)
     EXPECT_TRUE(form.isVisible());
     const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains(QStringLiteral("3:20: Undeclared identifier: 'Yok'"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("3:20: Undeclared identifier: 'Yok'")))
+        << errors.first().toStdString();
     EXPECT_NE(form.action("AEkle")->text(), QStringLiteral("Yeni Kişi"));
 }
 
@@ -112,20 +114,24 @@ TEST(FormDesigns, StoredControlsComeBackBoundPlacedAndInTheirParents)
 {
     StdFormHome home;
     home.makePeople(2);
-    storeScript(home, QStringLiteral("procedure onFormAfterShow;\nbegin\n  EdNot.Text := 'not ' + EdSoyad2.Text;\nend;\n"));
+    storeScript(home,
+                QStringLiteral("procedure onFormAfterShow;\nbegin\n  EdNot.Text := 'not ' + EdSoyad2.Text;\nend;\n"));
     const char *const rows[] = {
         // a text edit inside a panel made from a later row, bound to SOYAD
         "(1, 'FKisi', 'dsDBG', 'SOYAD', 'TcxDBTextEdit', 10, 20, 24, 150, 1, 2, NULL, NULL, 'EdSoyad2', 'GBox', NULL)",
         "(2, 'FKisi', NULL, NULL, 'TcxLabel', 5, 5, 18, 80, 1, 0, NULL, NULL, 'LblNot', NULL, 'Notlar')",
-        "(3, 'FKisi', NULL, NULL, 'TcxDBComboBox', 40, 5, 24, 120, 1, 1, 'Tek\r\nÇift\r\nSüit', NULL, 'CbOda', NULL, NULL)",
-        "(4, 'FKisi', NULL, NULL, 'TcxDBLookupComboBox', 70, 5, 24, 120, 1, 0, NULL, 'DELETE FROM KISI', 'CbSil', NULL, NULL)",
+        "(3, 'FKisi', NULL, NULL, 'TcxDBComboBox', 40, 5, 24, 120, 1, 1, 'Tek\r\nÇift\r\nSüit', NULL, 'CbOda', NULL, "
+        "NULL)",
+        "(4, 'FKisi', NULL, NULL, 'TcxDBLookupComboBox', 70, 5, 24, 120, 1, 0, NULL, 'DELETE FROM KISI', 'CbSil', "
+        "NULL, NULL)",
         "(5, 'FKisi', NULL, NULL, 'TUnknownWidget', 0, 0, 10, 10, 1, 0, NULL, NULL, 'Garip', NULL, NULL)",
         "(6, 'FKisi', NULL, NULL, 'TcxDBTextEdit', 100, 5, 24, 120, 1, 0, NULL, NULL, 'EdNot', NULL, NULL)",
         "(7, 'FKisi', NULL, NULL, 'TcxDBRadioGroup', 130, 5, 80, 200, 0, 0, NULL, NULL, 'GBox', NULL, 'Grup')",
     };
     for (const char *r : rows)
-        home.exec(QStringLiteral("INSERT INTO FORMDETAY (FORMDETAYID, FORMADI, TABLOADI, ALANADI, CLASSNAME, UST, SOL, YUKSEKLIK, "
-                                 "GENISLIK, GORUNUR, SIRALAMA, SECIMLISTESI, LTABLOSQL, OBJEADI, PARENT, CAPTION) VALUES ")
+        home.exec(QStringLiteral(
+                      "INSERT INTO FORMDETAY (FORMDETAYID, FORMADI, TABLOADI, ALANADI, CLASSNAME, UST, SOL, YUKSEKLIK, "
+                      "GENISLIK, GORUNUR, SIRALAMA, SECIMLISTESI, LTABLOSQL, OBJEADI, PARENT, CAPTION) VALUES ")
                   + QString::fromUtf8(r));
     PersonForm form;
     ShowForm(form);

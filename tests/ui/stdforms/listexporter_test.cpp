@@ -61,7 +61,7 @@ QString readFile(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-} // namespace
+}   // namespace
 
 // The four grid exports write the whole list as the grid shows it into the user's folder and open it.
 TEST(ListExporter, GridExportsWriteTheWholeListAndOpenIt)
@@ -101,7 +101,8 @@ TEST(ListExporter, FailuresAreReported)
 
     form.action("ATextGonder")->trigger();
     ASSERT_EQ(home.dialogs().texts("error").size(), 1);
-    EXPECT_TRUE(home.dialogs().texts("error").at(0).contains(QString::fromUtf8("açılamadı"))) << "a file the desktop cannot open";
+    EXPECT_TRUE(home.dialogs().texts("error").at(0).contains(QString::fromUtf8("açılamadı")))
+        << "a file the desktop cannot open";
 
     // A folder that cannot be made (a file has its name): a message, no file, the grid as it was.
     const QString folder = home.path() + "Users/ali";
@@ -139,10 +140,14 @@ TEST(ListExporter, WorkbookExportFollowsTheExcelSwitches)
     const QString workbook = home.path() + QString::fromUtf8("Users/ali/Kişiler Oda 12.xlsx");
     EXPECT_EQ(opener.opened, QStringList{workbook});
     QProcess p;
-    p.start("/usr/bin/python3", {"-c", "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]; "
-                                       "print(ws.title); print(ws['A3'].value); print(ws['A6'].value)", workbook});
+    p.start("/usr/bin/python3",
+            {"-c",
+             "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]; "
+             "print(ws.title); print(ws['A3'].value); print(ws['A6'].value)",
+             workbook});
     p.waitForFinished(60000);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8("Kişiler Oda 12\nKişiler (Oda: 1/2)\n1\n"));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+              QString::fromUtf8("Kişiler Oda 12\nKişiler (Oda: 1/2)\n1\n"));
 
     WriteComputerParam("Excel", "Exceli acmadan kaydet", "1");
     form.action("AElExcel")->trigger();
@@ -196,13 +201,15 @@ TEST(ListExporter, ClipboardRoundTrip)
     QApplication::clipboard()->setText(copiedText);
     paste("123", true);
     ASSERT_EQ(home.dialogs().texts("error").size(), 1);
-    EXPECT_TRUE(home.dialogs().texts("error").at(0).startsWith(QString::fromUtf8("2. satır"))) << home.dialogs().texts("error").at(0).toStdString();
+    EXPECT_TRUE(home.dialogs().texts("error").at(0).startsWith(QString::fromUtf8("2. satır")))
+        << home.dialogs().texts("error").at(0).toStdString();
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 3);
 
     // New rows: by title, and without titles into the shown columns in their order.
     QApplication::clipboard()->setText(QString::fromUtf8("AD\tODANO\n\"Ayşe\tGül\"\t501\nİlker\t502\n"));
     paste("123", true);
     EXPECT_EQ(home.dialogs().texts("error").size(), 1);
-    EXPECT_EQ(home.scalar("SELECT group_concat(AD || '/' || ODANO, '|') FROM KISI WHERE ID > 3"), QString::fromUtf8("Ayşe\tGül/501|İlker/502"));
+    EXPECT_EQ(home.scalar("SELECT group_concat(AD || '/' || ODANO, '|') FROM KISI WHERE ID > 3"),
+              QString::fromUtf8("Ayşe\tGül/501|İlker/502"));
     EXPECT_EQ(grid->rowCount(), 5) << "the list shows them";
 }

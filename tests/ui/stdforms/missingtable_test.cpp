@@ -26,7 +26,7 @@ QString columnsOf(StdFormHome &home, const QString &table)
 {
     return home.scalar("SELECT IFNULL(GROUP_CONCAT(name),'') FROM pragma_table_info('" + table + "')");
 }
-} // namespace
+}   // namespace
 
 TEST(MissingTable, YesCreatesTheTableFromItsDesignedColumns)
 {
@@ -42,9 +42,10 @@ TEST(MissingTable, YesCreatesTheTableFromItsDesignedColumns)
         w->close();
     });
     PickFromTable("ANAHTARLOG", QString(), "Anahtar Log Kayitlari Listesi");
-    EXPECT_EQ(columnsOf(home, "ANAHTARLOG"),
-              "ANAHTARLOGID,KNO,ODANO,COUTTARIH,COUTSAAT,URETIMNO,ANAHTARNO,EKHAK1,EKHAK2,EKHAK3,EKHAK4,EKHAK5,KAYDEDEN,"
-              "KAYITTARIH,VERNO");
+    EXPECT_EQ(
+        columnsOf(home, "ANAHTARLOG"),
+        "ANAHTARLOGID,KNO,ODANO,COUTTARIH,COUTSAAT,URETIMNO,ANAHTARNO,EKHAK1,EKHAK2,EKHAK3,EKHAK4,EKHAK5,KAYDEDEN,"
+        "KAYITTARIH,VERNO");
     EXPECT_TRUE(listOpen);
     EXPECT_EQ(home.dialogs().texts("yesno").size(), 1) << home.dialogs().messages().join('|').toStdString();
     // The new table takes the key log's rows.
@@ -62,13 +63,14 @@ TEST(MissingTable, OpeningOneRecordOfAMissingTableAsksOnce)
         const char *columns;
         bool inserting;
     } cases[] = {
-        {false, false, "", false},                  // no: nothing made, nothing more said
-        {true, true, "KASAID,ADI,TUTAR", true},     // yes: the designed table, and the new record to fill in
+        {false, false, "", false},   // no: nothing made, nothing more said
+        {true, true, "KASAID,ADI,TUTAR", true},   // yes: the designed table, and the new record to fill in
     };
     for (const Case &c : cases) {
         home.exec("DROP TABLE IF EXISTS KASA");
         if (c.designed)
-            RegisterTableDesign("KASA", "KASAID", "KASAID int NOT NULL, ADI nvarchar(30) NULL, TUTAR float NULL) ON [PRIMARY]");
+            RegisterTableDesign("KASA", "KASAID",
+                                "KASAID int NOT NULL, ADI nvarchar(30) NULL, TUTAR float NULL) ON [PRIMARY]");
         home.dialogs().clear();
         home.dialogs().queueAnswer(c.answer);
         home.dialogs().setDefaultAnswer(true);   // closing the form unsaved
@@ -80,7 +82,8 @@ TEST(MissingTable, OpeningOneRecordOfAMissingTableAsksOnce)
             w->close();
         });
         OpenFormClass("TFKasa", 1, true, "KASAID=7");
-        EXPECT_EQ(home.dialogs().messages().size(), 1) << c.answer << ": " << home.dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(home.dialogs().messages().size(), 1)
+            << c.answer << ": " << home.dialogs().messages().join('|').toStdString();
         EXPECT_EQ(home.dialogs().texts("yesno").size(), 1) << c.answer;
         EXPECT_EQ(columnsOf(home, "KASA"), c.columns) << c.answer;
         EXPECT_EQ(inserting, c.inserting) << c.answer;

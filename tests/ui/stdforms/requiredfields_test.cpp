@@ -21,14 +21,10 @@ struct RealDialogs {
 TEST(RequiredFields, TheDialogStartsFromTheStoredListAndStoresWhatIsLeftChecked)
 {
     const struct {
-        const char *stored;      // ZORUNLUALAN as saved, or typed in the form list
-        const char *checked;     // the fields checked when the dialog opens
+        const char *stored;   // ZORUNLUALAN as saved, or typed in the form list
+        const char *checked;   // the fields checked when the dialog opens
     } cases[] = {
-        {"AD,SOYAD,", "AD,SOYAD"},
-        {"AD, SOYAD", "AD,SOYAD"},
-        {"ad,Soyad,", "AD,SOYAD"},
-        {"SOYAD,", "SOYAD"},
-        {"", ""},
+        {"AD,SOYAD,", "AD,SOYAD"}, {"AD, SOYAD", "AD,SOYAD"}, {"ad,Soyad,", "AD,SOYAD"}, {"SOYAD,", "SOYAD"}, {"", ""},
     };
     for (const auto &c : cases) {
         StdFormHome home;
@@ -60,4 +56,4 @@ TEST(RequiredFields, TheDialogStartsFromTheStoredListAndStoresWhatIsLeftChecked)
     }
 }
 
-} // namespace
+}   // namespace

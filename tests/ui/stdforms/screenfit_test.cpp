@@ -28,7 +28,14 @@ TEST(ScreenFit, WindowsAreFittedIntoTheFreeArea)
         QSize fitSize, fitMinimum;
     } cases[] = {
         {"fits already", {100, 50}, {900, 600}, {0, 0}, laptop, {100, 50}, {900, 600}, {0, 0}},
-        {"taller than the screen, with a minimum as tall", {233, 20}, {900, 1129}, {200, 1129}, laptop, {233, 0}, {900, 734}, {200, 734}},
+        {"taller than the screen, with a minimum as tall",
+         {233, 20},
+         {900, 1129},
+         {200, 1129},
+         laptop,
+         {233, 0},
+         {900, 734},
+         {200, 734}},
         {"title bar above the screen", {233, -22}, {900, 600}, {0, 0}, laptop, {233, 0}, {900, 600}, {0, 0}},
         {"off the right and bottom edges", {1000, 500}, {900, 600}, {0, 0}, laptop, {458, 134}, {900, 600}, {0, 0}},
         {"wider than the screen", {-50, 10}, {1600, 500}, {1500, 0}, laptop, {0, 10}, {1358, 500}, {1358, 0}},
@@ -98,4 +105,4 @@ TEST(ScreenFit, EveryWindowIsFittedWhenShown)
     EXPECT_GT(after.width(), area.width()) << "the watch ended with its object";
 }
 
-} // namespace
+}   // namespace

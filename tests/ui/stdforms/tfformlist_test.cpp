@@ -32,9 +32,13 @@ struct FormListHome : StdFormHome {
         makePeople(2);
         exec("DELETE FROM FORMLAR");
         exec("INSERT INTO FORMLAR (FORMADI, CAPTION, WSTATE, MAXKAYIT, LBASLIK, KBASLIK, DBASLIK, LGIRIS, DGIRIS, "
-             "TASARIMAKTIF, ETABLENAME) VALUES ('KISI', 'Kişiler', 0, 500, 'Kişiler', 'Kişiler', 'Kişiler', NULL, 1, 1, 'KISI')");
+             "TASARIMAKTIF, ETABLENAME) VALUES ('KISI', 'Kişiler', 0, 500, 'Kişiler', 'Kişiler', 'Kişiler', NULL, 1, "
+             "1, 'KISI')");
     }
-    QString row(const char *column) { return scalar(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM FORMLAR WHERE FORMADI='KISI'").arg(column)); }
+    QString row(const char *column)
+    {
+        return scalar(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM FORMLAR WHERE FORMADI='KISI'").arg(column));
+    }
 };
 
 // The form list on the row, as the standard form opens it (one record, edited).
@@ -70,9 +74,10 @@ TEST(FormList, SavingWritesOnlyWhatThePersonChanged)
     const struct {
         const char *column;
         const char *stored;
-    } kept[] = {{"WSTATE", "0"},         {"MAXKAYIT", "500"},     {"LGIRIS", "<null>"},   {"DGIRIS", "1"},
-                {"WIDTH", "<null>"},     {"HEIGHT", "<null>"},    {"TABGENISLIK", "<null>"}, {"ETIKETPASIF", "<null>"},
-                {"KAYITSAYFASIAKTIF", "<null>"}, {"KAYITAKTIF", "<null>"}, {"TASARIMAKTIF", "1"}, {"TARIHALANI", "<null>"}};
+    } kept[] = {{"WSTATE", "0"},           {"MAXKAYIT", "500"},       {"LGIRIS", "<null>"},
+                {"DGIRIS", "1"},           {"WIDTH", "<null>"},       {"HEIGHT", "<null>"},
+                {"TABGENISLIK", "<null>"}, {"ETIKETPASIF", "<null>"}, {"KAYITSAYFASIAKTIF", "<null>"},
+                {"KAYITAKTIF", "<null>"},  {"TASARIMAKTIF", "1"},     {"TARIHALANI", "<null>"}};
     for (const auto &k : kept)
         EXPECT_EQ(home.row(k.column), k.stored) << k.column;
 }
@@ -165,4 +170,4 @@ TEST(FormList, TheGeneralTabScrollsInsteadOfGrowingTheWindow)
     EXPECT_LT(list.form.minimumSizeHint().height(), 600);
 }
 
-} // namespace
+}   // namespace

@@ -59,8 +59,8 @@ TEST(LogViewer, ListsTheLogNewestFirstWithItsLabelsAndCannotChangeIt)
     ShowForm(log);
     EXPECT_EQ(log.windowTitle(), "Log Listesi");
     EXPECT_EQ(log.objectName(), "FLog");
-    const char *const labels[][2] = {{"LOGID", "Log No"},       {"TARIH", "Tarih"},     {"SAAT", "Saat"},
-                                     {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},     {"TABLOADI", "Table"},
+    const char *const labels[][2] = {{"LOGID", "Log No"},        {"TARIH", "Tarih"},      {"SAAT", "Saat"},
+                                     {"KULLANICI", "Kullanıcı"}, {"ISLEM", "İşlem"},      {"TABLOADI", "Table"},
                                      {"ICERIK1", "İçerik"},      {"KAYITNO", "Kayıt No"}, {"DEGISIKLIK", "Değişiklik"}};
     for (const auto &l : labels)
         EXPECT_EQ(log.listGrid()->column(l[0]).field.displayCaption(), QString::fromUtf8(l[1])) << l[0];
@@ -95,7 +95,8 @@ TEST(LogViewer, RecordPageShowsTheRowAndPutsADeletedRecordBack)
     EXPECT_EQ(log.EdTablo->text(), "KISI");
     EXPECT_EQ(log.EdKullanici->text(), "ali (PC1)");
     EXPECT_EQ(log.EdDegisiklik->text(), "BD");
-    EXPECT_TRUE(log.MemIcerik->toPlainText().contains("SOYAD       : Soyad3")) << log.MemIcerik->toPlainText().toStdString();
+    EXPECT_TRUE(log.MemIcerik->toPlainText().contains("SOYAD       : Soyad3"))
+        << log.MemIcerik->toPlainText().toStdString();
     EXPECT_TRUE(log.EdTarih->isReadOnly());
     EXPECT_TRUE(log.MemIcerik->isReadOnly());
     EXPECT_EQ(log.btnGeriAl->text(), QString::fromUtf8("Silinen Kayıdı Geri Al"));
@@ -109,7 +110,8 @@ TEST(LogViewer, RecordPageShowsTheRowAndPutsADeletedRecordBack)
     ASSERT_EQ(log.listDataSet()->AsString("ISLEM"), "YENILE");
     home.dialogs().clear();
     log.btnGeriAl->click();
-    EXPECT_EQ(home.dialogs().texts("error"), QStringList{QString::fromUtf8("Sadece Silinen LOG kayıtları için kullanılabilir.")});
+    EXPECT_EQ(home.dialogs().texts("error"),
+              QStringList{QString::fromUtf8("Sadece Silinen LOG kayıtları için kullanılabilir.")});
 }
 
 TEST(LogViewer, StoredStatementGoesToTheReportDesignerAfterThePassword)
@@ -180,7 +182,7 @@ TEST(LogViewer, RecordHistoryOpensTheLogOfTheFocusedRecordModally)
     EXPECT_EQ(rows, 1);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -288,13 +290,14 @@ TEST(LogViewer, PuttingBackRefusesAKeyThatIsInTheTableAgain)
         EXPECT_TRUE(RestoreDeletedLogRow(logId)) << c.table;
         EXPECT_FALSE(RestoreDeletedLogRow(logId)) << c.table;
         EXPECT_EQ(home.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ODANO='101'").arg(c.table)), 1) << c.table;
-        EXPECT_EQ(home.dialogs().texts("info"),
-                  QStringList({QString::fromUtf8("Silinen kayıt tabloya tekrar eklendi."),
-                               QString::fromUtf8("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : Bu anahtarla bir kayıt "
-                                                 "tabloda zaten var (")
-                                   + c.key + ")"}))
+        EXPECT_EQ(
+            home.dialogs().texts("info"),
+            QStringList({QString::fromUtf8("Silinen kayıt tabloya tekrar eklendi."),
+                         QString::fromUtf8("Silinen kayıt tabloya tekrar eklenemedi. Nedeni : Bu anahtarla bir kayıt "
+                                           "tabloda zaten var (")
+                             + c.key + ")"}))
             << c.table;
     }
 }
 
-} // namespace
+}   // namespace

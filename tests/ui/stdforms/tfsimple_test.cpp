@@ -57,7 +57,7 @@ struct SimpleHome : TestHome {
         WriteParam("Sipmle Formlar", "Yetkilendirme", "1");
     }
 };
-} // namespace
+}   // namespace
 
 TEST(TFSimple, LayoutAndTexts)
 {
@@ -161,8 +161,9 @@ TEST(TFHelp, LoadsHelpAndNotesAndAsksBeforeKeepingChangedNotes)
     EXPECT_FALSE(help->closeWithNotes());
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(QFile::exists(files.notesPath())) << "nothing saved";
-    EXPECT_EQ(home.dialogs().texts("confirm"),
-              QStringList({QStringLiteral("Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?")}));
+    EXPECT_EQ(
+        home.dialogs().texts("confirm"),
+        QStringList({QStringLiteral("Kullanıcı Notlarında Yaptığınız Değişiklikler Kaydedilecektir; Emin misiniz ?")}));
 
     home.dialogs().queueAnswer(true);
     EXPECT_TRUE(help->closeWithNotes());

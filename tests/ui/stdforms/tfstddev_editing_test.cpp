@@ -96,7 +96,8 @@ TEST(StdFormEditing, ViewAndAddRefuseWhatTheListCannotDo)
 TEST(StdFormEditing, CloneCopiesTheRecordExceptKeysAndEmptyValues)
 {
     StdFormHome home;
-    home.exec("CREATE TABLE KOPYA (IDNO NVARCHAR(10), AD NVARCHAR(20), MOTOIDX INT, ID INT, NOTU NVARCHAR(20), TUTAR FLOAT)");
+    home.exec(
+        "CREATE TABLE KOPYA (IDNO NVARCHAR(10), AD NVARCHAR(20), MOTOIDX INT, ID INT, NOTU NVARCHAR(20), TUTAR FLOAT)");
     home.exec("INSERT INTO KOPYA VALUES ('K1', 'Deniz', 7, 8, NULL, 12.5)");
     std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KOPYA"));
     ShowForm(*form);
@@ -123,7 +124,8 @@ TEST(StdFormEditing, DeletingThreeSelectedRowsAsksOnceAndDeletesThemAll)
     selectRows(*form.listGrid(), {1, 3, 5});
     home.dialogs().queueAnswer(false);
     form.action("ASil")->trigger();
-    EXPECT_EQ(home.dialogs().texts("yesno"), QStringList{QString::fromUtf8("3 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
+    EXPECT_EQ(home.dialogs().texts("yesno"),
+              QStringList{QString::fromUtf8("3 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 10);
 
     selectRows(*form.listGrid(), {1, 3, 5});
@@ -137,11 +139,13 @@ TEST(StdFormEditing, DeletingThreeSelectedRowsAsksOnceAndDeletesThemAll)
 
     // One selected row: the focused row is selected with it.
     selectRows(*form.listGrid(), {0});
-    form.listGrid()->tableView()->selectionModel()->setCurrentIndex(form.listModel()->index(3, 0), QItemSelectionModel::NoUpdate);
+    form.listGrid()->tableView()->selectionModel()->setCurrentIndex(form.listModel()->index(3, 0),
+                                                                    QItemSelectionModel::NoUpdate);
     home.dialogs().clear();
     home.dialogs().queueAnswer(false);
     form.action("ASil")->trigger();
-    EXPECT_EQ(home.dialogs().texts("yesno"), QStringList{QString::fromUtf8("2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
+    EXPECT_EQ(home.dialogs().texts("yesno"),
+              QStringList{QString::fromUtf8("2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
 }
 
 TEST(StdFormEditing, ADeleteBlockedByRelatedRowsNamesTheRelatedTable)
@@ -158,7 +162,8 @@ TEST(StdFormEditing, ADeleteBlockedByRelatedRowsNamesTheRelatedTable)
     home.dialogs().queueAnswer(true);
     form->action("ASil")->trigger();
     EXPECT_EQ(home.dialogs().texts("error"),
-              QStringList{QString::fromUtf8("Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: COCUK")});
+              QStringList{QString::fromUtf8(
+                  "Silinen kayıtla ilişkili kayıtlar olduğu için kayıt silinemiyor! İlişkili tablo: COCUK")});
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM ANA"), 2);
     EXPECT_EQ(form->listDataSet()->RecordCount(), 2);
 }
@@ -256,8 +261,10 @@ TEST(StdFormEditing, RequiredFieldsStopAtTheFirstMissingOne)
     form.action("AKaydet")->trigger();
     typeInto(form.EdAd, "Ali");
     form.action("AKaydet")->trigger();
-    const QString tail = QString::fromUtf8(" Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz");
-    EXPECT_EQ(home.dialogs().texts("error"), (QStringList{QString::fromUtf8("Adı") + tail, QString::fromUtf8("Soyadı") + tail}));
+    const QString tail =
+        QString::fromUtf8(" Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz");
+    EXPECT_EQ(home.dialogs().texts("error"),
+              (QStringList{QString::fromUtf8("Adı") + tail, QString::fromUtf8("Soyadı") + tail}));
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
     typeInto(form.EdSoyad, "Veli");
@@ -306,8 +313,9 @@ TEST(StdFormEditing, AddingWhileEditingSavesFirstAndSaveAndNewStartsAnother)
     typeInto(form.EdAd, "Yeni1");
     home.dialogs().queueAnswer(false);
     form.action("AEkle")->trigger();
-    EXPECT_EQ(home.dialogs().texts("confirm"),
-              QStringList{QString::fromUtf8("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?")});
+    EXPECT_EQ(
+        home.dialogs().texts("confirm"),
+        QStringList{QString::fromUtf8("Girdiğiniz bilgiler kaydedilerek yeni bir kayıt açılacaktır. Emin misiniz?")});
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Edit);
     home.dialogs().queueAnswer(true);
     form.action("AEkle")->trigger();
@@ -333,7 +341,8 @@ TEST(StdFormEditing, ClosingOnTheRecordPageWithAnEditAsksAndSaves)
     home.dialogs().queueAnswer(false);
     form.close();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(home.dialogs().texts("confirm"), QStringList{QString::fromUtf8("Kaydetmeden kapatıyorsunuz. Emin misiniz?")});
+    EXPECT_EQ(home.dialogs().texts("confirm"),
+              QStringList{QString::fromUtf8("Kaydetmeden kapatıyorsunuz. Emin misiniz?")});
     home.dialogs().queueAnswer(true);
     form.close();
     EXPECT_FALSE(form.isVisible());
@@ -351,7 +360,8 @@ TEST(StdFormEditing, ClosingOnTheRecordPageWithAnEditAsksAndSaves)
     EXPECT_FALSE(second.isVisible());
     const QStringList infos = home.dialogs().texts("info");
     ASSERT_EQ(infos.size(), 1);
-    EXPECT_TRUE(infos.at(0).endsWith(QString::fromUtf8(" : Form Kapanacaktır ! Kayıt Yapılamadı."))) << infos.at(0).toStdString();
+    EXPECT_TRUE(infos.at(0).endsWith(QString::fromUtf8(" : Form Kapanacaktır ! Kayıt Yapılamadı.")))
+        << infos.at(0).toStdString();
     EXPECT_EQ(home.scalar("SELECT TUTAR FROM KISI WHERE ID=1"), "10");
 }
 
@@ -418,7 +428,8 @@ TEST(StdFormEditing, RecordGridRowDeleteAsksFirst)
     form.recordGrid()->setCurrentRow(1);
     home.dialogs().queueAnswer(true);
     form.action("ARecSatirSil")->trigger();
-    EXPECT_EQ(home.dialogs().texts("confirm"), QStringList{QString::fromUtf8("Seçili Satır Silinecektir ; Emin misiniz ?")});
+    EXPECT_EQ(home.dialogs().texts("confirm"),
+              QStringList{QString::fromUtf8("Seçili Satır Silinecektir ; Emin misiniz ?")});
     EXPECT_EQ(home.scalar("SELECT GROUP_CONCAT(KISINOTID) FROM KISINOT"), "1");
 }
 
@@ -445,7 +456,9 @@ TEST(StdFormEditing, DetailPageShowsTheFocusedRowsDetailRows)
     ASSERT_NE(form.detailPage(), nullptr);
     EXPECT_EQ(form.detailGridDataSet(), form.detailDataSet());
     EXPECT_EQ(form.detailDataSet()->eFilter, "KNO=:KNO");
-    const auto guestsOf = [&home](const QString &kno) { return home.count("SELECT COUNT(*) FROM REZKISI WHERE KNO=" + kno); };
+    const auto guestsOf = [&home](const QString &kno) {
+        return home.count("SELECT COUNT(*) FROM REZKISI WHERE KNO=" + kno);
+    };
     const QString first = form.listDataSet()->AsString("KNO");
     form.action("ADetay")->trigger();
     ASSERT_EQ(form.activePage(), TFStdDev::DetailPage);
@@ -490,13 +503,14 @@ TEST(StdFormEditing, RecordPagePicture)
     form.BtnVazgecClick();
 }
 
-} // namespace
+}   // namespace
 
 // "Kaydet" and closing store the value still being typed in a grid cell, as the grid shows it.
 TEST(StdFormEditing, SaveAndCloseKeepWhatIsTypedInAnOpenCell)
 {
     StdFormHome home;
-    home.exec("CREATE TABLE KILIT (ODANO NVARCHAR(10) NOT NULL PRIMARY KEY, KAPIKILITODANO NVARCHAR(10), LOCKNO NVARCHAR(10))");
+    home.exec("CREATE TABLE KILIT (ODANO NVARCHAR(10) NOT NULL PRIMARY KEY, KAPIKILITODANO NVARCHAR(10), LOCKNO "
+              "NVARCHAR(10))");
     for (const bool closeInsteadOfSave : {false, true}) {
         SCOPED_TRACE(closeInsteadOfSave ? "close" : "save");
         const QString room = closeInsteadOfSave ? "303" : "302";

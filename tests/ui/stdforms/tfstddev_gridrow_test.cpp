@@ -19,13 +19,15 @@ namespace {
 struct LockRooms : StdFormHome {
     LockRooms()
     {
-        exec("CREATE TABLE KILIT (ODANO NVARCHAR(10) NOT NULL PRIMARY KEY, KAPIKILITODANO NVARCHAR(10), LOCKNO NVARCHAR(10))");
+        exec("CREATE TABLE KILIT (ODANO NVARCHAR(10) NOT NULL PRIMARY KEY, KAPIKILITODANO NVARCHAR(10), LOCKNO "
+             "NVARCHAR(10))");
         exec("INSERT INTO KILIT VALUES ('301','301','3010'),('303','303','3030')");
     }
     void open(const char *required = nullptr)
     {
         if (required)
-            exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI, ZORUNLUALAN, LGIRIS) VALUES ('KILIT', '%1', 1)").arg(required));
+            exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI, ZORUNLUALAN, LGIRIS) VALUES ('KILIT', '%1', 1)")
+                     .arg(required));
         dm()->DB->eUserCode = QStringLiteral("ali");   // audit rows on, as after a sign-in
         form.reset(TFStdDev::ForTable("KILIT"));
         ShowForm(*form);
@@ -41,12 +43,16 @@ struct LockRooms : StdFormHome {
             QTest::keyClick(editor, Qt::Key_Tab);
         Settle();
     }
-    QString rows() { return scalar("SELECT GROUP_CONCAT(ODANO||'/'||IFNULL(KAPIKILITODANO,'-')||'/'||IFNULL(LOCKNO,'-'), ' ') FROM (SELECT * FROM KILIT ORDER BY ODANO)"); }
+    QString rows()
+    {
+        return scalar("SELECT GROUP_CONCAT(ODANO||'/'||IFNULL(KAPIKILITODANO,'-')||'/'||IFNULL(LOCKNO,'-'), ' ') FROM "
+                      "(SELECT * FROM KILIT ORDER BY ODANO)");
+    }
     int auditRows() { return count("SELECT COUNT(*) FROM LOG WHERE [TABLE]='KILIT'"); }
     std::unique_ptr<TFStdDev> form;
 };
 
-} // namespace
+}   // namespace
 
 TEST(StdFormGridRow, ANewRowIsStoredOnceWithAllItsValues)
 {
@@ -83,7 +89,8 @@ TEST(StdFormGridRow, ARefusedRowKeepsItsTypingAndNoOtherRowChanges)
     EXPECT_TRUE(errors.first().contains("LOCKNO")) << errors.first().toStdString();
     EXPECT_EQ(home.form->listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(home.form->listDataSet()->AsString("ODANO"), "302");
-    EXPECT_EQ(home.form->listGrid()->currentRow(), home.form->listDataSet()->RecNo()) << "the grid stays on the new row";
+    EXPECT_EQ(home.form->listGrid()->currentRow(), home.form->listDataSet()->RecNo())
+        << "the grid stays on the new row";
     // The keyboard is in the missing cell: what is typed now completes the new row.
     GridTableView *table = home.form->listGrid()->tableView();
     ASSERT_TRUE(table->isEditing());

@@ -58,9 +58,10 @@ TEST(StdFormList, OpensATableCappedAndCounts)
     EXPECT_EQ(form->captionBar()->text(), "KISI Listesi");
     EXPECT_EQ(form->activePage(), TFStdDev::ListPage);
     // The first opening made the form's row with the standard cap and the caption as every title.
-    EXPECT_EQ(home.scalar("SELECT MAXKAYIT || '|' || LBASLIK || '|' || KBASLIK || '|' || TASARIMAKTIF || '|' || ETABLENAME "
-                          "FROM FORMLAR WHERE FORMADI='KISI'"),
-              "12|KISI Listesi|KISI Listesi|1|KISI");
+    EXPECT_EQ(
+        home.scalar("SELECT MAXKAYIT || '|' || LBASLIK || '|' || KBASLIK || '|' || TASARIMAKTIF || '|' || ETABLENAME "
+                    "FROM FORMLAR WHERE FORMADI='KISI'"),
+        "12|KISI Listesi|KISI Listesi|1|KISI");
 }
 
 TEST(StdFormList, FilteringTwiceWithTheSameConditionsReopensNothing)
@@ -137,7 +138,8 @@ TEST(StdFormList, ClickingAHeaderOrdersTheWholeTableBySql)
     QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, headerPoint(*form.listGrid(), "TUTAR"));
     Settle();
     EXPECT_EQ(form.listDataSet()->eOrder, "TUTAR DESC");
-    EXPECT_TRUE(form.listDataSet()->CommandText.contains("ORDER BY TUTAR DESC")) << form.listDataSet()->CommandText.toStdString();
+    EXPECT_TRUE(form.listDataSet()->CommandText.contains("ORDER BY TUTAR DESC"))
+        << form.listDataSet()->CommandText.toStdString();
     // The highest amount of the whole table, not of the first ten rows read.
     EXPECT_EQ(form.listDataSet()->AsString("ID"), "30");
     EXPECT_EQ(form.listGrid()->cellText(0, "ID"), "30");
@@ -243,7 +245,8 @@ TEST(StdFormList, PagesThatNothingFillsArePrunedAndTheListIsEditedInTheGrid)
 
     // A form with its own record controls keeps its record page; one whose settings name a detail
     // table keeps the detail page.
-    home.exec("INSERT INTO FORMLAR (FORMADI, DETAYTABLO, DETAYKEY, MASTERKEY) VALUES ('FKisi', 'ODALAR', 'ODANO', 'ODANO')");
+    home.exec(
+        "INSERT INTO FORMLAR (FORMADI, DETAYTABLO, DETAYKEY, MASTERKEY) VALUES ('FKisi', 'ODALAR', 'ODANO', 'ODANO')");
     PersonForm person;
     ShowForm(person);
     EXPECT_NE(person.recordPage(), nullptr);
@@ -326,7 +329,8 @@ TEST(StdFormList, DetailTitleTakesTheCurrentRecordsValues)
 {
     StdFormHome home;
     home.makePeople(3);
-    home.exec("INSERT INTO FORMLAR (FORMADI, LBASLIK, KBASLIK, DBASLIK) VALUES ('FKisi', 'Kişiler', 'Kişi', 'Oda :ODANO')");
+    home.exec(
+        "INSERT INTO FORMLAR (FORMADI, LBASLIK, KBASLIK, DBASLIK) VALUES ('FKisi', 'Kişiler', 'Kişi', 'Oda :ODANO')");
     PersonForm form;
     ShowForm(form);
     EXPECT_EQ(form.captionBar()->text(), QString::fromUtf8("Kişiler"));
@@ -370,7 +374,8 @@ TEST(StdFormList, ShowSqlNamesTheStatementsAndTheDatabase)
 {
     StdFormHome home;
     home.makePeople(2);
-    home.exec("INSERT INTO FORMLAR (FORMADI, DETAYTABLO, DETAYKEY, MASTERKEY) VALUES ('FKisi', 'ODALAR', 'ODANO', 'ODANO')");
+    home.exec(
+        "INSERT INTO FORMLAR (FORMADI, DETAYTABLO, DETAYKEY, MASTERKEY) VALUES ('FKisi', 'ODALAR', 'ODANO', 'ODANO')");
     PersonForm form;
     ShowForm(form);
     form.action("AShowSQL")->trigger();
@@ -394,8 +399,9 @@ TEST(StdFormList, AListThatCannotBeOpenedOffersTheRepair)
         ShowForm(*form);
         const QStringList asked = home.dialogs().texts("yesno");
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked.at(0).startsWith(QString::fromUtf8("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?\r"
-                                                             "Hata Mesajı : ")))
+        EXPECT_TRUE(
+            asked.at(0).startsWith(QString::fromUtf8("Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?\r"
+                                                     "Hata Mesajı : ")))
             << asked.at(0).toStdString();
         EXPECT_TRUE(asked.at(0).endsWith(" tDBG"));
         EXPECT_FALSE(form->listDataSet()->Active());
@@ -454,7 +460,8 @@ TEST(StdFormList, BranchBoxAndTheUsersBranchesLimitTheList)
     EXPECT_EQ(form->listDataSet()->RecordCount(), 3);
     form->BESubelerButtonClick();
     EXPECT_EQ(form->branchBox()->text(), ",A,");
-    EXPECT_TRUE(form->listDataSet()->eFilterSube.contains("SKODU LIKE '%,A,%'")) << form->listDataSet()->eFilterSube.toStdString();
+    EXPECT_TRUE(form->listDataSet()->eFilterSube.contains("SKODU LIKE '%,A,%'"))
+        << form->listDataSet()->eFilterSube.toStdString();
     EXPECT_EQ(form->listDataSet()->RecordCount(), 3);
 }
 
@@ -496,8 +503,13 @@ TEST(StdFormList, ListPagePicture)
     form.listDataSet()->eTableName = "RES";
     form.listDataSet()->eColumns = "KNO,ADI,KISI,ODANO,ODA,CITARIHI,COUTTARIHI,DURUM";
     form.listDataSet()->eOrder = "CITARIHI,KNO";
-    for (const auto &l : {std::pair<const char *, const char *>{"KNO", "Rez. No"}, {"ADI", "Misafir"}, {"KISI", "Kişi"},
-                          {"ODANO", "Oda No"}, {"ODA", "Oda Tipi"}, {"CITARIHI", "Geliş"}, {"COUTTARIHI", "Ayrılış"},
+    for (const auto &l : {std::pair<const char *, const char *>{"KNO", "Rez. No"},
+                          {"ADI", "Misafir"},
+                          {"KISI", "Kişi"},
+                          {"ODANO", "Oda No"},
+                          {"ODA", "Oda Tipi"},
+                          {"CITARIHI", "Geliş"},
+                          {"COUTTARIHI", "Ayrılış"},
                           {"DURUM", "Durum"}})
         form.setFieldLabel(l.first, QString::fromUtf8(l.second));
     ShowForm(form, QSize(900, 520));
@@ -512,7 +524,7 @@ TEST(StdFormList, ListPagePicture)
     }
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -537,7 +549,8 @@ TEST(StdFormList, TabStripFiltersByItsColumn)
     EXPECT_EQ(form.listDataSet()->RecordCount(), 6);
 
     // A fixed tab list, its lines written with their prefix: "::" marks a number, written unquoted.
-    home.exec("UPDATE FORMLAR SET TABSQL=NULL, TABS='&1 101:: Suite' || char(10) || '&2 x'' OR 1=1' WHERE FORMADI='FKisi'");
+    home.exec(
+        "UPDATE FORMLAR SET TABSQL=NULL, TABS='&1 101:: Suite' || char(10) || '&2 x'' OR 1=1' WHERE FORMADI='FKisi'");
     PersonForm fixed;
     ShowForm(fixed);
     ASSERT_EQ(fixed.tabBar()->count(), 3);
@@ -600,7 +613,8 @@ TEST(StdFormList, RequiredFieldsAreChosenAboveLevelFour)
     ShowForm(form);
     User().rightsLevel = 4;
     form.action("AZorunlu")->trigger();
-    EXPECT_EQ(home.dialogs().texts("error"), QStringList{QString::fromUtf8("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")});
+    EXPECT_EQ(home.dialogs().texts("error"),
+              QStringList{QString::fromUtf8("Yetki Seviyesi 5 ten küçük olduğu için yapılamaz.")});
     EXPECT_TRUE(home.dialogs().texts("checklist").isEmpty());
     User().rightsLevel = 5;
     home.dialogs().queueAnswer(QVariantList{false, true, true});
@@ -614,8 +628,9 @@ TEST(StdFormList, RequiredFieldsAreChosenAboveLevelFour)
     form.listDataSet()->setFieldValue(form.listDataSet()->FieldIndex("SOYAD"), QString());
     EXPECT_FALSE(form.listDataSet()->Post());
     EXPECT_EQ(home.dialogs().texts("error"),
-              QStringList{QString::fromUtf8("Soyadı Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz")});
+              QStringList{QString::fromUtf8(
+                  "Soyadı Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz")});
     form.listDataSet()->Cancel();
 }
 
-} // namespace
+}   // namespace

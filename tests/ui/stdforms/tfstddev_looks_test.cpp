@@ -15,18 +15,17 @@
 TEST(StdFormLooks, RowStylesFollowTheViewSettings)
 {
     struct Case {
-        const char *rowsBold;        // "Std Formda Koyu Yazi"
-        const char *sizeChanges;     // "Std Formda Yazi Buyuklugu Degissin"
-        const char *size;            // "Std Formda Yazi Fontu"
-        const char *listsBold;       // "Ekranda Listeler Koyu Formatta Gorunsun"
+        const char *rowsBold;   // "Std Formda Koyu Yazi"
+        const char *sizeChanges;   // "Std Formda Yazi Buyuklugu Degissin"
+        const char *size;   // "Std Formda Yazi Fontu"
+        const char *listsBold;   // "Ekranda Listeler Koyu Formatta Gorunsun"
         bool bold;
         int pointSize;
     } cases[] = {
-        {"1", "1", "9", "0", true, 9},      // as a new database has them: bold 9-point rows
-        {"1", "1", "12", "0", true, 12},
-        {"0", "1", "12", "0", false, 12},   // the row styles as designed: not bold
-        {"0", "0", "12", "1", true, 9},     // the content style bold; the size is not changed
-        {"1", "1", "200", "0", true, 9},    // a size no list can be read in keeps the designed one
+        {"1", "1", "9", "0", true, 9},   // as a new database has them: bold 9-point rows
+        {"1", "1", "12", "0", true, 12}, {"0", "1", "12", "0", false, 12},   // the row styles as designed: not bold
+        {"0", "0", "12", "1", true, 9},   // the content style bold; the size is not changed
+        {"1", "1", "200", "0", true, 9},   // a size no list can be read in keeps the designed one
     };
     StdFormHome home;
     home.makePeople(3);
@@ -45,7 +44,8 @@ TEST(StdFormLooks, RowStylesFollowTheViewSettings)
         const QFont cell = form->listGrid()->cellFont(1, "AD");
         EXPECT_EQ(cell.bold(), c.bold) << name;
         EXPECT_EQ(cell.pointSize(), c.pointSize) << name;
-        EXPECT_GE(form->listGrid()->tableView()->rowHeight(1), QFontMetrics(cell).height()) << name << ": the rows fit their font";
+        EXPECT_GE(form->listGrid()->tableView()->rowHeight(1), QFontMetrics(cell).height())
+            << name << ": the rows fit their font";
     }
 }
 

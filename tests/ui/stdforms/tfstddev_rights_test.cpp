@@ -36,7 +36,8 @@ struct RightsHome : StdFormHome {
 QString enabledActions(TFStdDev &form)
 {
     QStringList on;
-    for (QAction *a : {form.action("AEkle"), form.action("AYenile"), form.action("ASil"), form.action("ASec"), form.action("ACogalt"), form.action("AYazdir"), form.action("AListele"), form.action("ADetay")})
+    for (QAction *a : {form.action("AEkle"), form.action("AYenile"), form.action("ASil"), form.action("ASec"),
+                       form.action("ACogalt"), form.action("AYazdir"), form.action("AListele"), form.action("ADetay")})
         if (a->isEnabled())
             on << a->objectName();
     return on.join(' ');
@@ -69,7 +70,8 @@ TEST(StdFormRights, ActionsOfAnAbsentServiceAreHiddenAndComeWithIt)
     ShowForm(form);
     const auto shown = [&form] {
         QStringList on;
-        for (QAction *a : {form.action("AYazdir"), form.action("AExceleGonder"), form.action("ACopyClip"), form.action("AYetkiler"), form.action("ADilTablo"), form.action("AEnglish")})
+        for (QAction *a : {form.action("AYazdir"), form.action("AExceleGonder"), form.action("ACopyClip"),
+                           form.action("AYetkiler"), form.action("ADilTablo"), form.action("AEnglish")})
             if (a->isVisible())
                 on << a->objectName();
         return on.join(' ');
@@ -121,9 +123,10 @@ TEST(StdFormRights, TheGroupsRowsDecideActionsAndMenuItems)
     RightsHome home;
     home.rightsOn();
     User().rightsLevel = 7;
-    home.exec(QString::fromUtf8("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, RAPOR, DETAY) "
-                                "VALUES ('RESEPSIYON', 'Kişiler', 1, 0, 1, -1, 1, 0, NULL, 1, 1), "
-                                "('RESEPSIYON', 'Kişiler Menu', 1, 0, 1, 1, 1, 1, 1, 0, 1)"));
+    home.exec(
+        QString::fromUtf8("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, RAPOR, DETAY) "
+                          "VALUES ('RESEPSIYON', 'Kişiler', 1, 0, 1, -1, 1, 0, NULL, 1, 1), "
+                          "('RESEPSIYON', 'Kişiler Menu', 1, 0, 1, 1, 1, 1, 1, 0, 1)"));
     PersonForm form;
     ShowForm(form);
     EXPECT_EQ(enabledActions(form), "AYenile ASil ASec AListele ADetay");
@@ -188,4 +191,4 @@ TEST(StdFormRights, ADesignedItemThatTdmenuReusesRunsItsCommandToo)
     EXPECT_EQ(ownRuns, 2) << "the designed item keeps doing its own work";
 }
 
-} // namespace
+}   // namespace

@@ -151,19 +151,41 @@ TEST(StdFormTexts, ToolbarsHoldTheirItemsInOrder)
     EXPECT_EQ(itemsOf(form.standardToolBar()),
               (QStringList{"AEkle", "AYenile", "AGor", "ASil", ";", "ASec", ";", "ACogalt", "ADetay", ";", "AYazdir",
                            "AListele", ";", QString::fromUtf8(">&Araçlar"), ";", "AKaydet", "Kapat"}));
-    EXPECT_EQ(itemsOf(form.navigatorBar()), (QStringList{"AIlkKayit", "AOnceki", "mnuRecInfo", "ASonraki", "ASonKayit", ";",
-                                                     "AGruplama", "AGrupAltBilgi", "AAltBilgi", "AGFilitre"}));
+    EXPECT_EQ(itemsOf(form.navigatorBar()),
+              (QStringList{"AIlkKayit", "AOnceki", "mnuRecInfo", "ASonraki", "ASonKayit", ";", "AGruplama",
+                           "AGrupAltBilgi", "AAltBilgi", "AGFilitre"}));
     EXPECT_EQ(itemsOf(form.dateBar()), (QStringList{"lblIlkTarih", "SDTP1", "lblSonTarih", "SDTP2", "AFilitre"}));
-    EXPECT_EQ(itemsOf(form.listMenu()->actions()),
-              (QStringList{"AExceleGonder", "ATextGonder", "AHTMLGonder", "AXMLGonder", "AElExcel", ";", "ARaporlama"}));
+    EXPECT_EQ(
+        itemsOf(form.listMenu()->actions()),
+        (QStringList{"AExceleGonder", "ATextGonder", "AHTMLGonder", "AXMLGonder", "AElExcel", ";", "ARaporlama"}));
     EXPECT_EQ(form.toolsMenu()->title(), QString::fromUtf8("&Araçlar"));
     EXPECT_EQ(itemsOf(form.toolsMenu()->actions()),
-              (QStringList{"AKayitGecmisi", "AYetkiler", "ARaporlama", "btnKaydetYeni", "btnFormKapat", ";", "ATumunuSec",
-                           "ATumBirak", "ACopyClip", "mnuListeyiClipboardYapistir", ";", "AFormTasAc", "AFormDizayn",
-                           "AZorunlu", "AFormSil", "AKolonTasSifirla", ";", "AOtoKolonGenis", "AEkranaSig",
-                           "AFormTasKaydet", "btnFormBoyutlariniKaydet", "AOtoEdit",
-                           QString::fromUtf8(">Dili Değiştir"), "AMenuTasarim"}));
-    EXPECT_EQ(itemsOf(form.languageMenu()->actions()), (QStringList{"ADilTablo", "AEnglish", "AGerman", "ARussian", ";", "ATurkish"}));
+              (QStringList{"AKayitGecmisi",
+                           "AYetkiler",
+                           "ARaporlama",
+                           "btnKaydetYeni",
+                           "btnFormKapat",
+                           ";",
+                           "ATumunuSec",
+                           "ATumBirak",
+                           "ACopyClip",
+                           "mnuListeyiClipboardYapistir",
+                           ";",
+                           "AFormTasAc",
+                           "AFormDizayn",
+                           "AZorunlu",
+                           "AFormSil",
+                           "AKolonTasSifirla",
+                           ";",
+                           "AOtoKolonGenis",
+                           "AEkranaSig",
+                           "AFormTasKaydet",
+                           "btnFormBoyutlariniKaydet",
+                           "AOtoEdit",
+                           QString::fromUtf8(">Dili Değiştir"),
+                           "AMenuTasarim"}));
+    EXPECT_EQ(itemsOf(form.languageMenu()->actions()),
+              (QStringList{"ADilTablo", "AEnglish", "AGerman", "ARussian", ";", "ATurkish"}));
     EXPECT_EQ(form.branchBox()->width(), 109);
 }
 
@@ -179,7 +201,8 @@ TEST(StdFormTexts, PagesGridsAndBarsShowTheirTexts)
         {form.detailPage()->windowTitle(), "Detay"},
         {form.listGrid()->tableView()->noRowsText(), "<Listelenecek Kayit Yok>"},
         {form.listGrid()->header()->filterHint(), QString::fromUtf8("Filtrelemek için burayi kullaniniz")},
-        {form.listGrid()->header()->findChild<QLabel *>("newItemRow")->text(), QString::fromUtf8("Yeni bir kayıt eklemek için buraya basınız")},
+        {form.listGrid()->header()->findChild<QLabel *>("newItemRow")->text(),
+         QString::fromUtf8("Yeni bir kayıt eklemek için buraya basınız")},
         {form.recordGrid()->header()->filterHint(), QString::fromUtf8("Aramak Için Burayi Kullaniniz")},
         {form.detailGrid()->header()->filterHint(), QString::fromUtf8("Aramak Için Buraya Yaziniz")},
         {form.countLabel()->toolTip(), QString::fromUtf8("Tüm Kayitlar Için % Yazip Filitreleyiniz...")},
@@ -213,4 +236,4 @@ TEST(StdFormTexts, PagesGridsAndBarsShowTheirTexts)
     EXPECT_FALSE(person.listGrid()->groupByBoxVisible());
 }
 
-} // namespace
+}   // namespace

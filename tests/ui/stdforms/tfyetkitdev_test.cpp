@@ -15,15 +15,18 @@ struct RightsFormHome : StdFormHome {
     RightsFormHome()
     {
         exec("DELETE FROM [USER]");
-        exec("INSERT INTO [USER] (KODU, ADI, YGRUBU, YETKISI) VALUES ('ALI', 'Ali', 0, 3), ('RESEPSIYON', 'Resepsiyon', 1, 2)");
+        exec("INSERT INTO [USER] (KODU, ADI, YGRUBU, YETKISI) VALUES ('ALI', 'Ali', 0, 3), ('RESEPSIYON', "
+             "'Resepsiyon', 1, 2)");
         exec("INSERT INTO USERD (KODU, FORM, LISTE) VALUES ('VELI', 'Odalar', 1)");
     }
     QString rights(const QString &form)
     {
-        return scalar("SELECT group_concat(r, '|') FROM (SELECT KODU || ':' || FORM || ':' || IFNULL(LISTE,'-') || IFNULL(EKLE,'-') || "
-                      "IFNULL(YENILE,'-') || IFNULL(SIL,'-') || IFNULL(SEC,'-') || IFNULL(COGALT,'-') || IFNULL(YAZDIR,'-') || "
-                      "IFNULL(DETAY,'-') || IFNULL(RAPOR,'-') AS r FROM USERD WHERE FORM LIKE '"
-                      + form + "%' ORDER BY KODU, FORM)");
+        return scalar(
+            "SELECT group_concat(r, '|') FROM (SELECT KODU || ':' || FORM || ':' || IFNULL(LISTE,'-') || "
+            "IFNULL(EKLE,'-') || "
+            "IFNULL(YENILE,'-') || IFNULL(SIL,'-') || IFNULL(SEC,'-') || IFNULL(COGALT,'-') || IFNULL(YAZDIR,'-') || "
+            "IFNULL(DETAY,'-') || IFNULL(RAPOR,'-') AS r FROM USERD WHERE FORM LIKE '"
+            + form + "%' ORDER BY KODU, FORM)");
     }
 };
 
@@ -34,7 +37,7 @@ void openFor(TFYetkiTDev &form, const QString &caption)
     ShowForm(form);
 }
 
-} // namespace
+}   // namespace
 
 TEST(RightsForm, AddsUsersAndGroupsOnceAndSetsAllRightsOfARow)
 {
@@ -46,13 +49,15 @@ TEST(RightsForm, AddsUsersAndGroupsOnceAndSetsAllRightsOfARow)
 
     home.dialogs().queueAnswer(true);
     form.btnKullanicilar->click();
-    EXPECT_EQ(home.dialogs().texts("confirm").value(0), QString::fromUtf8("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"));
+    EXPECT_EQ(home.dialogs().texts("confirm").value(0),
+              QString::fromUtf8("Listede Olmayan Kullanıcılar Eklenecektir; Emin misiniz ?"));
     home.dialogs().queueAnswer(true);
     form.btnKullanicilar->click();
     home.dialogs().queueAnswer(true);
     form.btnGruplar->click();
     EXPECT_EQ(home.rights(QString::fromUtf8("Kişiler")),
-              QString::fromUtf8("ALI:Kişiler:111111111|RESEPSIYON:Kişiler:111111111")) << "the second time adds nothing";
+              QString::fromUtf8("ALI:Kişiler:111111111|RESEPSIYON:Kişiler:111111111"))
+        << "the second time adds nothing";
     EXPECT_EQ(form.listGrid()->rowCount(), 2);
 
     form.listGrid()->setCurrentRow(0);
@@ -78,6 +83,7 @@ TEST(RightsForm, AnEmptyListAsksForRowsFirst)
     openFor(form, "Kasa");
     form.btnVer->click();
     form.btnAl->click();
-    EXPECT_EQ(home.dialogs().texts("error"), (QStringList{QString::fromUtf8("Önce Grup ve Kullanıcıları Ekleyiniz..."),
-                                                          QString::fromUtf8("Önce Grup ve Kullaıcıları Ekleyiniz...")}));
+    EXPECT_EQ(home.dialogs().texts("error"),
+              (QStringList{QString::fromUtf8("Önce Grup ve Kullanıcıları Ekleyiniz..."),
+                           QString::fromUtf8("Önce Grup ve Kullaıcıları Ekleyiniz...")}));
 }

@@ -32,14 +32,15 @@ TEST(StandardFormTranslation, SharedRowsAndTheFormsOwnTheLaterWins)
     StdFormHome home;
     home.makePeople(3);
     QSqlQuery q(home.dm()->DBSetup->database());
-    for (const char *sql : {"INSERT INTO LANGSENT VALUES (1,'FSTDDEV','AEkle','Ekle')",
-                            "INSERT INTO LANGSENT VALUES (2,'FSTDDEV','AKaydet','Kaydet')",
-                            "INSERT INTO LANGSENT VALUES (3,'FKISI','AEkle','Ekle')",
-                            "INSERT INTO LANGSENT VALUES (4,'FKISI','FKisi','Kişiler')",
-                            "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'EN','Add',0)",
-                            "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (2,'EN','Save',0)",
-                            "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (3,'EN','New Person',0)",
-                            "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (4,'EN','People',0)"})
+    for (const char *sql :
+         {"INSERT INTO LANGSENT VALUES (1,'FSTDDEV','AEkle','Ekle')",
+          "INSERT INTO LANGSENT VALUES (2,'FSTDDEV','AKaydet','Kaydet')",
+          "INSERT INTO LANGSENT VALUES (3,'FKISI','AEkle','Ekle')",
+          "INSERT INTO LANGSENT VALUES (4,'FKISI','FKisi','Kişiler')",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'EN','Add',0)",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (2,'EN','Save',0)",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (3,'EN','New Person',0)",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (4,'EN','People',0)"})
         ASSERT_TRUE(q.exec(sql)) << sql;
 
     // Shown in a Turkish session: nothing changes.
@@ -64,12 +65,13 @@ TEST(StandardFormTranslation, LanguageActionsAndTheTranslationTable)
     home.makePeople(3);
     TranslationServices services;
     QSqlQuery q(home.dm()->DBSetup->database());
-    for (const char *sql : {"INSERT INTO LANGSENT VALUES (1,'FKISI','FKisi','Kişiler')",
-                            "INSERT INTO LANGSENT VALUES (2,'FSTDDEV','AKaydet','Kaydet')",
-                            "INSERT INTO LANGSENT VALUES (3,'FOTHER','FOther','Başka')",
-                            "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'EN','People',0)",
-                            "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'de','Personen',0)",
-                            "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (3,'de','Andere',0)"})
+    for (const char *sql :
+         {"INSERT INTO LANGSENT VALUES (1,'FKISI','FKisi','Kişiler')",
+          "INSERT INTO LANGSENT VALUES (2,'FSTDDEV','AKaydet','Kaydet')",
+          "INSERT INTO LANGSENT VALUES (3,'FOTHER','FOther','Başka')",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'EN','People',0)",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'de','Personen',0)",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (3,'de','Andere',0)"})
         ASSERT_TRUE(q.exec(sql)) << sql;
 
     PersonForm form;

@@ -71,23 +71,26 @@ void addRow(TestHome &home, int id, const QString &form, const QString &comp, co
             const QString &language, const QString &translation, int kind)
 {
     setupExec(home, QString("INSERT INTO LANGSENT VALUES (%1,'%2','%3','%4')").arg(id).arg(form, comp, turkish));
-    setupExec(home, QString("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (%1,'%2','%3',%4)")
-                        .arg(id).arg(language, translation).arg(kind));
+    setupExec(home,
+              QString("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (%1,'%2','%3',%4)")
+                  .arg(id)
+                  .arg(language, translation)
+                  .arg(kind));
 }
-} // namespace
+}   // namespace
 
 TEST(TranslateForm, ByComponentNameWithItemListsKeepingTheSelection)
 {
     TestHome home;
     addRow(home, 1, "FORNEK", "FOrnek", "Örnek", "EN", "Sample", 0);
     addRow(home, 2, "FORNEK", "Label1", "Oda No", "EN", "Room No", 0);
-    addRow(home, 3, "FORNEK", "RGTip", "Bir,İki,Üç", "EN", "One,Two", 1);          // 2 parts on 3 items
-    addRow(home, 4, "FORNEK", "CBTur", "Bir,İki,Üç", "EN", "One,Two,Three,Four", 1); // 4 parts on 3 items
+    addRow(home, 3, "FORNEK", "RGTip", "Bir,İki,Üç", "EN", "One,Two", 1);   // 2 parts on 3 items
+    addRow(home, 4, "FORNEK", "CBTur", "Bir,İki,Üç", "EN", "One,Two,Three,Four", 1);   // 4 parts on 3 items
     addRow(home, 5, "FORNEK", "Tabs", "Genel,Kodlar,Detay", "EN", "General,Codes,Detail", 1);
-    addRow(home, 6, "FORNEK", "BtnTamam", "Tamam", "EN", "", 0);                     // not translated yet
-    addRow(home, 7, "FSTDDEV", "Label1", "Oda No", "EN", "Shared", 0);               // a dialog takes none of these
+    addRow(home, 6, "FORNEK", "BtnTamam", "Tamam", "EN", "", 0);   // not translated yet
+    addRow(home, 7, "FSTDDEV", "Label1", "Oda No", "EN", "Shared", 0);   // a dialog takes none of these
     addRow(home, 8, "FORNEK", "NoSuchThing", "X", "EN", "Y", 0);
-    addRow(home, 9, "FORNEK", "RGTip", "Tip", "EN", "Kind", 0);                      // the group's own caption
+    addRow(home, 9, "FORNEK", "RGTip", "Tip", "EN", "Kind", 0);   // the group's own caption
 
     SampleDialog d;
     TranslateForm(&d, "EN");
