@@ -1,4 +1,5 @@
 #include "tfsimple.h"
+#include "designer/formscript.h"
 #include "tfhelp.h"
 
 #include "datamodule/paramstore.h"
@@ -76,15 +77,23 @@ TFSimple::~TFSimple()
     delete m_help;
 }
 
-bool TFSimple::RunScriptEvent(const QString &)
+bool TFSimple::RunScriptEvent(const QString &eventName)
 {
-    // A dialog has a script only once the runtime designer stored one for it.
-    return false;
+    // Errors inside the routine are shown by the script and the dialog goes on.
+    return m_script && m_script->run(eventName);
 }
 
 void TFSimple::formShow()
 {
-    // 3. The script's before-show event. (the designer's start-up, step 2, comes with the runtime designer)
+    // 2. The dialog's stored script, when design is on for the station.
+    if (!m_script
+        && ReadParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("1"))
+            != QLatin1String("0")) {
+        m_script = std::make_unique<FormScript>(this);
+        if (!m_script->loadStored(objectName()))
+            m_script.reset();
+    }
+    // 3. The script's before-show event.
     RunScriptEvent(QStringLiteral("onFormBeforeShow"));
     // 4. The caption bar shows the window's title.
     CaptionLabel->setText(windowTitle());

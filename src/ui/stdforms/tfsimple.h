@@ -2,10 +2,12 @@
 #include "translation/tformml.h"
 
 #include <QPointer>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QFrame;
+class FormScript;
 class TFHelp;
 
 // The base of the small modal dialogs: a top band with the caption, a content panel (Panel3) for the
@@ -45,4 +47,5 @@ protected:
 private:
     void openHelp();
     QPointer<TFHelp> m_help;
+    std::unique_ptr<FormScript> m_script;   // the dialog's stored script, when it has one
 };

@@ -3,6 +3,7 @@
 
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
+#include "datamodule/sqlroutines.h"
 #include "stdforms/helpfiles.h"
 #include "stdforms/tfhelp.h"
 #include "stdforms/tfsimple.h"
@@ -182,4 +183,28 @@ TEST(TFHelp, LoadsHelpAndNotesAndAsksBeforeKeepingChangedNotes)
     QTest::keyClick(help, Qt::Key_Escape);
     EXPECT_FALSE(help->isVisible());
     EXPECT_EQ(files.readNotes(), "benim notum");
+}
+
+TEST(TFSimple, StoredScriptRunsBeforeShowAndBeforeClose)
+{
+    SimpleHome home;
+    home.exec(QStringLiteral(
+        "INSERT INTO FORMLAR (FORMADI, FSCRIPT) VALUES ('FOrnek', "
+        "'procedure onFormBeforeShow; begin first.Text := ''Oda 101''; BtnPost.Caption := ''&Tamam''; end;\n"
+        "procedure onFormBeforeClose; begin FSDM.DB.Execute(''CREATE TABLE KAPANDI (A INT)''); end;')"));
+    {
+        SampleDialog d;
+        d.show();
+        EXPECT_EQ(d.first->text(), QStringLiteral("Oda 101"));
+        EXPECT_EQ(d.BtnPost->text(), QStringLiteral("&Tamam"));
+        d.BtnVazgec->click();
+    }
+    EXPECT_EQ(SqlLookup(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='KAPANDI'")), QStringLiteral("1"))
+        << "the before-close routine ran";
+
+    // With design switched off for the station the dialog runs no script.
+    WriteParam(QStringLiteral("Tasarim"), QStringLiteral("Form Tasarimi Aktif"), QStringLiteral("0"));
+    SampleDialog d;
+    d.show();
+    EXPECT_TRUE(d.first->text().isEmpty());
 }
