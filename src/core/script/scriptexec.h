@@ -159,95 +159,90 @@ struct BinaryExpr : Expr {
         return left->peekInt(ctx, &x) && right->peekInt(ctx, &y) && fastInt(x, y, out);
     }
 
+    // Both operands, always both: the language evaluates Boolean expressions completely. True (with
+    // x and y) when both are integers, else the values in a and b.
+    bool operands(Context &ctx, qint64 *x, qint64 *y, ScriptValue *a, ScriptValue *b)
+    {
+        const bool leftInt = left->evalInt(ctx, x, a);
+        const bool rightInt = right->evalInt(ctx, y, b);
+        if (leftInt && rightInt)
+            return true;
+        if (leftInt)
+            *a = ScriptValue::fromInt(*x);
+        if (rightInt)
+            *b = ScriptValue::fromInt(*y);
+        return false;
+    }
+
     ScriptValue eval(Context &ctx) override
     {
         qint64 x, y;
-        if (left->peekInt(ctx, &x) && right->peekInt(ctx, &y)) {
-            bool c;
-            if (compare(op, x, y, &c))
-                return ScriptValue::fromBool(c);
-            qint64 r;
-            if (fastInt(x, y, &r))
-                return ScriptValue::fromInt(r);
-        }
-        // Both sides always: the language evaluates Boolean expressions completely.
+        if (left->peekInt(ctx, &x) && right->peekInt(ctx, &y))
+            return applyInt(x, y);
+        // Values are built only off the plain-integer path: it runs in every loop.
         ScriptValue a, b;
-        const bool leftInt = left->evalInt(ctx, &x, &a);
-        const bool rightInt = right->evalInt(ctx, &y, &b);
-        if (leftInt)
-            a = ScriptValue::fromInt(x);
-        if (rightInt)
-            b = ScriptValue::fromInt(y);
-        return apply(a, b);
+        return operands(ctx, &x, &y, &a, &b) ? applyInt(x, y) : apply(a, b);
     }
     bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override
     {
         qint64 x, y;
-        if (left->peekInt(ctx, &x) && right->peekInt(ctx, &y) && fastInt(x, y, out))
-            return true;
-        ScriptValue a, b;
-        const bool leftInt = left->evalInt(ctx, &x, &a);
-        const bool rightInt = right->evalInt(ctx, &y, &b);
-        if (leftInt && rightInt && fastInt(x, y, out))
-            return true;
-        if (leftInt)
-            a = ScriptValue::fromInt(x);
-        if (rightInt)
-            b = ScriptValue::fromInt(y);
-        *other = apply(a, b);
+        if (left->peekInt(ctx, &x) && right->peekInt(ctx, &y)) {
+            if (fastInt(x, y, out))
+                return true;
+            *other = applyInt(x, y);
+        } else {
+            ScriptValue a, b;
+            if (operands(ctx, &x, &y, &a, &b)) {
+                if (fastInt(x, y, out))
+                    return true;
+                *other = applyInt(x, y);
+            } else {
+                *other = apply(a, b);
+            }
+        }
         if (other->type != ScriptValue::Type::Int)
             return false;
         *out = other->i;
         return true;
     }
 
+    ScriptValue applyInt(qint64 x, qint64 y) const
+    {
+        bool c;
+        if (compare(op, x, y, &c))
+            return ScriptValue::fromBool(c);
+        qint64 r;
+        if (fastInt(x, y, &r))
+            return ScriptValue::fromInt(r);
+        switch (op) {
+        case Op::Div:
+            if (y == 0)
+                fail(QStringLiteral("Division by zero"));
+            return ScriptValue::fromDouble(double(x) / double(y));
+        case Op::IntDiv:
+        case Op::Mod:
+            if (y == 0)
+                fail(QStringLiteral("Division by zero"));
+            // y is -1: the one quotient that does not fit
+            return ScriptValue::fromInt(op == Op::IntDiv ? wrapSub(0, x) : 0);
+        case Op::Shl:
+            return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) << y));
+        case Op::Shr:
+            return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) >> y));
+        case Op::And:
+            return ScriptValue::fromInt(x & y);
+        case Op::Or:
+            return ScriptValue::fromInt(x | y);
+        default:
+            return ScriptValue::fromInt(x ^ y);
+        }
+    }
+
     ScriptValue apply(const ScriptValue &a, const ScriptValue &b) const
     {
         using T = ScriptValue::Type;
-        if (a.type == T::Int && b.type == T::Int) {
-            const qint64 x = a.i, y = b.i;
-            switch (op) {
-            case Op::Add:
-                return ScriptValue::fromInt(wrapAdd(x, y));
-            case Op::Sub:
-                return ScriptValue::fromInt(wrapSub(x, y));
-            case Op::Mul:
-                return ScriptValue::fromInt(wrapMul(x, y));
-            case Op::Div:
-                if (y == 0)
-                    fail(QStringLiteral("Division by zero"));
-                return ScriptValue::fromDouble(double(x) / double(y));
-            case Op::IntDiv:
-            case Op::Mod:
-                if (y == 0)
-                    fail(QStringLiteral("Division by zero"));
-                if (y == -1)   // the one quotient that does not fit
-                    return ScriptValue::fromInt(op == Op::IntDiv ? wrapSub(0, x) : 0);
-                return ScriptValue::fromInt(op == Op::IntDiv ? x / y : x % y);
-            case Op::Shl:
-                return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) << y));
-            case Op::Shr:
-                return ScriptValue::fromInt(y >= 64 || y < 0 ? 0 : qint64(quint64(x) >> y));
-            case Op::And:
-                return ScriptValue::fromInt(x & y);
-            case Op::Or:
-                return ScriptValue::fromInt(x | y);
-            case Op::Xor:
-                return ScriptValue::fromInt(x ^ y);
-            case Op::Eq:
-                return ScriptValue::fromBool(x == y);
-            case Op::Ne:
-                return ScriptValue::fromBool(x != y);
-            case Op::Lt:
-                return ScriptValue::fromBool(x < y);
-            case Op::Le:
-                return ScriptValue::fromBool(x <= y);
-            case Op::Gt:
-                return ScriptValue::fromBool(x > y);
-            case Op::Ge:
-                return ScriptValue::fromBool(x >= y);
-            }
-        }
+        if (a.type == T::Int && b.type == T::Int)
+            return applyInt(a.i, b.i);
         if (op == Op::Eq || op == Op::Ne) {
             const bool same = sameValue(a, b);
             if (!same && a.type != b.type && !(a.isNumber() && b.isNumber()) && !a.isNull() && !b.isNull()

@@ -16,14 +16,6 @@
 
 namespace {
 
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-
 void storeScript(StdFormHome &home, const QString &script)
 {
     {
@@ -65,7 +57,7 @@ TEST(FormScripts, RunOnTheFormsEventsAndTheirErrorsDoNotStopTheForm)
     EXPECT_FALSE(form.EdSoyad->isEnabled());
 
     form.action("AEkle")->trigger();
-    typeInto(form.EdAd, QStringLiteral("ilke"));
+    TypeInto(form.EdAd, QStringLiteral("ilke"));
     form.action("AKaydet")->trigger();
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=3"), QStringLiteral("İLKE"))
         << "the script changed the row before it was stored, by the Turkish rules";

@@ -85,3 +85,11 @@ PersonForm::PersonForm(QWidget *parent) : TFStdDev(parent)
     bindField(EdSoyad, QStringLiteral("SOYAD"));
     bindField(EdTutar, QStringLiteral("TUTAR"));
 }
+
+void TypeInto(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}

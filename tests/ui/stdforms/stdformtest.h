@@ -28,6 +28,10 @@ void Settle(int rounds = 3);
 // A key pressed on a control that has the focus (the form reads keys at the focus widget).
 void PressKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+class QLineEdit;
+// Types text into a line edit as a person would, replacing what it held.
+void TypeInto(QLineEdit *e, const QString &text);
+
 // Shows the form (non-modal) at a fixed size and waits until it is laid out.
 void ShowForm(TFStdDev &form, QSize size = QSize(900, 560));
 

@@ -18,14 +18,6 @@
 
 namespace {
 
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, text);
-}
-
 void selectRows(DataGrid &grid, const QVector<int> &rows)
 {
     QItemSelectionModel *s = grid.tableView()->selectionModel();
@@ -43,8 +35,8 @@ TEST(StdFormEditing, AddEditAndSaveGoThroughTheRecordPage)
     form.action("AEkle")->trigger();
     ASSERT_EQ(form.activePage(), TFStdDev::RecordPage);
     ASSERT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
-    typeInto(form.EdAd, "Zeynep");
-    typeInto(form.EdSoyad, "Ak");
+    TypeInto(form.EdAd, "Zeynep");
+    TypeInto(form.EdSoyad, "Ak");
     form.action("AKaydet")->trigger();
     EXPECT_EQ(form.activePage(), TFStdDev::ListPage);
     EXPECT_EQ(form.afterSaveCalls, 1);
@@ -57,7 +49,7 @@ TEST(StdFormEditing, AddEditAndSaveGoThroughTheRecordPage)
     emit form.listGrid()->rowDoubleClicked(2);
     ASSERT_EQ(form.listDataSet()->state(), TDDSet::State::Edit);
     EXPECT_EQ(form.EdAd->text(), "Ad2");
-    typeInto(form.EdAd, "Ayse");
+    TypeInto(form.EdAd, "Ayse");
     form.action("AKaydet")->trigger();
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=2"), "Ayse");
 
@@ -182,7 +174,7 @@ TEST(StdFormEditing, SavingInAFormOpenedOnTheRecordPageEndsItWithTheKey)
         ASSERT_TRUE(form.listDataSet()->Open());
         ASSERT_TRUE(form.listDataSet()->Edit());
         WhenModalShown([&form](QWidget *) {
-            typeInto(form.EdSoyad, "Kaya");
+            TypeInto(form.EdSoyad, "Kaya");
             form.action("AKaydet")->trigger();
         });
         EXPECT_EQ(form.exec(), QDialog::Accepted);
@@ -197,7 +189,7 @@ TEST(StdFormEditing, SavingInAFormOpenedOnTheRecordPageEndsItWithTheKey)
         form.listDataSet()->eFilter = "ID=3";
         ShowForm(form);
         form.action("AYenile")->trigger();
-        typeInto(form.EdAd, "Can");
+        TypeInto(form.EdAd, "Can");
         form.action("AKaydet")->trigger();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(SelectedKey(), "3");
@@ -228,7 +220,7 @@ TEST(StdFormEditing, NavigationSavesFirstAndStaysPutWhenTheSaveFails)
     PersonForm form;
     ShowForm(form);
     form.action("AYenile")->trigger();
-    typeInto(form.EdAd, "Birinci");
+    TypeInto(form.EdAd, "Birinci");
     form.action("ASonraki")->trigger();
     EXPECT_EQ(home.scalar("SELECT AD FROM KISI WHERE ID=1"), "Birinci");
     EXPECT_EQ(form.listDataSet()->RecNo(), 1);
@@ -239,7 +231,7 @@ TEST(StdFormEditing, NavigationSavesFirstAndStaysPutWhenTheSaveFails)
 
     // The database refuses a negative amount: the form stays on the record, still editing.
     form.listDataSet()->Edit();
-    typeInto(form.EdTutar, "-5");
+    TypeInto(form.EdTutar, "-5");
     form.action("ASonraki")->trigger();
     EXPECT_EQ(form.listDataSet()->RecNo(), 1);
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Edit);
@@ -259,7 +251,7 @@ TEST(StdFormEditing, RequiredFieldsStopAtTheFirstMissingOne)
     ShowForm(form);
     form.action("AEkle")->trigger();
     form.action("AKaydet")->trigger();
-    typeInto(form.EdAd, "Ali");
+    TypeInto(form.EdAd, "Ali");
     form.action("AKaydet")->trigger();
     const QString tail =
         QString::fromUtf8(" Alanı Doldurulması Zorunludur. Lütfen Kaydetmeden Önce Bu Alanı Doldurunuz");
@@ -267,7 +259,7 @@ TEST(StdFormEditing, RequiredFieldsStopAtTheFirstMissingOne)
               (QStringList{QString::fromUtf8("Adı") + tail, QString::fromUtf8("Soyadı") + tail}));
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
-    typeInto(form.EdSoyad, "Veli");
+    TypeInto(form.EdSoyad, "Veli");
     form.action("AKaydet")->trigger();
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 2);
 }
@@ -285,7 +277,7 @@ TEST(StdFormEditing, CancelAsksOnlyWhenSomethingChanged)
     EXPECT_EQ(form.afterCancelCalls, 1);
 
     form.action("AYenile")->trigger();
-    typeInto(form.EdAd, "Degisti");
+    TypeInto(form.EdAd, "Degisti");
     home.dialogs().queueAnswer(false);
     form.action("Kapat")->trigger();
     ASSERT_EQ(home.dialogs().boxes().size(), 1);
@@ -310,7 +302,7 @@ TEST(StdFormEditing, AddingWhileEditingSavesFirstAndSaveAndNewStartsAnother)
     PersonForm form;
     ShowForm(form);
     form.action("AYenile")->trigger();
-    typeInto(form.EdAd, "Yeni1");
+    TypeInto(form.EdAd, "Yeni1");
     home.dialogs().queueAnswer(false);
     form.action("AEkle")->trigger();
     EXPECT_EQ(
@@ -323,7 +315,7 @@ TEST(StdFormEditing, AddingWhileEditingSavesFirstAndSaveAndNewStartsAnother)
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
     EXPECT_EQ(form.activePage(), TFStdDev::RecordPage);
 
-    typeInto(form.EdAd, "Ucuncu");
+    TypeInto(form.EdAd, "Ucuncu");
     form.action("btnKaydetYeni")->trigger();
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI WHERE AD='Ucuncu'"), 1);
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
@@ -337,7 +329,7 @@ TEST(StdFormEditing, ClosingOnTheRecordPageWithAnEditAsksAndSaves)
     PersonForm form;
     ShowForm(form);
     form.action("AYenile")->trigger();
-    typeInto(form.EdAd, "Kapanis");
+    TypeInto(form.EdAd, "Kapanis");
     home.dialogs().queueAnswer(false);
     form.close();
     EXPECT_TRUE(form.isVisible());
@@ -353,7 +345,7 @@ TEST(StdFormEditing, ClosingOnTheRecordPageWithAnEditAsksAndSaves)
     PersonForm second;
     ShowForm(second);
     second.action("AYenile")->trigger();
-    typeInto(second.EdTutar, "-1");
+    TypeInto(second.EdTutar, "-1");
     home.dialogs().clear();
     home.dialogs().queueAnswer(true);
     second.close();
@@ -399,7 +391,7 @@ TEST(StdFormEditing, EnteringTheRecordGridSavesANewRecordFirst)
 
     form.action("AEkle")->trigger();
     EXPECT_EQ(QApplication::focusWidget(), form.EdAd) << "the record page starts at its first control";
-    typeInto(form.EdAd, "Yeni");
+    TypeInto(form.EdAd, "Yeni");
     form.recordGrid()->tableView()->setFocus();
     Settle();
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Browse);
@@ -409,7 +401,7 @@ TEST(StdFormEditing, EnteringTheRecordGridSavesANewRecordFirst)
     // A new record that cannot be saved stays in insert, with the message.
     form.BtnVazgecClick();
     form.action("AEkle")->trigger();
-    typeInto(form.EdTutar, "-3");
+    TypeInto(form.EdTutar, "-3");
     form.recordGrid()->tableView()->setFocus();
     Settle();
     EXPECT_EQ(form.listDataSet()->state(), TDDSet::State::Insert);
