@@ -7,6 +7,7 @@
 //   kartbasctl --home DIR init && kartbasctl --home DIR demo-data --reservations N   (once; keep DIR)
 //   bench_console --home DIR [benchmark flags]
 // Card writes add keys to that home's key log; nothing else in it changes.
+#include "benchhotel.h"
 #include "benchlists.h"
 #include "ratioreporter.h"
 
@@ -59,26 +60,6 @@ double residentMb()
     return 0;
 }
 
-// The longest time the event loop did not come round, seen by a timer due every millisecond.
-class GapWatch
-{
-public:
-    GapWatch()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_since.restart()); });
-        m_since.start();
-        m_timer.start();
-    }
-    qint64 longest() const { return qMax(m_longest, m_since.elapsed()); }
-    // The benchmark's own set-up (not the station's) is not a gap of the station.
-    void forgive() { m_since.restart(); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
 // The longest gap seen while each benchmark of the console ran (its own work included).
 std::map<std::string, qint64> g_gapOf;
 GapWatch *g_gapWatch = nullptr;
@@ -116,14 +97,6 @@ double timeToPaint(QWidget *viewport, const std::function<void()> &work)
             QApplication::processEvents();
     }
     return double(t.nsecsElapsed()) / 1e9;
-}
-
-void idle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 QWidget *consoleViewport()
@@ -393,7 +366,8 @@ int main(int argc, char **argv)
              {"BM_BareCapped", "BM_ConsoleReopen", "BM_BareRoom", "BM_ConsoleRoomFilter", "BM_BareName",
               "BM_ConsoleNameFilter", "BM_BareBroad", "BM_ConsoleBroadFilter", "BM_ConsoleRequest",
               "BM_ConsoleCardWrite", "BM_ConsoleHeaderSort", "BM_ConsoleRequestDeep"})
-            std::printf("TIME %-24s %8.3f s (best of 5)\n", name, r.time(name) / 1e9);
+            if (r.time(name) > 0)
+                std::printf("TIME %-24s %8.3f s (best of 5)\n", name, r.time(name) / 1e9);
         r.printRatio("console list reopen / QTableView", "BM_ConsoleReopen", "BM_BareCapped", 1.5);
         r.printRatio("room filter / QTableView", "BM_ConsoleRoomFilter", "BM_BareRoom", 1.5);
         r.printRatio("name filter / QTableView", "BM_ConsoleNameFilter", "BM_BareName", 1.5);

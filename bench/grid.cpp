@@ -1,7 +1,15 @@
-// Opening a 100 000-row query in the list grid until the first screen of rows is painted, against a
-// bare QTableView on the same query in the same run.
-#include "benchhome.h"
+// The console's guest list statement (the guest view with its date functions, every listed guest)
+// of a hotel home, shown in the list grid until the first screen of rows is painted, against a bare
+// QTableView on the same query in the same run: the grid's own cost at hotel size.
+//
+//   bench_grid --home DIR        (DIR made as benchhotel.h says; each size in its own process)
+#include "benchhotel.h"
 #include "benchlists.h"
+#include "ratioreporter.h"
+
+#include "console/guestlist.h"
+#include "database/tkorvanedb.h"
+#include "dataset/tddset.h"
 
 #include "grid/datagrid.h"
 #include "grid/gridtableview.h"
@@ -12,31 +20,29 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 namespace {
 
-const char *const kSelect =
-    "SELECT NO, ADI, SOYAD, ODANO, CITARIHI, COUTTARIHI, CISAATI, TUTAR, MKARTNO, NOTLAR FROM GUESTS";
+QString g_select;
 QSqlDatabase *g_db = nullptr;
 
 void BM_BareTableView(benchmark::State &state)
 {
     for (auto _ : state) {
         QSqlQueryModel model;
-        model.setQuery(QLatin1String(kSelect), *g_db);
+        model.setQuery(g_select, *g_db);
         QTableView view;
         view.setModel(&model);
         showUntilPainted(&view, view.viewport());
     }
 }
-BENCHMARK(BM_BareTableView)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareTableView)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void BM_DataGrid(benchmark::State &state)
 {
     for (auto _ : state) {
         QSqlQueryModel model;
-        model.setQuery(QLatin1String(kSelect), *g_db);
+        model.setQuery(g_select, *g_db);
         DataGrid grid;
         grid.setModel(&model);
         // As the console sets up its list.
@@ -54,7 +60,7 @@ void BM_DataGrid(benchmark::State &state)
             state.SkipWithError("the grid read more than the first pages");
     }
 }
-BENCHMARK(BM_DataGrid)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DataGrid)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 }   // namespace
 
@@ -63,21 +69,16 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-        db.setDatabaseName(dir.filePath(QStringLiteral("bench.sqlite")));
-        if (!db.open() || !MakeGuestsTable(db)) {
-            std::fprintf(stderr, "cannot make the benchmark table\n");
-            return 1;
-        }
-        g_db = &db;
-        RunBenchmarks(argc, argv, [](const RatioReporter &r) {
-            r.printRatio("DataGrid first screen / QTableView", "BM_DataGrid/min_time:2.000/real_time",
-                         "BM_BareTableView/min_time:2.000/real_time", 1.5);
-        });
-        g_db = nullptr;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    HotelHome home(HomeArgument(argc, argv), "bench_grid");
+    TDDSet list(home.dm()->DB);
+    GuestList::configure(list, true, true);
+    g_select = home.dm()->DB->driverSql(list.ComposeSelect());
+    QSqlDatabase db = home.dm()->DB->database();
+    g_db = &db;
+    std::printf("statement: %s\n", qPrintable(g_select));
+    RunBenchmarks(argc, argv, [](const RatioReporter &r) {
+        r.printRatio("DataGrid first screen / QTableView", "BM_DataGrid", "BM_BareTableView", 1.5);
+    });
+    g_db = nullptr;
     return 0;
 }

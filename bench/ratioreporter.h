@@ -42,7 +42,12 @@ public:
                       double goal) const
     {
         const double m = time(measured), b = time(baseline);
-        const double ratio = b > 0 ? m / b : 0;
+        // A benchmark left out by --benchmark_filter has no ratio; a 0 would pass every goal.
+        if (m <= 0 || b <= 0) {
+            std::printf("RATIO %-40s    not run\n", label.c_str());
+            return -1;
+        }
+        const double ratio = m / b;
         std::printf("RATIO %-40s %6.2f   (goal <= %.2f) %s\n", label.c_str(), ratio, goal,
                     ratio <= goal ? "ok" : "OVER GOAL");
         return ratio;

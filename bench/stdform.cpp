@@ -1,10 +1,14 @@
-// Opening the standard list form on a 100 000-row table until the first screen of rows is painted,
-// against a bare QTableView + QSqlQueryModel on the same SELECT in the same run: once with the
-// standard row cap of an unfiltered list, once with the cap lifted (as any filter lifts it).
-#include "benchhome.h"
+// The standard list form on the guest view of a hotel home, signed in as the first user, opened
+// until its first screen is painted, against a bare QTableView + QSqlQueryModel on the same statement
+// in the same run: with the standard row cap of an unfiltered list, and with the cap lifted (as any
+// filter lifts it). Then the form stays open while its list reads in the background: the time until
+// that reading stops and the event loop's longest gap meanwhile.
+//
+//   bench_stdform --home DIR        (DIR made as benchhotel.h says; each size in its own process)
+#include "benchhotel.h"
 #include "benchlists.h"
+#include "ratioreporter.h"
 
-#include "datamodule/paramstore.h"
 #include "dataset/ddsetmodel.h"
 #include "dataset/tddset.h"
 #include "database/tkorvanedb.h"
@@ -12,33 +16,45 @@
 #include "grid/gridtableview.h"
 #include "stdforms/tfstddev.h"
 
-#include <QApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <map>
+#include <memory>
 
 namespace {
 
-BenchHome *g_home = nullptr;
+HotelHome *g_home = nullptr;
 QString g_cappedSelect, g_fullSelect;
+
+struct Settled {
+    double seconds = 0;
+    qint64 gapMs = 0;
+    int rows = 0;
+};
+std::map<std::string, Settled> g_settled;
 
 void setCap(const QString &rows)
 {
     QSqlQuery q(g_home->dm()->DB->database());
     q.exec(QStringLiteral("UPDATE FORMLAR SET MAXKAYIT=") + (rows.isEmpty() ? QStringLiteral("NULL") : rows)
-           + QStringLiteral(" WHERE FORMADI='FGuests'"));
+           + QStringLiteral(" WHERE FORMADI='FGuestView'"));
 }
 
-// Opens the form once and returns the statement it ran.
-QString openForm(benchmark::State *state)
+std::unique_ptr<TFStdDev> makeForm()
 {
-    std::unique_ptr<TFStdDev> form(TFStdDev::ForTable(QStringLiteral("GUESTS"), QString(), QStringLiteral("Misafirler"),
-                                                      nullptr, QStringLiteral("FGuests")));
+    return std::unique_ptr<TFStdDev>(TFStdDev::ForTable(QStringLiteral("VWFO_REZKISI"), QString(),
+                                                        QStringLiteral("Misafirler"), nullptr,
+                                                        QStringLiteral("FGuestView")));
+}
+
+// Opens the form until its first screen is painted and returns the statement it ran, as the driver
+// runs it.
+QString openOnce()
+{
+    std::unique_ptr<TFStdDev> form = makeForm();
     showUntilPainted(form.get(), form->listGrid()->tableView()->viewport());
-    if (state && form->listModel()->rowCount() == 0)
-        state->SkipWithError("the form shows no rows");
-    return form->listDataSet()->CommandText;
+    return form->listDataSet()->Connection()->driverSql(form->listDataSet()->CommandText);
 }
 
 void bareView(benchmark::State &state, const QString &select)
@@ -52,6 +68,38 @@ void bareView(benchmark::State &state, const QString &select)
     }
 }
 
+void stdForm(benchmark::State &state, const char *name)
+{
+    Settled worst;
+    for (auto _ : state) {
+        GapWatch gaps;
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<TFStdDev> form = makeForm();
+        showUntilPainted(form.get(), form->listGrid()->tableView()->viewport());
+        state.PauseTiming();
+        if (form->listModel()->rowCount() == 0)
+            state.SkipWithError("the form shows no rows");
+        // Left open: the list reads in the background until it has its read-ahead (or everything).
+        TDDSet *list = form->listDataSet();
+        int rows = list->FetchedCount();
+        qint64 lastChange = t.elapsed();
+        while (!list->AllFetched() && t.elapsed() - lastChange < 300 && t.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (list->FetchedCount() != rows) {
+                rows = list->FetchedCount();
+                lastChange = t.elapsed();
+            }
+        }
+        const Settled settled{double(list->AllFetched() ? t.elapsed() : lastChange) / 1000.0, gaps.longest(), rows};
+        worst.seconds = qMax(worst.seconds, settled.seconds);
+        worst.gapMs = qMax(worst.gapMs, settled.gapMs);
+        worst.rows = settled.rows;
+        state.ResumeTiming();
+    }
+    g_settled[name] = worst;
+}
+
 void BM_BareTableViewCapped(benchmark::State &state)
 {
     bareView(state, g_cappedSelect);
@@ -60,25 +108,21 @@ void BM_BareTableViewFull(benchmark::State &state)
 {
     bareView(state, g_fullSelect);
 }
-
 void BM_StdFormCapped(benchmark::State &state)
 {
     setCap(QStringLiteral("1000"));
-    for (auto _ : state)
-        openForm(&state);
+    stdForm(state, "capped");
 }
-
 void BM_StdFormFull(benchmark::State &state)
 {
     setCap(QString());
-    for (auto _ : state)
-        openForm(&state);
+    stdForm(state, "no cap");
 }
 
-BENCHMARK(BM_BareTableViewCapped)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_StdFormCapped)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_BareTableViewFull)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_StdFormFull)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareTableViewCapped)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StdFormCapped)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_BareTableViewFull)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StdFormFull)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 }   // namespace
 
@@ -87,24 +131,23 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    BenchHome home;
+    HotelHome home(HomeArgument(argc, argv), "bench_stdform");
     g_home = &home;
-    if (!MakeGuestsTable(g_home->dm()->DB->database())) {
-        std::fprintf(stderr, "cannot make the benchmark table\n");
-        return 1;
-    }
-    // The first opening makes the form's row; the statements the form runs are the baselines'.
-    openForm(nullptr);
+    // The first opening makes the form's row and warms the process; the statements the form runs
+    // are the baselines'.
+    openOnce();
     setCap(QStringLiteral("1000"));
-    g_cappedSelect = openForm(nullptr);
+    g_cappedSelect = openOnce();
     setCap(QString());
-    g_fullSelect = openForm(nullptr);
-    std::printf("capped: %s\nfull:   %s\n", qPrintable(g_cappedSelect), qPrintable(g_fullSelect));
+    g_fullSelect = openOnce();
+    std::printf("capped: %s\nno cap: %s\n", qPrintable(g_cappedSelect), qPrintable(g_fullSelect));
     RunBenchmarks(argc, argv, [](const RatioReporter &r) {
-        r.printRatio("TFStdDev first screen / QTableView (cap)", "BM_StdFormCapped/min_time:2.000/real_time",
-                     "BM_BareTableViewCapped/min_time:2.000/real_time", 1.5);
-        r.printRatio("TFStdDev first screen / QTableView (no cap)", "BM_StdFormFull/min_time:2.000/real_time",
-                     "BM_BareTableViewFull/min_time:2.000/real_time", 1.5);
+        r.printRatio("TFStdDev first screen / QTableView (cap)", "BM_StdFormCapped", "BM_BareTableViewCapped", 1.5);
+        r.printRatio("TFStdDev first screen / QTableView (no cap)", "BM_StdFormFull", "BM_BareTableViewFull", 1.5);
+        for (const auto &s : g_settled)
+            std::printf("SETTLED %-8s background reading stopped after %.3f s with %d rows read; longest event-loop "
+                        "gap %lld ms (goal <= 100)\n",
+                        s.first.c_str(), s.second.seconds, s.second.rows, static_cast<long long>(s.second.gapMs));
     });
     g_home = nullptr;
     return 0;

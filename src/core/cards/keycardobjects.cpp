@@ -24,7 +24,10 @@ QString VwfoRezkisiSelect(const SqlDialect &dialect)
         + QStringLiteral(" AS ADI, dbo.RES.CISAATI, dbo.RES.COSAATI, dbo.RES.SHARENO, dbo.RES.ODA, dbo.RES.ANAHTAR\r\n"
                          "FROM dbo.REZKISI INNER JOIN dbo.RES ON dbo.REZKISI.KNO = dbo.RES.KNO "
                          "INNER JOIN dbo.ACENTA ON dbo.RES.ACENTAID = dbo.ACENTA.ACENTAID\r\n"
-                         "WHERE (dbo.RES.DURUM IN ('R', 'I')) AND (ISNULL(dbo.RES.ODANO, N'') <> N'')");
+                         "WHERE (")
+        // SQLite: the status term leaves the choice of index to the list's own filter (see GuestList::filter).
+        + (dialect.isSqlServer() ? QString() : QStringLiteral("+"))
+        + QStringLiteral("dbo.RES.DURUM IN ('R', 'I')) AND (ISNULL(dbo.RES.ODANO, N'') <> N'')");
 }
 
 namespace {
@@ -45,11 +48,20 @@ void EnsureKeyCardObjects()
     if (!dm)
         return;
     // 1. The reservation guests view.
-    EnsureView(QStringLiteral("33"), QStringLiteral("VWFO_REZKISI"), VwfoRezkisiSelect(dm->DB->dialect()), true, false);
-    // The embedded database reads the guest list in its order (reservations, then stays, by room)
-    // instead of sorting every guest first; older files get the index here.
-    if (!dm->DB->dialect().isSqlServer())
-        ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_RES_LIST ON RES (DURUM DESC, ODANO)"));
+    const QString viewSelect = VwfoRezkisiSelect(dm->DB->dialect());
+    EnsureView(QStringLiteral("33"), QStringLiteral("VWFO_REZKISI"), viewSelect, true, false);
+    if (!dm->DB->dialect().isSqlServer()) {
+        // The embedded file's view is the station's own: an older text is replaced.
+        RenewEmbeddedView(QStringLiteral("VWFO_REZKISI"), viewSelect);
+        // The embedded database reads the guest list in its order (reservations, then stays, by room)
+        // instead of sorting every guest first, and a list sorted by a column header in that column's
+        // index; older files get the indexes here (a few seconds once at a million guests).
+        for (const char *index :
+             {"IX_RES_LIST ON RES (DURUM DESC, ODANO)",
+              "IX_REZKISI_ADI ON REZKISI ((IFNULL(AD, '')||' '||IFNULL(SOYAD, '')))", "IX_RES_ODANO ON RES (ODANO)",
+              "IX_RES_CITARIHI ON RES (CITARIHI)", "IX_RES_COUTTARIHI ON RES (COUTTARIHI)"})
+            ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(index));
+    }
     // 2. The room-to-lock table, made once and filled with every room. The design is known also when the table
     // was made long ago (a lost table is made again from it).
     const QString lockRoomColumns =

@@ -2,7 +2,9 @@
 
 #include "cards/guestrow.h"
 #include "datamodule/runvalues.h"
+#include "database/tkorvanedb.h"
 #include "datamodule/sqlroutines.h"
+#include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
 #include "util/systemnames.h"
 
@@ -33,25 +35,31 @@ bool GuestList::isDefaultOrder(const QString &orderText)
     return plain(orderText) == plain(order());
 }
 
-QString GuestList::filter(bool reservations, bool inHouse)
+QString GuestList::filter(bool reservations, bool inHouse, bool statusIndexed)
 {
     QString statuses = SqlQuote(QStringLiteral("Z"));
     if (reservations)
         statuses += QLatin1Char(',') + SqlQuote(QStringLiteral("R"));
     if (inHouse)
         statuses += QLatin1Char(',') + SqlQuote(QStringLiteral("I"));
-    return QStringLiteral(" DURUM IN(") + statuses
+    return (statusIndexed ? QStringLiteral(" DURUM IN(") : QStringLiteral(" +DURUM IN(")) + statuses
         + QStringLiteral(") AND ISNULL(ODANO,'')<>'' AND ( ODA>0 OR (ODA=0 AND SHARENO>0)) ");
 }
 
 void GuestList::configure(TDDSet &dataset, bool reservations, bool inHouse)
 {
     dataset.eTableName = table();
-    dataset.eFilter = filter(reservations, inHouse);
     dataset.eColumns = columns();
     // The default order; a header sort chosen by the operator stays.
     if (dataset.eOrder.isEmpty())
         dataset.eOrder = order();
+    // A header sort on the embedded database reads the list in the sorted column's index; through the
+    // status index SQLite would read and sort every listed guest before the first row.
+    const TKorvaneDB *db = dataset.Connection();
+    if (!db && TFSDM::instance())
+        db = TFSDM::instance()->DB;
+    const bool sortedByIndex = db && !db->dialect().isSqlServer() && !isDefaultOrder(dataset.eOrder);
+    dataset.eFilter = filter(reservations, inHouse, !sortedByIndex);
 }
 
 GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber)
@@ -85,12 +93,16 @@ GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber
     return place;
 }
 
-QString GuestList::startFilter(const Place &place)
+QString GuestList::startFilter(const Place &place, bool inHouseListed)
 {
-    // Statuses run from the highest down, rooms up.
+    // Statuses run from the highest down ('R' before 'I'), rooms up. When no listed status follows
+    // the place's, the condition is one range of the list's index, which SQLite seeks to; an OR
+    // would walk every row before it.
     const QString status = SqlQuote(place.status);
-    return QStringLiteral("(DURUM<") + status + QStringLiteral(" OR (DURUM=") + status + QStringLiteral(" AND ODANO>=")
-        + SqlQuote(place.room) + QStringLiteral("))");
+    const QString fromRoom = QStringLiteral("DURUM=") + status + QStringLiteral(" AND ODANO>=") + SqlQuote(place.room);
+    if (!inHouseListed || place.status <= QLatin1String("I"))
+        return QLatin1Char('(') + fromRoom + QLatin1Char(')');
+    return QStringLiteral("(DURUM<") + status + QStringLiteral(" OR (") + fromRoom + QStringLiteral("))");
 }
 
 bool GuestList::isInHouse(qint64 reservationNumber)

@@ -10,8 +10,9 @@ QString columns();
 QString order();   // reservations before in-house stays, then by room
 // Whether an order text is that default order (blanks and letter case aside).
 bool isDefaultOrder(const QString &orderText);
-// " DURUM IN('Z'[,'R'][,'I']) AND …": 'Z' keeps the list non-empty and matches no row.
-QString filter(bool reservations, bool inHouse);
+// " DURUM IN('Z'[,'R'][,'I']) AND …": 'Z' keeps the list non-empty and matches no row. Not
+// statusIndexed: "+DURUM", which keeps SQLite from reading the list through the status index.
+QString filter(bool reservations, bool inHouse, bool statusIndexed = true);
 // Sets a dataset's properties for the next opening (the order only when it has none).
 void configure(TDDSet &dataset, bool reservations, bool inHouse);
 
@@ -26,9 +27,9 @@ struct Place {
 };
 Place placeOf(const TDDSet &list, qint64 reservationNumber);
 // The condition that starts a list in the default order at a place: the rows of its status from
-// its room on, and every row of a later status. The room's rows come in no fixed order, so the
+// its room on, and every row of a later status (in-house stays after reservations, when listed). The room's rows come in no fixed order, so the
 // reservation is among the first roomRows rows.
-QString startFilter(const Place &place);
+QString startFilter(const Place &place, bool inHouseListed);
 
 // The reservation's status for a request: "I" checks "Konaklayanlar".
 bool isInHouse(qint64 reservationNumber);

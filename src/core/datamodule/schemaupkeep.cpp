@@ -242,6 +242,19 @@ void EnsureView(const QString &version, const QString &name, const QString &sele
     WriteParam(QStringLiteral("Guncelleme"), flag, QStringLiteral("1"));
 }
 
+void RenewEmbeddedView(const QString &name, const QString &select)
+{
+    if (!TFSDM::instance() || mainKind() == DatabaseKind::SqlServer)
+        return;
+    const QStringList statements = SchemaSql::ensureView(DatabaseKind::SQLite, name, select, true);
+    const QString stored =
+        SqlLookup(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='view' AND name=") + SqlQuote(name));
+    if (stored.trimmed() == statements.last().trimmed())
+        return;
+    for (const QString &statement : statements)
+        ExecSqlQuiet(statement);
+}
+
 namespace {
 struct TableDesign {
     QString keyField;

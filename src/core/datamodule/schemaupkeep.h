@@ -12,6 +12,9 @@ class TDDSet;
 
 // (Re)creates a view once per version.
 void EnsureView(const QString &version, const QString &name, const QString &select, bool dropFirst, bool reportErrors);
+// On the embedded database: makes the view again when its stored text is not the one given (a file
+// made by an older station). Nothing on SQL Server, where the views are the front office's.
+void RenewEmbeddedView(const QString &name, const QString &select);
 // Creates a table once when missing, with primary key and unique index on the key field. The column
 // list is SQL Server's ("… ) ON [PRIMARY]"); on SQLite it is turned into the equivalent.
 void EnsureTable(const QString &table, const QString &keyField, const QString &columns);

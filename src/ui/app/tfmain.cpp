@@ -132,7 +132,7 @@ void TFMain::tDBGBeforeOpen()
         return;
     }
     // Uncapped: the reservation may lie deep among its room's rows; the list is read as it scrolls.
-    tDBG->eFilter += QStringLiteral(" AND ") + GuestList::startFilter(m_start);
+    tDBG->eFilter += QStringLiteral(" AND ") + GuestList::startFilter(m_start, Cards->cbCin->isChecked());
     tDBG->eTop.clear();
 }
 

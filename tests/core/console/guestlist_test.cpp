@@ -2,8 +2,14 @@
 
 #include "cards/keycardobjects.h"
 #include "console/guestlist.h"
+#include "database/sqldialect.h"
 #include "dataset/tddset.h"
 #include "util/systemnames.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 TEST(GuestList, StatusBoxesMakeTheFilter)
 {
@@ -99,7 +105,12 @@ TEST(GuestList, PlaceOfAReservationInTheList)
               home.scalar("SELECT COUNT(*) FROM VWFO_REZKISI WHERE DURUM='R' AND ODANO='" + room
                           + "' AND ( ODA>0 OR (ODA=0 AND SHARENO>0))")
                   .toInt());
-    EXPECT_EQ(GuestList::startFilter(place), "(DURUM<'R' OR (DURUM='R' AND ODANO>='" + room + "'))");
+    // Only with in-house stays listed after the reservations does the start need more than one range.
+    EXPECT_EQ(GuestList::startFilter(place, false), "(DURUM='R' AND ODANO>='" + room + "')");
+    EXPECT_EQ(GuestList::startFilter(place, true), "(DURUM<'R' OR (DURUM='R' AND ODANO>='" + room + "'))");
+    GuestList::Place stay = place;
+    stay.status = "I";
+    EXPECT_EQ(GuestList::startFilter(stay, true), "(DURUM='I' AND ODANO>='" + room + "')");
 
     struct Case {
         const char *what;
@@ -114,7 +125,7 @@ TEST(GuestList, PlaceOfAReservationInTheList)
 
     // From the place on, the list holds the reservation among its room's rows.
     list.eFilterUser.clear();
-    list.eFilter += " AND " + GuestList::startFilter(place);
+    list.eFilter += " AND " + GuestList::startFilter(place, false);
     list.eOrder = GuestList::order();
     ASSERT_TRUE(list.Open()) << list.LastError().toStdString();
     EXPECT_EQ(list.FieldByName("ODANO").toString(), room);
@@ -130,4 +141,67 @@ TEST(GuestList, DefaultOrderIsKnownWhateverItsSpacing)
         {"DURUM DESC,ODANO", true}, {" durum desc, odano ", true}, {"ADI", false}, {"DURUM,ODANO", false}, {"", false}};
     for (const Case &c : cases)
         EXPECT_EQ(GuestList::isDefaultOrder(c.order), c.isDefault) << c.order;
+}
+
+// The plan SQLite picks for a statement, one line per step.
+static QString queryPlan(TestHome &home, const QString &select)
+{
+    QSqlQuery q(home.dm()->DB->database());
+    EXPECT_TRUE(q.exec("EXPLAIN QUERY PLAN " + SqlDialect::forKind(DatabaseKind::SQLite).rewrite(select)))
+        << qPrintable(q.lastError().text());
+    QStringList steps;
+    while (q.next())
+        steps << q.value(3).toString();
+    return steps.join('\n');
+}
+
+TEST(GuestList, HeaderSortReadsTheSortedColumnsIndexAndTheDefaultOrderTheStatusIndex)
+{
+    TestHome home;
+    // A file of an older station: its view lets the status index drive every statement.
+    home.exec("DROP VIEW IF EXISTS VWFO_REZKISI");
+    home.exec(QString("CREATE VIEW VWFO_REZKISI AS ")
+              + SqlDialect::forKind(DatabaseKind::SQLite)
+                    .rewrite(VwfoRezkisiSelect(SqlDialect::forKind(DatabaseKind::SqlServer))));
+    EnsureKeyCardObjects();
+    const QString renewed = home.scalar("SELECT sql FROM sqlite_master WHERE name='VWFO_REZKISI'");
+    EXPECT_TRUE(renewed.contains("+RES.DURUM")) << qPrintable(renewed);
+    EnsureKeyCardObjects();   // a second start leaves the current view alone
+    EXPECT_EQ(home.scalar("SELECT sql FROM sqlite_master WHERE name='VWFO_REZKISI'"), renewed);
+
+    TDDSet list(home.dm()->DB);
+    GuestList::configure(list, true, true);
+    const QString byStatus = queryPlan(home, list.ComposeSelect());
+    EXPECT_TRUE(byStatus.contains("IX_RES_LIST")) << qPrintable(byStatus);
+    EXPECT_FALSE(byStatus.contains("TEMP B-TREE")) << qPrintable(byStatus);
+    ASSERT_TRUE(list.Open());
+    const int guests = list.RecordCount();
+    ASSERT_GT(guests, 1);
+    list.Close();
+
+    const struct {
+        const char *order, *index;
+    } sorts[] = {{"ADI", "IX_REZKISI_ADI"},           {"ADI DESC", "IX_REZKISI_ADI"},
+                 {"ODANO", "IX_RES_ODANO"},           {"CITARIHI DESC", "IX_RES_CITARIHI"},
+                 {"COUTTARIHI", "IX_RES_COUTTARIHI"}, {"KNO", "IX_REZKISI_KNO"}};
+    for (const auto &sort : sorts) {
+        list.eOrder = sort.order;
+        GuestList::configure(list, true, true);
+        const QString plan = queryPlan(home, list.ComposeSelect());
+        EXPECT_FALSE(plan.contains("TEMP B-TREE")) << sort.order << "\n" << qPrintable(plan);
+        EXPECT_TRUE(plan.section('\n', 0, 0).contains(sort.index)) << sort.order << "\n" << qPrintable(plan);
+        // The sorted list holds the same guests as the default one.
+        ASSERT_TRUE(list.Open());
+        EXPECT_EQ(list.RecordCount(), guests) << sort.order;
+        list.Close();
+    }
+    list.eOrder = "ADI";
+    GuestList::configure(list, true, true);
+    ASSERT_TRUE(list.Open());
+    QStringList names;
+    for (list.First(); !list.Eof(); list.Next())
+        names << list.FieldByName("ADI").toString();
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
 }

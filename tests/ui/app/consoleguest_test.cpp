@@ -296,8 +296,8 @@ TEST(ConsoleGuest, AWriteDuringBackgroundReadingKeepsTheGuest)
     TDDSet &list = *home.console->listDataSet();
     ASSERT_FALSE(list.AllFetched()) << "the rest of the list is still to be read";
     const int row = 700;
+    // No event processing until the write: the idle reading would finish a short list at once.
     home.console->listGrid()->setCurrentRow(row);
-    QCoreApplication::processEvents();
     const QString chosen =
         home.console->listGrid()->cellText(row, "KNO") + "/" + home.console->listGrid()->cellText(row, "SIRA");
     ASSERT_NE(chosen, "/");
