@@ -25,15 +25,15 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The time of a benchmark by its full name, or else of the first whose name begins with it
-    // (names carry their settings: "…/min_time:1.000").
+    // The time of a benchmark by its full name, or else of the first whose name is it followed by
+    // its settings ("…/min_time:1.000"; "BM_Request" is not "BM_RequestDeep").
     double time(const std::string &name) const
     {
         auto it = m_times.find(name);
         if (it != m_times.end())
             return it->second;
         for (const auto &t : m_times)
-            if (t.first.rfind(name, 0) == 0)
+            if (t.first.rfind(name + "/", 0) == 0)
                 return t.second;
         return 0;
     }
