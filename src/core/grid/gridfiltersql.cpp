@@ -258,10 +258,34 @@ private:
                     QStringLiteral(" (") + n + tight + w + QLatin1Char(' ') + literal(v, *f, false) + QLatin1Char(')');
             } else {
                 condition = QStringLiteral(" (") + n + QLatin1Char(' ') + w + QLatin1Char(' ') + literal(v, *f, pattern)
-                    + QLatin1Char(')');
+                    + prefixRange(n, *f, it.op, v) + QLatin1Char(')');
             }
         }
         return wrapLookup(*f, condition);
+    }
+
+    // The embedded database's LIKE is the station's own (Turkish letter case), so SQLite cannot seek
+    // an index for it: a typed beginning without letters ("212") also becomes the range of texts
+    // that begin with it, which the index of the column can seek. Letters are left to LIKE alone,
+    // as their other case must match too; numbers are not texts, and '12' is not a range of them.
+    QString prefixRange(const QString &n, const GridField &f, GridFilterOperator op, const QVariant &v) const
+    {
+        if (m_dialect.isSqlServer() || f.kind != GridFieldKind::Text || f.isLookup()
+            || (op != GridFilterOperator::Equal && op != GridFilterOperator::Like))
+            return QString();
+        QString prefix = v.toString();
+        if (m_options.wildcard != QLatin1Char('%') || !prefix.endsWith(QLatin1Char('%')))
+            return QString();
+        prefix.chop(1);
+        if (prefix.isEmpty() || prefix.contains(QLatin1Char('%')))
+            return QString();
+        for (const QChar c : prefix)
+            if (c.isLetter() || c.isSurrogate() || c.isMark() || c.unicode() == 0xFFFF)
+                return QString();
+        QString next = prefix;
+        next[next.size() - 1] = QChar(ushort(prefix.back().unicode() + 1));
+        return QStringLiteral(" AND ") + n + QStringLiteral(">=") + SqlQuote(prefix) + QStringLiteral(" AND ") + n
+            + QStringLiteral("<") + SqlQuote(next);
     }
 
     // A date-time or timestamp column: its values carry a time of day.

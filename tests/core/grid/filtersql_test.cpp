@@ -153,9 +153,17 @@ std::vector<FilterCase> translationCases()
                  {4}});
     c.push_back({"value ending in percent gets no second one",
                  one(item("ADI", Op::Like, "50%")),
+                 " (ADI  LIKE  '50%' AND ADI>='50' AND ADI<'51')",
                  " (ADI  LIKE  '50%')",
-                 "=",
                  {4}});
+    // A beginning without letters is also a range an index can seek (the embedded LIKE cannot).
+    c.push_back({"digits typed into a text column",
+                 one(item("ADI", Op::Equal, "5")),
+                 " (ADI  LIKE  '5%' AND ADI>='5' AND ADI<'6')",
+                 " (ADI  LIKE  '5%')",
+                 {4}});
+    c.push_back(
+        {"a percent inside leaves LIKE alone", one(item("ADI", Op::Equal, "50% ")), " (ADI  LIKE  '50% %')", "=", {4}});
     c.push_back({"typed underscore means itself",
                  one(item("ADI", Op::Equal, "KOD_")),
                  " (ADI  LIKE  'KOD\\_%' ESCAPE '\\')",
@@ -436,5 +444,6 @@ TEST(GridFieldNames, OddNamesAreBracketed)
               QString::fromUtf8("[ODA NO] DESC,[X]]Y],ÜCRET_1"));
     GridFilterSqlOptions options;
     options.dialect = &SqlDialect::forKind(DatabaseKind::SQLite);
-    EXPECT_EQ(GridFilterToSql(one(item("ODA NO", Op::Equal, "1")), set, options).sql, " ([ODA NO]  LIKE  '1%')");
+    EXPECT_EQ(GridFilterToSql(one(item("ODA NO", Op::Equal, "1")), set, options).sql,
+              " ([ODA NO]  LIKE  '1%' AND [ODA NO]>='1' AND [ODA NO]<'2')");
 }
