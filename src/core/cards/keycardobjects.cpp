@@ -12,8 +12,12 @@ QString VwfoRezkisiSelect(const SqlDialect &dialect)
     // The guest's name joins two texts: "+" on SQL Server, "||" on SQLite (where "+" adds numbers).
     const QString name = dialect.concat({QStringLiteral("ISNULL(dbo.REZKISI.AD, N'')"), QStringLiteral("N' '"),
                                          QStringLiteral("ISNULL(dbo.REZKISI.SOYAD, N'')")});
-    return QStringLiteral(
-               "SELECT dbo.REZKISI.REZKISIID, dbo.REZKISI.SIRA, dbo.REZKISI.KNO, dbo.REZKISI.MID, dbo.REZKISI.KLIMITI, "
+    // SQLite: the reservation number is taken from RES (the same value through the join), so that a
+    // condition on it narrows RES's own index rather than every guest row after the joins.
+    const QString number = dialect.isSqlServer() ? QStringLiteral("dbo.REZKISI.KNO") : QStringLiteral("dbo.RES.KNO");
+    return QStringLiteral("SELECT dbo.REZKISI.REZKISIID, dbo.REZKISI.SIRA, ") + number
+        + QStringLiteral(
+               ", dbo.REZKISI.MID, dbo.REZKISI.KLIMITI, "
                "dbo.RES.CITARIHI AS KCIN, dbo.RES.COUTTARIHI AS KCO, "
                "ISNULL(dbo.REZKISI.KLIMITI, 0) - (SELECT SUM(dbo.FOLYOISL.BORC) FROM dbo.FOLYOISL "
                "WHERE dbo.FOLYOISL.FOLYONO = dbo.REZKISI.KNO "

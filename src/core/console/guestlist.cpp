@@ -81,15 +81,28 @@ GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber
         return place;
     place.status = probe.FieldByName(QStringLiteral("DURUM")).toString();
     place.room = probe.FieldByName(QStringLiteral("ODANO")).toString();
+    place.reservation = reservationNumber;
     probe.Close();
+    const TKorvaneDB *db = list.Connection();
+    if (!db && TFSDM::instance())
+        db = TFSDM::instance()->DB;
+    if (db && !db->dialect().isSqlServer()) {
+        // The embedded database reads a room's rows by reservation number (the list's index ends in
+        // it), so the list can start at the reservation itself: its first row is the one asked for.
+        place.fromReservation = true;
+        place.searchRows = TDDSet::IdleReadRows;
+        place.found = true;
+        return place;
+    }
+    // SQL Server gives a room's rows in no fixed order: the reservation is among them.
     probe.eFilter =
         own + QStringLiteral("DURUM=") + SqlQuote(place.status) + QStringLiteral(" AND ODANO=") + SqlQuote(place.room);
     probe.eColumns = QStringLiteral("COUNT(*) AS N");
     probe.eTop.clear();
     if (!probe.Open() || probe.IsEmpty())
         return place;
-    place.roomRows = probe.Value(0).toInt();
-    place.found = place.roomRows > 0;
+    place.searchRows = probe.Value(0).toInt();
+    place.found = place.searchRows > 0;
     return place;
 }
 
@@ -99,10 +112,13 @@ QString GuestList::startFilter(const Place &place, bool inHouseListed)
     // the place's, the condition is one range of the list's index, which SQLite seeks to; an OR
     // would walk every row before it.
     const QString status = SqlQuote(place.status);
-    const QString fromRoom = QStringLiteral("DURUM=") + status + QStringLiteral(" AND ODANO>=") + SqlQuote(place.room);
+    const QString fromPlace = place.fromReservation
+        ? QStringLiteral("DURUM=") + status + QStringLiteral(" AND (ODANO,KNO)>=(") + SqlQuote(place.room)
+            + QLatin1Char(',') + QString::number(place.reservation) + QLatin1Char(')')
+        : QStringLiteral("DURUM=") + status + QStringLiteral(" AND ODANO>=") + SqlQuote(place.room);
     if (!inHouseListed || place.status <= QLatin1String("I"))
-        return QLatin1Char('(') + fromRoom + QLatin1Char(')');
-    return QStringLiteral("(DURUM<") + status + QStringLiteral(" OR (") + fromRoom + QStringLiteral("))");
+        return QLatin1Char('(') + fromPlace + QLatin1Char(')');
+    return QStringLiteral("(DURUM<") + status + QStringLiteral(" OR (") + fromPlace + QStringLiteral("))");
 }
 
 bool GuestList::isInHouse(qint64 reservationNumber)

@@ -17,18 +17,21 @@ QString filter(bool reservations, bool inHouse, bool statusIndexed = true);
 void configure(TDDSet &dataset, bool reservations, bool inHouse);
 
 // Where a reservation's first guest row stands in a list of the guest view in its default order:
-// the status and room of the reservation and how many rows of the list share both. Not found when
-// the list's statement (its filters included) holds no row of the reservation.
+// its status and room. Not found when the list's statement (its filters included) holds no row of
+// the reservation. On the embedded database a list can start at the reservation itself; on SQL
+// Server at its room, whose rows come in no fixed order, so the reservation is among the first
+// searchRows rows.
 struct Place {
     bool found = false;
     QString status;
     QString room;
-    int roomRows = 0;
+    qint64 reservation = 0;
+    bool fromReservation = false;
+    int searchRows = 0;
 };
 Place placeOf(const TDDSet &list, qint64 reservationNumber);
 // The condition that starts a list in the default order at a place: the rows of its status from
-// its room on, and every row of a later status (in-house stays after reservations, when listed). The room's rows come in no fixed order, so the
-// reservation is among the first roomRows rows.
+// the place on, and every row of a later status (in-house stays after reservations, when listed).
 QString startFilter(const Place &place, bool inHouseListed);
 
 // The reservation's status for a request: "I" checks "Konaklayanlar".

@@ -395,7 +395,7 @@ void TFMain::showReservation(qint64 reservationNumber)
             m_start = place;
             m_startUserFilter = tDBG->eFilterUser;
             reopenGuestList();
-            row = tDBG->FindRow({kno}, {QVariant(reservationNumber)}, place.roomRows);
+            row = tDBG->FindRow({kno}, {QVariant(reservationNumber)}, place.searchRows);
         }
     }
     if (row >= 0)

@@ -101,16 +101,18 @@ TEST(GuestList, PlaceOfAReservationInTheList)
     ASSERT_TRUE(place.found);
     EXPECT_EQ(place.status, "R");
     EXPECT_EQ(place.room, room);
-    EXPECT_EQ(place.roomRows,
-              home.scalar("SELECT COUNT(*) FROM VWFO_REZKISI WHERE DURUM='R' AND ODANO='" + room
-                          + "' AND ( ODA>0 OR (ODA=0 AND SHARENO>0))")
-                  .toInt());
+    // The embedded database starts the list at the reservation itself; SQL Server at its room.
+    EXPECT_TRUE(place.fromReservation);
+    const QString at = "(ODANO,KNO)>=('" + room + "'," + reservation + ")";
+    EXPECT_EQ(GuestList::startFilter(place, false), "(DURUM='R' AND " + at + ")");
     // Only with in-house stays listed after the reservations does the start need more than one range.
-    EXPECT_EQ(GuestList::startFilter(place, false), "(DURUM='R' AND ODANO>='" + room + "')");
-    EXPECT_EQ(GuestList::startFilter(place, true), "(DURUM<'R' OR (DURUM='R' AND ODANO>='" + room + "'))");
+    EXPECT_EQ(GuestList::startFilter(place, true), "(DURUM<'R' OR (DURUM='R' AND " + at + "))");
     GuestList::Place stay = place;
     stay.status = "I";
-    EXPECT_EQ(GuestList::startFilter(stay, true), "(DURUM='I' AND ODANO>='" + room + "')");
+    EXPECT_EQ(GuestList::startFilter(stay, true), "(DURUM='I' AND " + at + ")");
+    GuestList::Place byRoom = place;
+    byRoom.fromReservation = false;
+    EXPECT_EQ(GuestList::startFilter(byRoom, true), "(DURUM<'R' OR (DURUM='R' AND ODANO>='" + room + "'))");
 
     struct Case {
         const char *what;
@@ -123,13 +125,18 @@ TEST(GuestList, PlaceOfAReservationInTheList)
         EXPECT_FALSE(GuestList::placeOf(list, c.reservation.toLongLong()).found) << c.what;
     }
 
-    // From the place on, the list holds the reservation among its room's rows.
+    // From the place on, the list begins with the reservation; from its room on, holds it among the room's rows.
     list.eFilterUser.clear();
-    list.eFilter += " AND " + GuestList::startFilter(place, false);
+    const QString listFilter = list.eFilter;
+    list.eFilter = listFilter + " AND " + GuestList::startFilter(place, false);
     list.eOrder = GuestList::order();
     ASSERT_TRUE(list.Open()) << list.LastError().toStdString();
+    EXPECT_EQ(list.FieldByName("KNO").toString(), reservation);
+    list.Close();
+    list.eFilter = listFilter + " AND " + GuestList::startFilter(byRoom, false);
+    ASSERT_TRUE(list.Open()) << list.LastError().toStdString();
     EXPECT_EQ(list.FieldByName("ODANO").toString(), room);
-    EXPECT_GE(list.FindRow({list.FieldIndex("KNO")}, {QVariant(reservation.toLongLong())}, place.roomRows), 0);
+    EXPECT_GE(list.FindRow({list.FieldIndex("KNO")}, {QVariant(reservation.toLongLong())}), 0);
 }
 
 TEST(GuestList, DefaultOrderIsKnownWhateverItsSpacing)
@@ -183,7 +190,7 @@ TEST(GuestList, HeaderSortReadsTheSortedColumnsIndexAndTheDefaultOrderTheStatusI
         const char *order, *index;
     } sorts[] = {{"ADI", "IX_REZKISI_ADI"},           {"ADI DESC", "IX_REZKISI_ADI"},
                  {"ODANO", "IX_RES_ODANO"},           {"CITARIHI DESC", "IX_RES_CITARIHI"},
-                 {"COUTTARIHI", "IX_RES_COUTTARIHI"}, {"KNO", "IX_REZKISI_KNO"}};
+                 {"COUTTARIHI", "IX_RES_COUTTARIHI"}, {"KNO", "RES"}};
     for (const auto &sort : sorts) {
         list.eOrder = sort.order;
         GuestList::configure(list, true, true);
