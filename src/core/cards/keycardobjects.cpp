@@ -100,4 +100,10 @@ void EnsureKeyCardObjects()
                 QStringLiteral("KNO float NULL, ODANO nvarchar(10) NULL, COUTTARIH datetime NULL, SAYISI int NULL, "
                                "URETIMNO nvarchar(50) NULL, EK1 nvarchar(50) NULL, EK2 nvarchar(50) NULL, "
                                "EK3 nvarchar(50) NULL) ON [PRIMARY]"));
+    // The key log grows by every key written: its list, sorted by the time of writing or filtered by
+    // room, seeks an index on the embedded database instead of sorting or reading every key.
+    if (!dm->DB->dialect().isSqlServer())
+        for (const char *index :
+             {"IX_ANAHTARLOG_ODANO ON ANAHTARLOG (ODANO)", "IX_ANAHTARLOG_KAYITTARIH ON ANAHTARLOG (KAYITTARIH)"})
+            ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(index));
 }

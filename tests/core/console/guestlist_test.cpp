@@ -212,3 +212,21 @@ TEST(GuestList, HeaderSortReadsTheSortedColumnsIndexAndTheDefaultOrderTheStatusI
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted);
 }
+
+// The key log grows by a key a card: sorted by the time of writing, or filtered by a typed room, its
+// list seeks an index rather than sorting or reading every key.
+TEST(GuestList, KeyLogListSeeksAnIndexForTimeAndRoom)
+{
+    TestHome home;
+    EnsureKeyCardObjects();
+    const struct {
+        const char *select, *index;
+    } lists[] = {
+        {"SELECT * FROM ANAHTARLOG ORDER BY KAYITTARIH DESC", "IX_ANAHTARLOG_KAYITTARIH"},
+        {"SELECT * FROM ANAHTARLOG WHERE ODANO LIKE '212%' AND ODANO>='212' AND ODANO<'213'", "IX_ANAHTARLOG_ODANO"}};
+    for (const auto &list : lists) {
+        const QString plan = queryPlan(home, list.select);
+        EXPECT_TRUE(plan.contains(list.index)) << list.select << "\n" << qPrintable(plan);
+        EXPECT_FALSE(plan.contains("TEMP B-TREE")) << list.select << "\n" << qPrintable(plan);
+    }
+}
