@@ -1,5 +1,5 @@
 // The query-building dataset against plain Qt SQL on the same database in the same run:
-//  1. opening a list of 100 000 reservations and reading its first 100 rows through the item model,
+//  1. opening a list of 100 000 reservations (--reservations N for another size) and reading its first 100 rows through the item model,
 //     and the rows the open list then reads while idle (CPU time of the interface thread), against
 //     QSqlQueryModel reading the first 100 rows of the same SELECT (goal: ratio at most 1.5);
 //  2. posting 10 000 edits with auditing on, against the same UPDATE and INSERT INTO LOG statements
@@ -26,7 +26,7 @@ namespace {
 std::unique_ptr<TFSDM> g_dm;
 // The audit statements the dataset ran in its last round, replayed by the plain-Qt baseline.
 QStringList g_auditStatements;
-constexpr int kRows = 100000;
+int g_rows = 100000;   // --reservations N
 constexpr int kFirstRows = 100;
 constexpr int kEdits = 10000;
 
@@ -149,6 +149,9 @@ BENCHMARK(BM_PostEdits_QSqlQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--reservations") == 0)
+            g_rows = qMax(1000, atoi(argv[i + 1]));
     QTemporaryDir home;
     ProgramFolder::setPath(home.path());
     g_dm.reset(new TFSDM());
@@ -158,9 +161,9 @@ int main(int argc, char **argv)
         return 1;
     }
     g_dm->DataModuleCreate();
-    std::printf("Filling %d reservations…\n", kRows);
+    std::printf("Filling %d reservations…\n", g_rows);
     std::fflush(stdout);
-    if (AddDemoReservations(*g_dm->DB, kRows - 30, &error) < 0) {
+    if (AddDemoReservations(*g_dm->DB, g_rows - 30, &error) < 0) {
         std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(error));
         return 1;
     }
@@ -172,7 +175,8 @@ int main(int argc, char **argv)
     }
 
     const int rc = RunBenchmarks(argc, argv, [](const RatioReporter &r) {
-        r.printRatio("open 100 000-row list, first 100 rows", "BM_OpenList_TDDSet", "BM_OpenList_QSqlQueryModel", 1.5);
+        r.printRatio("open the reservation list, first 100 rows", "BM_OpenList_TDDSet", "BM_OpenList_QSqlQueryModel",
+                     1.5);
         r.printRatio("post 10 000 edits, auditing on", "BM_PostEdits_TDDSet", "BM_PostEdits_QSqlQuery", 2.0);
     });
     g_dm.reset();
