@@ -4,6 +4,7 @@
 
 #include "database/tkorvanedb.h"
 #include "dataset/tddset.h"
+#include "services/services.h"
 
 #include <QDateTime>
 
@@ -291,11 +292,20 @@ bool DataModuleScriptHost::confirm(const QString &text)
 
 bool DataModuleScriptHost::knowsName(const QString &name) const
 {
-    return named(name, "FSDM") || named(name, "FCSR") || named(name, "RaporHazirla") || named(name, "FRYazdir");
+    return named(name, "FSDM") || named(name, "FMain") || named(name, "FCSR") || named(name, "RaporHazirla")
+        || named(name, "FRYazdir");
 }
 
 bool DataModuleScriptHost::globalValue(const QString &name, ScriptValue *value)
 {
+    if (named(name, "FMain")) {
+        MainWindowScript *main = service<MainWindowScript>();
+        std::shared_ptr<ScriptObject> window = main ? main->mainWindow() : nullptr;
+        if (!window)
+            return false;   // the call below says why
+        *value = ScriptValue::fromObject(std::move(window));
+        return true;
+    }
     if (!named(name, "FSDM") || !TFSDM::instance())
         return false;
     *value = ScriptValue::fromObject(m_fsdm);
@@ -304,7 +314,7 @@ bool DataModuleScriptHost::globalValue(const QString &name, ScriptValue *value)
 
 bool DataModuleScriptHost::callFunction(const QString &name, const ScriptArgs &, ScriptValue *)
 {
-    if (named(name, "FCSR") || named(name, "RaporHazirla") || named(name, "FRYazdir"))
+    if (named(name, "FMain") || named(name, "FCSR") || named(name, "RaporHazirla") || named(name, "FRYazdir"))
         scriptFailure(QStringLiteral("%1 is not available here").arg(name));
     return false;
 }

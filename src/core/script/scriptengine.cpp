@@ -193,3 +193,9 @@ QStringList ScriptEngine::callsOf(const QString &routine) const
     std::shared_ptr<Routine> r = d->routines.value(routine.toLower());
     return r ? r->calls : QStringList();
 }
+
+int ScriptEngine::parameterCount(const QString &routine) const
+{
+    std::shared_ptr<Routine> r = d->routines.value(routine.toLower());
+    return r && d->compiled ? r->params.size() : -1;
+}

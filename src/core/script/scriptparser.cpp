@@ -542,8 +542,10 @@ private:
             throw CompileError{QStringLiteral("Statement expected, but expression found"), line, column};
         if (auto *m = dynamic_cast<MemberExpr *>(target.get()))
             m->called = true;   // "Button1.Click;" calls, even without parentheses
-        if (auto *h = dynamic_cast<HostExpr *>(target.get()))
+        if (auto *h = dynamic_cast<HostExpr *>(target.get()); h && !h->called) {
             h->called = true;
+            noteCall(h->name);
+        }
         auto s = std::make_unique<ExprStmt>();
         s->line = line;
         s->column = column;
@@ -931,7 +933,9 @@ private:
             h->column = column;
             h->name = name;
             h->called = isSymbol("(");
-            noteCall(name);
+            // A name read (a control, FSDM) is no call; a bare call is noted by its statement.
+            if (h->called)
+                noteCall(name);
             h->args = parseArguments();
             e = std::move(h);
         } else {
