@@ -21,6 +21,11 @@ bool hasChange(const QObject *c)
         || qobject_cast<const QDateTimeEdit *>(c) || qobject_cast<const QAbstractSpinBox *>(c);
 }
 
+// QObject::receivers is protected; named through a class of our own it may be asked of any object.
+struct ReceiverCount : QObject {
+    static int of(const QObject *o, const char *signal) { return (o->*(&ReceiverCount::receivers))(signal); }
+};
+
 }   // namespace
 
 ComponentEvents::ComponentEvents(QObject *component) : QObject(component), m_component(component) {}
@@ -38,7 +43,7 @@ QStringList ComponentEvents::eventNames(const QObject *component)
     if (qobject_cast<const QAbstractButton *>(component))
         names << QStringLiteral("OnClick");
     if (qobject_cast<const QAction *>(component))
-        names << QStringLiteral("OnExecute");
+        names << QStringLiteral("OnExecute") << QStringLiteral("OnClick");
     if (hasChange(component))
         names << QStringLiteral("OnChange");
     if (component && component->isWidgetType())
@@ -48,7 +53,10 @@ QStringList ComponentEvents::eventNames(const QObject *component)
 
 ComponentEvents::Event *ComponentEvents::event(const QString &name)
 {
-    const QString key = name.toLower();
+    QString key = name.toLower();
+    // An action in a menu is clicked, elsewhere executed: one event either way.
+    if (key == QLatin1String("onclick") && qobject_cast<QAction *>(m_component))
+        key = QStringLiteral("onexecute");
     auto it = m_events.find(key);
     if (it != m_events.end())
         return &*it;
@@ -99,11 +107,22 @@ bool ComponentEvents::setOwnHandler(const QString &name, Handler handler)
     return true;
 }
 
-bool ComponentEvents::bindScript(const QString &name, Routine routine, ScriptBindingMode mode)
+bool ComponentEvents::bindScript(const QString &name, Routine routine, ScriptBindingMode mode, QString *why)
 {
     Event *e = event(name);
-    if (!e)
+    if (!e) {
+        *why = QStringLiteral("it has no event '%1' (it has %2)")
+                   .arg(name, eventNames(m_component).join(QStringLiteral(", ")));
         return false;
+    }
+    // A click handler connected past us would still run first: the routine could not come before it
+    // or replace it, so it is not bound at all.
+    if (mode != ScriptBindingMode::After && qobject_cast<QAbstractButton *>(m_component)
+        && name.compare(QLatin1String("OnClick"), Qt::CaseInsensitive) == 0
+        && ReceiverCount::of(m_component, SIGNAL(clicked(bool))) > 1) {
+        *why = QStringLiteral("its own %1 handler cannot be put after or replaced by a script").arg(name);
+        return false;
+    }
     e->script = std::move(routine);
     e->mode = mode;
     return true;

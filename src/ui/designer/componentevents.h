@@ -7,7 +7,7 @@
 
 // A component's events as its form and its script share them: the form's own handler, and a script
 // routine bound after it, before it or instead of it. The component's signal runs them in that order.
-// Events: "OnClick" of buttons and check boxes, "OnExecute" of actions, "OnChange" of editors and
+// Events: "OnClick" of buttons and check boxes, "OnExecute" (or "OnClick") of actions, "OnChange" of editors and
 // combo boxes, "OnEnter" and "OnExit" of every widget.
 class ComponentEvents : public QObject
 {
@@ -24,8 +24,9 @@ public:
 
     // Sets the form's own handler of an event; false when the component has no such event.
     bool setOwnHandler(const QString &event, Handler handler);
-    // Binds a routine to an event, replacing a routine bound before; false when there is no such event.
-    bool bindScript(const QString &event, Routine routine, ScriptBindingMode mode);
+    // Binds a routine to an event, replacing a routine bound before; false with the reason when there
+    // is no such event, or when the mode asks for a click handler connected elsewhere to wait or go.
+    bool bindScript(const QString &event, Routine routine, ScriptBindingMode mode, QString *why);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -277,18 +277,19 @@ int FormScript::bindEvents(const QString &bindings)
         const std::weak_ptr<FormScript *> self = m_self;
         const QPointer<QObject> sender(c);
         const QString routine = b.routine;
+        QString why;
         const bool ok = ComponentEvents::of(c)->bindScript(
             b.event,
             [self, sender, routine] {
                 const std::shared_ptr<FormScript *> script = self.lock();
                 return script && (*script)->runBound(routine, sender);
             },
-            bindingModeOf(m_engine.callsOf(b.routine)));
+            bindingModeOf(m_engine.callsOf(b.routine)), &why);
         if (!ok) {
-            ShowError(QStringLiteral("%1 script events, line %2: %3 has no event '%4' (it has %5)")
+            ShowError(QStringLiteral("%1 script events, line %2: %3 is not bound to %4: %5")
                           .arg(formName)
                           .arg(b.line)
-                          .arg(b.component, b.event, ComponentEvents::eventNames(c).join(QStringLiteral(", "))));
+                          .arg(b.routine, b.component, why));
             continue;
         }
         ++bound;

@@ -20,11 +20,15 @@ class ButtonForm : public PersonForm
 public:
     ButtonForm()
     {
+        BtnEski = new QPushButton(QStringLiteral("Eski"), this);   // its click connected the plain way
+        BtnEski->setObjectName(QStringLiteral("BtnEski"));
+        connect(BtnEski, &QPushButton::clicked, this, [] { ShowInfo(QStringLiteral("own")); });
         BtnOzel = new QPushButton(QStringLiteral("Özel"), this);
         BtnOzel->setObjectName(QStringLiteral("BtnOzel"));
         ComponentEvents::of(BtnOzel)->setOwnHandler(QStringLiteral("OnClick"), [] { ShowInfo(QStringLiteral("own")); });
     }
     QPushButton *BtnOzel = nullptr;
+    QPushButton *BtnEski = nullptr;
 };
 
 void storeScript(StdFormHome &home, const QString &script, const QString &events)
@@ -113,15 +117,22 @@ TEST(ScriptEvents, BindingsThatCannotHoldAreShownOrSkippedAndTheRestBind)
                        "EdAd,OnClick,Tikla\n"   // a line edit has no click: shown
                        "satır yok\n"
                        "BtnOzel,OnClick,Hata\n"
-                       "EdSoyad,OnChange,Tikla\n"));
+                       "EdSoyad,OnChange,Tikla\n"
+                       "BtnEski,OnClick,Tikla\n"));   // would replace a handler it cannot reach
     ButtonForm form;
     ShowForm(form);
     QStringList errors = home.dialogs().texts(QStringLiteral("error"));
-    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(errors.size(), 3) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.at(0).contains(QStringLiteral("line 2")) && errors.at(0).contains(QStringLiteral("'Yok'")))
         << errors.at(0).toStdString();
     EXPECT_TRUE(errors.at(1).contains(QStringLiteral("line 3")) && errors.at(1).contains(QStringLiteral("OnClick")))
         << errors.at(1).toStdString();
+    EXPECT_TRUE(errors.at(2).contains(QStringLiteral("line 7")) && errors.at(2).contains(QStringLiteral("BtnEski")))
+        << errors.at(2).toStdString();
+    home.dialogs().clear();
+    QTest::mouseClick(form.BtnEski, Qt::LeftButton);
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{QStringLiteral("own")})
+        << "left as it was rather than bound in the wrong order";
 
     // A routine bound before the own handler that fails stops the event there.
     home.dialogs().clear();
