@@ -353,7 +353,9 @@ bool FormScript::globalValue(const QString &name, ScriptValue *value)
         return true;
     }
     if (QObject *o = component(name)) {
-        *value = ScriptValue::fromObject(ComponentScriptObject(o));
+        // The form itself (FMain in the console's own script) has its components as properties.
+        *value =
+            ScriptValue::fromObject(o == m_form ? std::make_shared<WindowObject>(m_form) : ComponentScriptObject(o));
         return true;
     }
     return DataModuleScriptHost::globalValue(name, value);

@@ -45,7 +45,7 @@ TFSimple::TFSimple(QWidget *parent) : TFormML(parent)
     SBHelp->setObjectName(QStringLiteral("SBHelp"));
     SBHelp->setGeometry(-200, -200, 60, 20);
     SBHelp->setFocusPolicy(Qt::NoFocus);
-    connect(SBHelp, &QPushButton::clicked, this, &TFSimple::openHelp);
+    ComponentEvents::of(SBHelp)->setOwnHandler(QStringLiteral("OnClick"), [this] { openHelp(); });
     layout->addWidget(Panel2);
 
     Panel3 = new QFrame(this);

@@ -464,7 +464,7 @@ void TFStdDev::buildBars()
     BESubeler->setFixedWidth(109);
     QAction *pick = BESubeler->addAction(formIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("BESubelerButton"));
-    connect(pick, &QAction::triggered, this, &TFStdDev::BESubelerButtonClick);
+    ComponentEvents::of(pick)->setOwnHandler(QStringLiteral("OnExecute"), [this] { BESubelerButtonClick(); });
     bl->addWidget(BESubeler);
     BESubelerAction = new QWidgetAction(this);
     BESubelerAction->setDefaultWidget(branchBox);

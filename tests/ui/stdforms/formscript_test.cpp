@@ -192,6 +192,16 @@ TEST(FormScripts, FMainIsTheStationsMainWindowWithItsComponents)
         << home.dialogs().texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(guest->text(), QStringLiteral("Oda 212"));
     EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{QStringLiteral("Oda 212")});
+
+    // The main window's own script reaches its components through FMain too.
+    home.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI, TASARIMAKTIF, FSCRIPT) VALUES ('FMain', 1, "
+                             "'procedure onFormAfterShow; begin FMain.EdAd.Enabled := False; end;')"));
+    PersonForm console;
+    console.setObjectName(QStringLiteral("FMain"));
+    ShowForm(console);
+    EXPECT_FALSE(console.EdAd->isEnabled());
+    EXPECT_TRUE(home.dialogs().texts(QStringLiteral("error")).isEmpty())
+        << home.dialogs().texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(FormScripts, MenuCommandsRunAsScriptsOfTheirForm)
