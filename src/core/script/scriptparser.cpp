@@ -531,6 +531,12 @@ private:
                 auto *add = dynamic_cast<BinaryExpr *>(value.get());
                 if (add && add->op == Op::Add && sameVariable(add->left.get(), target.get()))
                     s->appended = std::move(add->right);
+            } else if (target->refType() == VarType::Int || target->refType() == VarType::Variant) {
+                auto *add = dynamic_cast<BinaryExpr *>(value.get());
+                if (add && (add->op == Op::Add || add->op == Op::Sub) && sameVariable(add->left.get(), target.get())) {
+                    s->added = add->right.get();
+                    s->subtracted = add->op == Op::Sub;
+                }
             }
             s->type = target->refType();
             s->target = std::move(target);
