@@ -1,4 +1,5 @@
 #include "scriptobjects.h"
+#include "paramstore.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
 
@@ -258,6 +259,22 @@ QVariant VariantFromScriptValue(const ScriptValue &value)
         break;
     }
     scriptFailure(QStringLiteral("An object cannot be stored in a field"));
+}
+
+ScriptLimits StationScriptLimits()
+{
+    const ScriptLimits defaults;
+    const auto setting = [](const char *key, qint64 fallback) {
+        bool ok = false;
+        const qint64 v = ReadParam(QStringLiteral("Tasarim"), QString::fromUtf8(key), QString::number(fallback))
+                             .trimmed()
+                             .toLongLong(&ok);
+        return ok && v > 0 ? v : fallback;
+    };
+    ScriptLimits limits;
+    limits.maxSteps = setting("Betik Adim Siniri", defaults.maxSteps);
+    limits.maxMilliseconds = int(qMin<qint64>(setting("Betik Sure Siniri (ms)", defaults.maxMilliseconds), 86400000));
+    return limits;
 }
 
 std::shared_ptr<ScriptObject> DataSetScriptObject(TDDSet *dataset)

@@ -17,6 +17,11 @@ std::shared_ptr<ScriptObject> DataSetScriptObject(TDDSet *dataset);
 // A connection: Execute(sql) (the main connection through ExecSql: trace and error box).
 std::shared_ptr<ScriptObject> ConnectionScriptObject(TKorvaneDB *connection);
 
+// The budget of the station's scripts, from the settings "Tasarim"/"Betik Adim Siniri" (steps, default
+// 100 000 000) and "Tasarim"/"Betik Sure Siniri (ms)" (default 10 000); a value that is not a
+// positive number counts as its default, so no setting lets a script run without end.
+ScriptLimits StationScriptLimits();
+
 // The station's main window as scripts see it ("FMain", its named components as its properties). The
 // interface provides it as a service; without a provider (kartbasctl) a script reaching FMain stops
 // with an error saying so.

@@ -238,6 +238,7 @@ void FormScript::addDataSet(const QString &name, TDDSet *dataset)
 
 bool FormScript::load(const QString &source)
 {
+    m_engine.setLimits(StationScriptLimits());
     ScriptError error;
     if (m_engine.compile(source, &error))
         return true;

@@ -29,6 +29,7 @@ void ScriptMenuCommandRunner::runCommand(TFStdDev &form, const QString &command)
     const bool whole = isWholeScript(command);
     const QString source = whole ? command : QStringLiteral("begin ") + command + QStringLiteral("\nend.");
     const int shift = whole ? 0 : 6;
+    script.engine().setLimits(StationScriptLimits());
     ScriptError error;
     if (script.engine().compile(source, &error) && script.engine().run(&error))
         return;

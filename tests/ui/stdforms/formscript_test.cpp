@@ -242,3 +242,22 @@ TEST(FormScripts, MenuCommandsRunAsScriptsOfTheirForm)
     EXPECT_EQ(home.count(QStringLiteral("SELECT COUNT(*) FROM KISI")), 2);
     EXPECT_TRUE(form.isVisible());
 }
+
+TEST(FormScripts, AScriptThatRunsTooLongStopsAtTheStationsBudgetAndTheFormOpens)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    storeScript(home,
+                QStringLiteral("procedure onFormAfterShow;\nvar n: Integer;\nbegin\n  n := 0;\n  while True do\n"
+                               "    n := n + 1;\nend;\n"));
+    WriteParam(QStringLiteral("Tasarim"), QStringLiteral("Betik Adim Siniri"), QStringLiteral("5000"));
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_TRUE(form.isVisible());
+    const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("more than 5000 steps"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("onFormAfterShow, 5:"))
+                || errors.first().contains(QStringLiteral("onFormAfterShow, 6:")))
+        << "the line the loop stood on: " << errors.first().toStdString();
+}
