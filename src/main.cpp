@@ -4,6 +4,8 @@
 #include "app/tfmain.h"
 #include "app/uiprobe.h"
 #include "connection/tfdysec.h"
+#include "designer/formscript.h"
+#include "designer/menucommandscript.h"
 #include "dialogs/qtuserdialogs.h"
 #include "translation/formtranslation.h"
 #include "security/tfyetkitdev.h"
@@ -72,6 +74,9 @@ int main(int argc, char **argv)
     services.provide<ListExporter>(std::make_shared<StationListExporter>());
     services.provide<FileOpener>(std::make_shared<DesktopFileOpener>());
     services.provide<RightsForm>(std::make_shared<RightsFormOpener>());
+    // Scripts: FMain is the console, and menu commands run as scripts of their form.
+    services.provide<MainWindowScript>(std::make_shared<StationMainWindowScript>());
+    services.provide<MenuCommandRunner>(std::make_shared<ScriptMenuCommandRunner>());
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;

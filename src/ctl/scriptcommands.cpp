@@ -51,6 +51,7 @@ static CtlRegistration scriptRunCommand(
         });
         ScriptEngine engine;
         engine.setHost(&host);
+        engine.setLimits(StationScriptLimits());
         ScriptError error;
         if (!engine.compile(source, &error) || !engine.run(&error)) {
             std::fprintf(stderr, "kartbasctl: %s:%s\n", qPrintable(file.isEmpty() ? form : file),

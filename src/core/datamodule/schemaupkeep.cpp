@@ -187,6 +187,52 @@ QStringList SchemaSql::tableOrViewExists(DatabaseKind kind, const QString &name)
     return {QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name=") + SqlQuote(name)
             + QStringLiteral(" COLLATE NOCASE")};
 }
+QString SchemaSql::generatedKey(const QString &table, const QString &keyField)
+{
+    // SQL Server cannot make a column an identity: a new one takes the key's place, and the old goes.
+    const QString t = QStringLiteral("[dbo].[") + table + QLatin1Char(']');
+    const QString old = QStringLiteral("ESKI") + keyField;
+    return QStringLiteral("SET XACT_ABORT ON BEGIN TRANSACTION ")
+        + QStringLiteral("IF EXISTS (SELECT * FROM dbo.sysobjects WHERE name = N'PK_") + table
+        + QStringLiteral("') ALTER TABLE ") + t + QStringLiteral(" DROP CONSTRAINT [PK_") + table
+        + QStringLiteral("] IF EXISTS (SELECT * FROM dbo.sysobjects WHERE name = N'IX_") + table
+        + QStringLiteral("') ALTER TABLE ") + t + QStringLiteral(" DROP CONSTRAINT [IX_") + table
+        + QStringLiteral("] EXEC sp_rename N'dbo.") + table + QLatin1Char('.') + keyField + QStringLiteral("', N'")
+        + old + QStringLiteral("', 'COLUMN' ALTER TABLE ") + t + QStringLiteral(" ADD [") + keyField
+        + QStringLiteral("] [int] IDENTITY (1, 1) NOT NULL ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN [") + old
+        + QStringLiteral("] ALTER TABLE ") + t + QStringLiteral(" WITH NOCHECK ADD CONSTRAINT [PK_") + table
+        + QStringLiteral("] PRIMARY KEY  CLUSTERED ( [") + keyField
+        + QStringLiteral("] )  ON [PRIMARY] COMMIT TRANSACTION");
+}
+
+QString SchemaSql::sqliteGeneratedKeyTable(const QString &createSql, const QString &newName, const QString &keyField)
+{
+    const QString key = QRegularExpression::escape(keyField);
+    const auto option = QRegularExpression::CaseInsensitiveOption;
+    QString sql = createSql;
+    const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\\[[^\\]]+\\]|\"[^\"]+\"|[^\\s(]+)\\s*\\("),
+        option);
+    if (!head.match(sql).hasMatch())
+        return QString();
+    sql.replace(head, QStringLiteral("CREATE TABLE [") + newName + QStringLiteral("] ("));
+    // The key's own definition (an integer column without parentheses in it).
+    const QRegularExpression column(QStringLiteral("([(,]\\s*)(\\[") + key + QStringLiteral("\\]|\"") + key
+                                        + QStringLiteral("\"|\\b") + key
+                                        + QStringLiteral("\\b)\\s+INT(EGER)?\\b[^,()]*"),
+                                    option);
+    if (sql.count(column) != 1)
+        return QString();
+    sql.replace(column, QStringLiteral("\\1[") + keyField + QStringLiteral("] INTEGER PRIMARY KEY AUTOINCREMENT "));
+    // The table's key constraint goes: the column is the key now.
+    const QRegularExpression constraint(
+        QStringLiteral(",\\s*(CONSTRAINT\\s+(\\[[^\\]]+\\]|\\S+)\\s+)?PRIMARY\\s+KEY\\s*\\(\\s*(\\[") + key
+            + QStringLiteral("\\]|\"") + key + QStringLiteral("\"|") + key + QStringLiteral(")\\s*\\)"),
+        option);
+    sql.remove(constraint);
+    static const QRegularExpression primaryKey(QStringLiteral("\\bPRIMARY\\s+KEY\\b"), option);
+    return sql.count(primaryKey) == 1 ? sql : QString();
+}
 
 // --- routines -------------------------------------------------------------------------------
 
@@ -300,6 +346,81 @@ void EnsureField(const QString &table, const QString &field, const QString &type
     const DatabaseKind kind = mainKind();
     if (kind == DatabaseKind::SqlServer || !columnExists(table, field))
         runSchemaStatement(SchemaSql::ensureField(kind, table, field, type), report);
+    WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
+}
+
+void EnsureGeneratedKey(const QString &table, const QString &keyField)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm || !dm->DB)
+        return;
+    const QString flag = table + QLatin1Char(' ') + keyField + QStringLiteral(" Otomatik Numara");
+    if (ReadParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("0")) != QLatin1String("0"))
+        return;
+    const bool report = reportTechnicalErrors();
+    if (mainKind() == DatabaseKind::SqlServer) {
+        if (SqlLookup(QStringLiteral("SELECT COLUMNPROPERTY(OBJECT_ID(N'dbo.") + table + QStringLiteral("'), ")
+                      + SqlQuote(keyField) + QStringLiteral(", 'IsIdentity')"))
+            == QLatin1String("0"))
+            runSchemaStatement(SchemaSql::generatedKey(table, keyField), report);
+        WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
+        return;
+    }
+    QSqlDatabase db = dm->DB->database();
+    QSqlQuery q(db);
+    QStringList columns;
+    bool generated = false;
+    if (q.exec(QStringLiteral("PRAGMA table_info(") + SqlQuote(table) + QLatin1Char(')')))
+        while (q.next()) {
+            columns << QLatin1Char('[') + q.value(1).toString() + QLatin1Char(']');
+            if (q.value(1).toString().compare(keyField, Qt::CaseInsensitive) == 0)
+                generated = q.value(5).toInt() == 1
+                    && q.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        }
+    q.finish();   // an open statement would keep the table from being dropped
+    if (columns.isEmpty() || generated) {
+        WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
+        return;
+    }
+    const QString created = SqlLookup(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=")
+                                      + SqlQuote(table) + QStringLiteral(" COLLATE NOCASE"));
+    const QString newName = table + QStringLiteral("_YENI");
+    const QString create = SchemaSql::sqliteGeneratedKeyTable(created, newName, keyField);
+    if (create.isEmpty()) {
+        // Left as it is: a table of another form is not rebuilt on a guess.
+        if (report)
+            ReportError(QStringLiteral("%1.%2 cannot be given a generated key: %3").arg(table, keyField, created));
+        WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
+        return;
+    }
+    // One transaction: the rows move to the new table, or nothing changes.
+    const QString list = columns.join(QStringLiteral(", "));
+    const QStringList statements = {
+        QStringLiteral("DROP TABLE IF EXISTS [") + newName + QLatin1Char(']'),
+        create,
+        QStringLiteral("INSERT INTO [") + newName + QStringLiteral("] (") + list + QStringLiteral(") SELECT ") + list
+            + QStringLiteral(" FROM [") + table + QLatin1Char(']'),
+        QStringLiteral("DROP TABLE [") + table + QLatin1Char(']'),
+        QStringLiteral("ALTER TABLE [") + newName + QStringLiteral("] RENAME TO [") + table + QLatin1Char(']'),
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [IX_") + table + QStringLiteral("] ON [") + table
+            + QStringLiteral("] ([") + keyField + QStringLiteral("])"),
+    };
+    if (!dm->DB->BeginTrans()) {
+        ReportError(QStringLiteral("%1.%2: no transaction for the generated key").arg(table, keyField));
+        return;
+    }
+    QString error;
+    for (const QString &sql : statements)
+        if (!dm->DB->Execute(sql, &error)) {
+            dm->DB->RollbackTrans();
+            ReportError(QStringLiteral("%1.%2 keeps its key: %3").arg(table, keyField, error));
+            return;   // tried again at the next start
+        }
+    if (!dm->DB->CommitTrans()) {
+        dm->DB->RollbackTrans();
+        ReportError(QStringLiteral("%1.%2 keeps its key: the change could not be committed").arg(table, keyField));
+        return;
+    }
     WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
 }
 

@@ -1,9 +1,11 @@
 #include "scriptobjects.h"
+#include "paramstore.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
 
 #include "database/tkorvanedb.h"
 #include "dataset/tddset.h"
+#include "services/services.h"
 
 #include <QDateTime>
 
@@ -259,6 +261,22 @@ QVariant VariantFromScriptValue(const ScriptValue &value)
     scriptFailure(QStringLiteral("An object cannot be stored in a field"));
 }
 
+ScriptLimits StationScriptLimits()
+{
+    const ScriptLimits defaults;
+    const auto setting = [](const char *key, qint64 fallback) {
+        bool ok = false;
+        const qint64 v = ReadParam(QStringLiteral("Tasarim"), QString::fromUtf8(key), QString::number(fallback))
+                             .trimmed()
+                             .toLongLong(&ok);
+        return ok && v > 0 ? v : fallback;
+    };
+    ScriptLimits limits;
+    limits.maxSteps = setting("Betik Adim Siniri", defaults.maxSteps);
+    limits.maxMilliseconds = int(qMin<qint64>(setting("Betik Sure Siniri (ms)", defaults.maxMilliseconds), 86400000));
+    return limits;
+}
+
 std::shared_ptr<ScriptObject> DataSetScriptObject(TDDSet *dataset)
 {
     return std::make_shared<DataSetObject>(dataset);
@@ -291,11 +309,20 @@ bool DataModuleScriptHost::confirm(const QString &text)
 
 bool DataModuleScriptHost::knowsName(const QString &name) const
 {
-    return named(name, "FSDM") || named(name, "FCSR") || named(name, "RaporHazirla") || named(name, "FRYazdir");
+    return named(name, "FSDM") || named(name, "FMain") || named(name, "FCSR") || named(name, "RaporHazirla")
+        || named(name, "FRYazdir");
 }
 
 bool DataModuleScriptHost::globalValue(const QString &name, ScriptValue *value)
 {
+    if (named(name, "FMain")) {
+        MainWindowScript *main = service<MainWindowScript>();
+        std::shared_ptr<ScriptObject> window = main ? main->mainWindow() : nullptr;
+        if (!window)
+            return false;   // the call below says why
+        *value = ScriptValue::fromObject(std::move(window));
+        return true;
+    }
     if (!named(name, "FSDM") || !TFSDM::instance())
         return false;
     *value = ScriptValue::fromObject(m_fsdm);
@@ -304,7 +331,7 @@ bool DataModuleScriptHost::globalValue(const QString &name, ScriptValue *value)
 
 bool DataModuleScriptHost::callFunction(const QString &name, const ScriptArgs &, ScriptValue *)
 {
-    if (named(name, "FCSR") || named(name, "RaporHazirla") || named(name, "FRYazdir"))
+    if (named(name, "FMain") || named(name, "FCSR") || named(name, "RaporHazirla") || named(name, "FRYazdir"))
         scriptFailure(QStringLiteral("%1 is not available here").arg(name));
     return false;
 }

@@ -17,7 +17,23 @@ std::shared_ptr<ScriptObject> DataSetScriptObject(TDDSet *dataset);
 // A connection: Execute(sql) (the main connection through ExecSql: trace and error box).
 std::shared_ptr<ScriptObject> ConnectionScriptObject(TKorvaneDB *connection);
 
-// What every script of the station reaches: FSDM with its connections and datasets, Confirm and
+// The budget of the station's scripts, from the settings "Tasarim"/"Betik Adim Siniri" (steps, default
+// 100 000 000) and "Tasarim"/"Betik Sure Siniri (ms)" (default 10 000); a value that is not a
+// positive number counts as its default, so no setting lets a script run without end.
+ScriptLimits StationScriptLimits();
+
+// The station's main window as scripts see it ("FMain", its named components as its properties). The
+// interface provides it as a service; without a provider (kartbasctl) a script reaching FMain stops
+// with an error saying so.
+class MainWindowScript
+{
+public:
+    virtual ~MainWindowScript() = default;
+    // The main window's object; null while there is none.
+    virtual std::shared_ptr<ScriptObject> mainWindow() = 0;
+};
+
+// What every script of the station reaches: FMain, FSDM with its connections and datasets, Confirm and
 // ShowMessage through the dialogs, WriteLn to the given writer; FCSR, RaporHazirla and FRYazdir
 // say they are not available until a host that has them (a form) provides them.
 class DataModuleScriptHost : public ScriptHost

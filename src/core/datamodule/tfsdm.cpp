@@ -242,7 +242,8 @@ void TFSDM::ensureStartTables()
                     "[EFILTER] [nvarchar] (150) NULL ) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]"));
     EnsureTable(QStringLiteral("FORMDETAY"), QStringLiteral("FORMDETAYID"),
                 QStringLiteral(
-                    "[FORMDETAYID] [int] NOT NULL , [FORMADI] [nvarchar] (50) NOT NULL , [SAHIBI] [nvarchar] (50) NULL "
+                    "[FORMDETAYID] [int] IDENTITY (1, 1) NOT NULL , [FORMADI] [nvarchar] (50) NOT NULL , [SAHIBI] "
+                    "[nvarchar] (50) NULL "
                     ", [TABLOADI] [nvarchar] (50) NULL , [ALANADI] [nvarchar] (50) NULL , [ALANTIPI] [nvarchar] (25) "
                     "NULL , [ALANUZUNLUK] [int] NULL , [ALANETIKETI] [nvarchar] (100) NULL , [ETIKETUZAKLIGI] [int] "
                     "NULL , [UST] [int] NULL , [SOL] [int] NULL , [YUKSEKLIK] [int] NULL , [GENISLIK] [int] NULL , "
@@ -253,6 +254,8 @@ void TFSDM::ensureStartTables()
     // The designer also keeps a caption label's text and a lookup's list source.
     EnsureField(QStringLiteral("FORMDETAY"), QStringLiteral("CAPTION"), QStringLiteral("NVARCHAR(100)"));
     EnsureField(QStringLiteral("FORMDETAY"), QStringLiteral("LVERIKAYNAGI"), QStringLiteral("NVARCHAR(100)"));
+    // The designer adds rows without a key: the database numbers them, also in tables made before.
+    EnsureGeneratedKey(QStringLiteral("FORMDETAY"), QStringLiteral("FORMDETAYID"));
     EnsureTable(QStringLiteral("TDMENU"), QStringLiteral("MENUID"),
                 QStringLiteral(
                     "[MENUID] [int] IDENTITY (1, 1) NOT NULL , [FORMADI] [nvarchar] (50) NULL , [CAPTION] [nvarchar] "

@@ -34,7 +34,8 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
             frame.slots[k] = defaultValue(routine.slotTypes.at(k));
     FrameSwitch use(ctx, &frame, &routine);
     routine.body->exec(ctx);
-    return routine.resultSlot >= 0 ? frame.slots[routine.resultSlot] : ScriptValue();
+    // The frame ends here: its result is moved out, not copied.
+    return routine.resultSlot >= 0 ? std::move(frame.slots[routine.resultSlot]) : ScriptValue();
 }
 
 }   // namespace
@@ -51,10 +52,22 @@ ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &ar
     for (int k = 0; k < routine.params.size(); ++k) {
         const Parameter &p = routine.params.at(k);
         Expr &a = *args[size_t(k)];
-        if (p.byRef)
+        if (p.byRef) {
             frame.refs[routine.paramIndex.at(k)] = a.ref(ctx);
-        else
-            frame.slots[routine.paramIndex.at(k)] = coerce(a.eval(ctx), p.type, a);
+            continue;
+        }
+        ScriptValue &slot = frame.slots[routine.paramIndex.at(k)];
+        // A plain integer into an Integer or Variant parameter: no value built on the way.
+        qint64 x;
+        ScriptValue v;
+        if (a.evalInt(ctx, &x, &v)) {
+            if (p.type == VarType::Int || p.type == VarType::Variant) {
+                slot = ScriptValue::fromInt(x);
+                continue;
+            }
+            v = ScriptValue::fromInt(x);
+        }
+        slot = p.type == VarType::Variant ? std::move(v) : coerce(v, p.type, a);
     }
     return runBody(ctx, routine, frame, at);
 }
@@ -192,4 +205,10 @@ QStringList ScriptEngine::callsOf(const QString &routine) const
 {
     std::shared_ptr<Routine> r = d->routines.value(routine.toLower());
     return r ? r->calls : QStringList();
+}
+
+int ScriptEngine::parameterCount(const QString &routine) const
+{
+    std::shared_ptr<Routine> r = d->routines.value(routine.toLower());
+    return r && d->compiled ? r->params.size() : -1;
 }

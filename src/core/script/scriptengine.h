@@ -52,6 +52,8 @@ public:
     QStringList routineNames() const;
     // Runs a routine by name (case ignored) with the arguments; its result for a function.
     bool call(const QString &routine, const ScriptArgs &args, ScriptValue *result, ScriptError *error);
+    // How many parameters a routine takes; -1 when there is no such routine.
+    int parameterCount(const QString &routine) const;
     // The names of the routines a routine calls, in the order they stand in its text (for the event
     // binding's "inherited" rule).
     QStringList callsOf(const QString &routine) const;

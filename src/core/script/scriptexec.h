@@ -502,11 +502,24 @@ struct AssignVar : Stmt {
     ExprPtr value;
     // "s := s + text": the text is appended to the variable itself (amortised, not a copy a time).
     ExprPtr appended;
+    // "n := n + k" (or "- k") on an integer variable: k, the right side of value, added in place while
+    // both are plain integers (counters and sums of every loop).
+    Expr *added = nullptr;
+    bool subtracted = false;
     VarType type = VarType::Variant;   // the target's declared type
     Flow exec(Context &ctx) override
     {
         ctx.step(*this);
         const VarType t = type;
+        if (added) {
+            ScriptValue *slot = target->ref(ctx);
+            qint64 k;
+            if (slot->type == ScriptValue::Type::Int && (t == VarType::Int || t == VarType::Variant)
+                && added->peekInt(ctx, &k)) {
+                slot->i = subtracted ? wrapSub(slot->i, k) : wrapAdd(slot->i, k);
+                return Flow::Normal;
+            }
+        }
         if (appended) {
             const ScriptValue more = appended->eval(ctx);
             ScriptValue *slot = target->ref(ctx);

@@ -531,6 +531,12 @@ private:
                 auto *add = dynamic_cast<BinaryExpr *>(value.get());
                 if (add && add->op == Op::Add && sameVariable(add->left.get(), target.get()))
                     s->appended = std::move(add->right);
+            } else if (target->refType() == VarType::Int || target->refType() == VarType::Variant) {
+                auto *add = dynamic_cast<BinaryExpr *>(value.get());
+                if (add && (add->op == Op::Add || add->op == Op::Sub) && sameVariable(add->left.get(), target.get())) {
+                    s->added = add->right.get();
+                    s->subtracted = add->op == Op::Sub;
+                }
             }
             s->type = target->refType();
             s->target = std::move(target);
@@ -542,8 +548,10 @@ private:
             throw CompileError{QStringLiteral("Statement expected, but expression found"), line, column};
         if (auto *m = dynamic_cast<MemberExpr *>(target.get()))
             m->called = true;   // "Button1.Click;" calls, even without parentheses
-        if (auto *h = dynamic_cast<HostExpr *>(target.get()))
+        if (auto *h = dynamic_cast<HostExpr *>(target.get()); h && !h->called) {
             h->called = true;
+            noteCall(h->name);
+        }
         auto s = std::make_unique<ExprStmt>();
         s->line = line;
         s->column = column;
@@ -931,7 +939,9 @@ private:
             h->column = column;
             h->name = name;
             h->called = isSymbol("(");
-            noteCall(name);
+            // A name read (a control, FSDM) is no call; a bare call is noted by its statement.
+            if (h->called)
+                noteCall(name);
             h->args = parseArguments();
             e = std::move(h);
         } else {

@@ -1,5 +1,6 @@
 #include "cardpanel.h"
 
+#include "designer/componentevents.h"
 #include "security/passwords.h"
 #include "translation/translate.h"
 #include "util/clock.h"
@@ -120,12 +121,16 @@ CardPanel::CardPanel(QWidget *parent) : QWidget(parent)
     cbKlima->hide();
     row->addWidget(GBSecenekler);
 
-    connect(SpeedButton1, &QPushButton::clicked, this, &CardPanel::writeCard);
-    connect(SpeedButton2, &QPushButton::clicked, this, &CardPanel::readCard);
-    connect(SpeedButton3, &QPushButton::clicked, this, &CardPanel::eraseCard);
-    connect(cxButton1, &QPushButton::clicked, this, &CardPanel::clearCardNumber);
-    connect(cbRez, &QCheckBox::clicked, this, &CardPanel::statusChanged);
-    connect(cbCin, &QCheckBox::clicked, this, &CardPanel::statusChanged);
+    // The clicks' own handlers: a form script bound to OnClick may run before, after or instead.
+    const auto onClick = [](QAbstractButton *b, std::function<void()> run) {
+        ComponentEvents::of(b)->setOwnHandler(QStringLiteral("OnClick"), std::move(run));
+    };
+    onClick(SpeedButton1, [this] { writeCard(); });
+    onClick(SpeedButton2, [this] { readCard(); });
+    onClick(SpeedButton3, [this] { eraseCard(); });
+    onClick(cxButton1, [this] { clearCardNumber(); });
+    onClick(cbRez, [this] { statusChanged(); });
+    onClick(cbCin, [this] { statusChanged(); });
     connect(cbRack, &QCheckBox::toggled, this, &CardPanel::rackChanged);
     connect(PCKartYaz, &QTabWidget::currentChanged, this, &CardPanel::PCKartYazChange);
 }

@@ -6,6 +6,7 @@
 #include "config/tfconfig.h"
 #include "console/guestlist.h"
 #include "datamodule/runvalues.h"
+#include "designer/componentevents.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
@@ -56,7 +57,7 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     const auto item = [this](QAction *&action, const char *name, const char *caption, void (TFMain::*slot)()) {
         action = mnuAyarlar->addAction(Translate(QString::fromUtf8(caption)));
         action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, slot);
+        ComponentEvents::of(action)->setOwnHandler(QStringLiteral("OnClick"), [this, slot] { (this->*slot)(); });
     };
     item(almaParametreleri1, "almaParametreleri1", "Çalışma Parametreleri", &TFMain::almaParametreleri1Click);
     item(BilgisayarParametreleri1, "BilgisayarParametreleri1", "Bilgisayar Parametreleri",

@@ -1,10 +1,13 @@
 #include "formscript.h"
+#include "componentevents.h"
 
 #include "datamodule/sqlroutines.h"
+#include "dataset/tddset.h"
 #include "stdforms/formopeners.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -184,14 +187,46 @@ private:
     QString m_class;
 };
 
+// A window whose named components are its properties too (after its own Caption, Width …).
+class WindowObject : public ComponentObject
+{
+public:
+    explicit WindowObject(QWidget *window) : ComponentObject(window), m_window(window) {}
+    bool property(const QString &name, ScriptValue *value) override
+    {
+        if (ComponentObject::property(name, value))
+            return true;
+        if (!m_window || name.isEmpty())
+            return false;
+        const QList<QObject *> all = m_window->findChildren<QObject *>();
+        for (QObject *o : all)
+            if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                *value = ScriptValue::fromObject(ComponentScriptObject(o));
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 }   // namespace
+
+std::shared_ptr<ScriptObject> StationMainWindowScript::mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FMain"))
+            return std::make_shared<WindowObject>(w);
+    return nullptr;
+}
 
 std::shared_ptr<ScriptObject> ComponentScriptObject(QObject *object)
 {
     return std::make_shared<ComponentObject>(object);
 }
 
-FormScript::FormScript(QWidget *form) : m_form(form)
+FormScript::FormScript(QWidget *form) : m_form(form), m_self(std::make_shared<FormScript *>(this))
 {
     m_engine.setHost(this);
 }
@@ -203,6 +238,7 @@ void FormScript::addDataSet(const QString &name, TDDSet *dataset)
 
 bool FormScript::load(const QString &source)
 {
+    m_engine.setLimits(StationScriptLimits());
     ScriptError error;
     if (m_engine.compile(source, &error))
         return true;
@@ -212,8 +248,69 @@ bool FormScript::load(const QString &source)
 
 bool FormScript::loadStored(const QString &formName)
 {
-    const QString source = SqlLookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName));
-    return !source.trimmed().isEmpty() && load(source);
+    std::unique_ptr<TDDSet> row;
+    if (!OpenNewQuery(row,
+                      QStringLiteral("SELECT FSCRIPT, SCRIPTEVENTS FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName))
+        || row->IsEmpty())
+        return false;
+    const QString source = row->AsString(QStringLiteral("FSCRIPT"));
+    if (source.trimmed().isEmpty() || !load(source))
+        return false;
+    bindEvents(row->AsString(QStringLiteral("SCRIPTEVENTS")));
+    return true;
+}
+
+int FormScript::bindEvents(const QString &bindings)
+{
+    const QString formName = m_form ? m_form->objectName() : QString();
+    int bound = 0;
+    for (const ScriptEventLine &b : parseScriptEvents(bindings)) {
+        QObject *c = component(b.component);
+        if (!c)
+            continue;   // the control was removed from the design since
+        if (!m_engine.hasRoutine(b.routine)) {
+            ShowError(QStringLiteral("%1 script events, line %2: the script has no routine '%3'")
+                          .arg(formName)
+                          .arg(b.line)
+                          .arg(b.routine));
+            continue;
+        }
+        const std::weak_ptr<FormScript *> self = m_self;
+        const QPointer<QObject> sender(c);
+        const QString routine = b.routine;
+        QString why;
+        const bool ok = ComponentEvents::of(c)->bindScript(
+            b.event,
+            [self, sender, routine] {
+                const std::shared_ptr<FormScript *> script = self.lock();
+                return script && (*script)->runBound(routine, sender);
+            },
+            bindingModeOf(m_engine.callsOf(b.routine)), &why);
+        if (!ok) {
+            ShowError(QStringLiteral("%1 script events, line %2: %3 is not bound to %4: %5")
+                          .arg(formName)
+                          .arg(b.line)
+                          .arg(b.routine, b.component, why));
+            continue;
+        }
+        ++bound;
+    }
+    return bound;
+}
+
+bool FormScript::runBound(const QString &routine, QObject *sender)
+{
+    ScriptArgs args;
+    const int parameters = m_engine.parameterCount(routine);
+    if (parameters == 1)
+        args << (sender ? ScriptValue::fromObject(ComponentScriptObject(sender)) : ScriptValue());
+    ScriptError error;
+    if (parameters <= 1 && m_engine.call(routine, args, nullptr, &error))
+        return true;
+    if (parameters > 1)
+        error.message = QStringLiteral("An event routine takes the Sender at most");
+    ShowError(QStringLiteral("%1.%2, %3").arg(m_form ? m_form->objectName() : QString(), routine, error.text()));
+    return false;
 }
 
 bool FormScript::hasRoutine(const QString &name) const
@@ -257,7 +354,9 @@ bool FormScript::globalValue(const QString &name, ScriptValue *value)
         return true;
     }
     if (QObject *o = component(name)) {
-        *value = ScriptValue::fromObject(ComponentScriptObject(o));
+        // The form itself (FMain in the console's own script) has its components as properties.
+        *value =
+            ScriptValue::fromObject(o == m_form ? std::make_shared<WindowObject>(m_form) : ComponentScriptObject(o));
         return true;
     }
     return DataModuleScriptHost::globalValue(name, value);

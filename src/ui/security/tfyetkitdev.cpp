@@ -1,6 +1,7 @@
 #include "tfyetkitdev.h"
 
 #include "datamodule/sqlroutines.h"
+#include "designer/componentevents.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "security/rightsrows.h"
@@ -30,7 +31,7 @@ TFYetkiTDev::TFYetkiTDev(QWidget *parent) : TFStdDev(parent)
         auto *b = new QPushButton(text);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, run);
+        ComponentEvents::of(b)->setOwnHandler(QStringLiteral("OnClick"), run);
         addListTopWidget(b);
         return b;
     };

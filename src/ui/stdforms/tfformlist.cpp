@@ -2,6 +2,7 @@
 #include "dbradiogroup.h"
 
 #include "datamodule/paramstore.h"
+#include "designer/componentevents.h"
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
@@ -133,7 +134,7 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     BtnDetaySil = new QPushButton(Translate(QStringLiteral("Tasarlanan Alanları Sil")), Panel3);
     BtnDetaySil->setObjectName(QStringLiteral("BtnDetaySil"));
     addRecordWidget(BtnDetaySil);
-    connect(BtnDetaySil, &QPushButton::clicked, this, &TFFormList::deleteDesignedFields);
+    ComponentEvents::of(BtnDetaySil)->setOwnHandler(QStringLiteral("OnClick"), [this] { deleteDesignedFields(); });
 
     // The designed fields of the current form in the record-page grid.
     m_detail.reset(new TDDSet(nullptr, QStringLiteral("tFormDetay")));

@@ -2,6 +2,7 @@
 #include "formservices.h"
 
 #include "datamodule/auditlog.h"
+#include "designer/componentevents.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "security/passwords.h"
@@ -59,20 +60,20 @@ TFLog::TFLog(QWidget *parent) : TFStdDev(parent)
     btnGeriAl = new QPushButton(QStringLiteral("Silinen Kayıdı Geri Al"));
     btnGeriAl->setObjectName(QStringLiteral("btnGeriAl"));
     btnGeriAl->setAutoDefault(false);
-    connect(btnGeriAl, &QPushButton::clicked, this, &TFLog::GeriAlClick);
+    ComponentEvents::of(btnGeriAl)->setOwnHandler(QStringLiteral("OnClick"), [this] { GeriAlClick(); });
     LogNavigator->addWidget(btnGeriAl);
     addRecordWidget(LogNavigator);
 
     btnSilinenler = new QPushButton(QStringLiteral("Silinen Kayıtlar"));
     btnSilinenler->setObjectName(QStringLiteral("btnSilinenler"));
     btnSilinenler->setAutoDefault(false);
-    connect(btnSilinenler, &QPushButton::clicked, this, &TFLog::SilinenlerClick);
+    ComponentEvents::of(btnSilinenler)->setOwnHandler(QStringLiteral("OnClick"), [this] { SilinenlerClick(); });
     addListTopWidget(btnSilinenler);
     btnSilinenler->hide();
 
     mnuSqlRapor = StdMenu->addAction(QStringLiteral("SQL Rapor Tasarıma Gönder"));
     mnuSqlRapor->setObjectName(QStringLiteral("mnuSqlRapor"));
-    connect(mnuSqlRapor, &QAction::triggered, this, [this] { SqlRaporClick(); });
+    ComponentEvents::of(mnuSqlRapor)->setOwnHandler(QStringLiteral("OnClick"), [this] { SqlRaporClick(); });
 }
 
 void TFLog::formShow()

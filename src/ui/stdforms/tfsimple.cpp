@@ -1,4 +1,5 @@
 #include "tfsimple.h"
+#include "designer/componentevents.h"
 #include "designer/formscript.h"
 #include "tfhelp.h"
 
@@ -44,7 +45,7 @@ TFSimple::TFSimple(QWidget *parent) : TFormML(parent)
     SBHelp->setObjectName(QStringLiteral("SBHelp"));
     SBHelp->setGeometry(-200, -200, 60, 20);
     SBHelp->setFocusPolicy(Qt::NoFocus);
-    connect(SBHelp, &QPushButton::clicked, this, &TFSimple::openHelp);
+    ComponentEvents::of(SBHelp)->setOwnHandler(QStringLiteral("OnClick"), [this] { openHelp(); });
     layout->addWidget(Panel2);
 
     Panel3 = new QFrame(this);
@@ -66,8 +67,9 @@ TFSimple::TFSimple(QWidget *parent) : TFormML(parent)
     bottom->addWidget(BtnPost);
     bottom->addWidget(BtnVazgec);
     layout->addWidget(Panel1);
-    connect(BtnPost, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnVazgec, &QPushButton::clicked, this, &QDialog::reject);
+    // The buttons' own handlers: a script bound to their OnClick may run before, after or instead.
+    ComponentEvents::of(BtnPost)->setOwnHandler(QStringLiteral("OnClick"), [this] { accept(); });
+    ComponentEvents::of(BtnVazgec)->setOwnHandler(QStringLiteral("OnClick"), [this] { reject(); });
     BtnPost->setAutoDefault(false);
     BtnVazgec->setAutoDefault(false);
 }

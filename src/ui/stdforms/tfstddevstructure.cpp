@@ -7,6 +7,7 @@
 #include "tflog.h"
 
 #include "database/tkorvanedb.h"
+#include "designer/componentevents.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
@@ -65,8 +66,9 @@ QAction *TFStdDev::makeAction(QAction *&action, const char *name, const QString 
     action = new QAction(caption, this);
     action->setObjectName(QLatin1String(name));
     action->setShortcutContext(Qt::WindowShortcut);
+    // The action's own handler: a script bound to its OnExecute may run before, after or instead of it.
     if (run)
-        connect(action, &QAction::triggered, this, [run] { run(); });
+        ComponentEvents::of(action)->setOwnHandler(QStringLiteral("OnExecute"), run);
     return action;
 }
 
@@ -462,7 +464,7 @@ void TFStdDev::buildBars()
     BESubeler->setFixedWidth(109);
     QAction *pick = BESubeler->addAction(formIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("BESubelerButton"));
-    connect(pick, &QAction::triggered, this, &TFStdDev::BESubelerButtonClick);
+    ComponentEvents::of(pick)->setOwnHandler(QStringLiteral("OnExecute"), [this] { BESubelerButtonClick(); });
     bl->addWidget(BESubeler);
     BESubelerAction = new QWidgetAction(this);
     BESubelerAction->setDefaultWidget(branchBox);

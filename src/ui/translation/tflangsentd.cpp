@@ -1,6 +1,7 @@
 #include "tflangsentd.h"
 
 #include "datamodule/tfsdm.h"
+#include "designer/componentevents.h"
 #include "dataset/tddset.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
@@ -34,16 +35,16 @@ TFLangSentD::TFLangSentD(QWidget *parent) : TFStdDev(parent)
     cbGoogle->setObjectName(QStringLiteral("cbGoogle"));
     cbGoogle->setChecked(ReadParam(QLatin1String(kGoogleSection), QLatin1String(kGoogleKey), QStringLiteral("0"))
                          != QLatin1String("0"));
-    connect(cbGoogle, &QCheckBox::clicked, this, [](bool on) {
+    ComponentEvents::of(cbGoogle)->setOwnHandler(QStringLiteral("OnClick"), [this] {
         WriteParam(QLatin1String(kGoogleSection), QLatin1String(kGoogleKey),
-                   on ? QStringLiteral("1") : QStringLiteral("0"));
+                   cbGoogle->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         ClearParameterCache();
     });
     addListTopWidget(cbGoogle);
 
     mnuTumFormlar = StdMenu->addAction(QStringLiteral("&Tüm Formlarda Çevir"));
     mnuTumFormlar->setObjectName(QStringLiteral("mnuTumFormlar"));
-    connect(mnuTumFormlar, &QAction::triggered, this, &TFLangSentD::TumFormlardaCevirClick);
+    ComponentEvents::of(mnuTumFormlar)->setOwnHandler(QStringLiteral("OnClick"), [this] { TumFormlardaCevirClick(); });
 }
 
 void TFLangSentD::TumFormlardaCevirClick()

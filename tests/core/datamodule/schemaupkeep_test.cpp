@@ -138,9 +138,9 @@ TEST(SchemaUpkeep, SecondStartOnlyReadsTheFlags)
     for (const QString &sql : log.main)
         EXPECT_TRUE(sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) << sql.toStdString();
     EXPECT_TRUE(log.setup.isEmpty()) << log.setup.join('|').toStdString();
-    // One read per flag: the log view, the access block, the four framework tables and the two
-    // later columns of FORMDETAY.
-    EXPECT_EQ(log.flagReads().size(), 8) << log.flagReads().join('\n').toStdString();
+    // One read per flag: the log view, the access block, the four framework tables, the two
+    // later columns of FORMDETAY and its generated key.
+    EXPECT_EQ(log.flagReads().size(), 9) << log.flagReads().join('\n').toStdString();
 }
 
 TEST(SchemaUpkeep, RaisingAViewVersionRecreatesItOnce)
@@ -252,4 +252,56 @@ TEST(SchemaUpkeep, AddMissingFields)
     none.AddField(QStringLiteral("A"), FieldType::Integer);
     EXPECT_FALSE(AddMissingFields(none, &error));
     EXPECT_TRUE(error.contains(QLatin1String("no such table"))) << error.toStdString();
+}
+
+TEST(SchemaUpkeep, FormDetailRowsGetTheirKeyFromTheDatabaseAlsoInAnOlderTable)
+{
+    TestHome home;
+    const QString insert = QStringLiteral("INSERT INTO FORMDETAY (FORMADI, OBJEADI, CLASSNAME) VALUES ('FKisi', %1, "
+                                          "'TcxDBTextEdit')");
+    // A new database numbers a row added without its key.
+    home.exec(insert.arg(QStringLiteral("'EdYeni'")));
+    EXPECT_EQ(home.scalar("SELECT FORMDETAYID FROM FORMDETAY WHERE OBJEADI='EdYeni'"), QStringLiteral("1"));
+
+    // A database made before: the key a plain INT NOT NULL column, rows already there.
+    home.exec("DROP TABLE FORMDETAY");
+    home.exec("CREATE TABLE FORMDETAY ( FORMDETAYID INT NOT NULL, FORMADI NVARCHAR(50) NOT NULL COLLATE NOCASE, "
+              "OBJEADI NVARCHAR(100), CLASSNAME NVARCHAR(100), CAPTION NVARCHAR(100), "
+              "CONSTRAINT PK_FORMDETAY PRIMARY KEY (FORMDETAYID))");
+    home.exec("INSERT INTO FORMDETAY VALUES (5, 'FKisi', 'EdAd', 'TcxDBTextEdit', NULL), "
+              "(9, 'FOda', 'LblNot', 'TcxLabel', 'Notlar: ğüşıöç')");
+    home.exec("UPDATE CONFIG SET VALUESTR='0' WHERE KEYNAME='FORMDETAY FORMDETAYID Otomatik Numara'");
+    home.stop();
+    ASSERT_TRUE(home.start());   // the station's start-up upgrades the table
+
+    EXPECT_EQ(columnsOf(home, "FORMDETAY").left(27), QStringLiteral("FORMDETAYID INTEGER PK, FOR"));
+    EXPECT_EQ(home.scalar("SELECT GROUP_CONCAT(FORMDETAYID || ':' || OBJEADI || ':' || IFNULL(CAPTION, '-'), ' ') "
+                          "FROM (SELECT * FROM FORMDETAY ORDER BY FORMDETAYID)"),
+              QString::fromUtf8("5:EdAd:- 9:LblNot:Notlar: ğüşıöç"))
+        << "the rows keep their keys and values";
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI='fkisi'"), QStringLiteral("1"))
+        << "the form name still compares without letter case";
+    home.exec(insert.arg(QStringLiteral("'EdSonra'")));
+    EXPECT_EQ(home.scalar("SELECT FORMDETAYID FROM FORMDETAY WHERE OBJEADI='EdSonra'"), QStringLiteral("10"));
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'FORMDETAY_YENI'"), QStringLiteral("0"));
+    EXPECT_EQ(
+        ReadParam(QStringLiteral("Guncelleme YeniAlanlar"), QStringLiteral("FORMDETAY FORMDETAYID Otomatik Numara")),
+        QStringLiteral("1"));
+}
+
+TEST(SchemaSql, AKeyThatCannotBeFoundLeavesTheTableAlone)
+{
+    const char *const cases[][2] = {
+        {"CREATE TABLE [FORMDETAY] ( [FORMDETAYID] int NOT NULL , [X] nvarchar(10) NULL , CONSTRAINT [PK_FORMDETAY] "
+         "PRIMARY KEY ([FORMDETAYID]) )",
+         "CREATE TABLE [T_YENI] ( [FORMDETAYID] INTEGER PRIMARY KEY AUTOINCREMENT , [X] nvarchar(10) NULL  )"},
+        {"CREATE TABLE FORMDETAY (FORMDETAYID NVARCHAR(10) NOT NULL, PRIMARY KEY (FORMDETAYID))", ""},   // not a number
+        {"CREATE TABLE FORMDETAY (ID INT NOT NULL, PRIMARY KEY (ID))", ""},   // no such column
+        {"CREATE TABLE FORMDETAY (FORMDETAYID INT NOT NULL, X INT, PRIMARY KEY (FORMDETAYID, X))",
+         ""},   // a key of two
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SchemaSql::sqliteGeneratedKeyTable(QString::fromLatin1(c[0]), "T_YENI", "FORMDETAYID"),
+                  QString::fromLatin1(c[1]))
+            << c[0];
 }

@@ -1,6 +1,7 @@
 // Every script in cases/ runs in the engine; its comments say what it must print ("// expect: …",
 // one line each, in order) or the error it must stop with ("// expect-error: line:column: message").
 // "// steps: N" limits the script's steps; "// confirm: yes|no" answers Confirm.
+#include "script/scriptbinding.h"
 #include "script/scriptengine.h"
 
 #include <QDir>
@@ -169,6 +170,41 @@ TEST(ScriptEngine, RoutinesRunByNameWithTheirArgumentsAndTellWhatTheyCall)
     EXPECT_EQ(engine.callsOf(QStringLiteral("onRecordBeforePost")).last(), QStringLiteral("inherited"));
     EXPECT_FALSE(engine.call(QStringLiteral("missing"), {}, nullptr, &error));
     EXPECT_FALSE(engine.call(QStringLiteral("Twice"), {}, nullptr, &error)) << "an argument is missing";
+}
+
+TEST(ScriptEvents, BindingLinesSplitAtTheirFirstTwoCommas)
+{
+    const QVector<ScriptEventLine> lines = parseScriptEvents(QStringLiteral(
+        "BtnOk,OnClick,BtnOkClick\r\n\n  EdAd , OnChange , AdDegisti \nbozuk satır\nA,,B\nCb,OnChange,Bir,İki\r"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0).component, QStringLiteral("BtnOk"));
+    EXPECT_EQ(lines.at(0).routine, QStringLiteral("BtnOkClick"));
+    EXPECT_EQ(lines.at(1).event, QStringLiteral("OnChange"));
+    EXPECT_EQ(lines.at(1).routine, QStringLiteral("AdDegisti"));
+    EXPECT_EQ(lines.at(1).line, 3);
+    EXPECT_EQ(lines.at(2).routine, QStringLiteral("Bir,İki")) << "a third comma belongs to the routine";
+    EXPECT_EQ(lines.at(2).line, 6);
+}
+
+TEST(ScriptEvents, OnlyRealCallsCountForTheBindingMode)
+{
+    RecordingHost host;
+    ScriptEngine engine;
+    engine.setHost(&host);
+    ScriptError error;
+    ASSERT_TRUE(engine.compile(QStringLiteral("procedure A; begin Guest.Name := 'x'; inherited; Guest.Room := 2; end;\n"
+                                              "procedure B; begin inherited; Beep; end;\n"
+                                              "procedure C; begin Beep; end;\n"
+                                              "procedure D; begin end;\n"),
+                               &error))
+        << error.text().toStdString();
+    EXPECT_EQ(bindingModeOf(engine.callsOf(QStringLiteral("A"))), ScriptBindingMode::After)
+        << "reading or setting a host's object is no call";
+    EXPECT_EQ(bindingModeOf(engine.callsOf(QStringLiteral("b"))), ScriptBindingMode::After);
+    EXPECT_EQ(bindingModeOf(engine.callsOf(QStringLiteral("C"))), ScriptBindingMode::Replace);
+    EXPECT_EQ(bindingModeOf(engine.callsOf(QStringLiteral("D"))), ScriptBindingMode::Replace);
+    EXPECT_EQ(engine.parameterCount(QStringLiteral("a")), 0);
+    EXPECT_EQ(engine.parameterCount(QStringLiteral("yok")), -1);
 }
 
 TEST(ScriptEngine, GlobalsKeepTheirValuesBetweenCallsAndStartAfreshOnCompile)

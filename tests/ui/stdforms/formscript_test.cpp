@@ -6,11 +6,15 @@
 
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
+#include "designer/formscript.h"
+#include "designer/menucommandscript.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -148,4 +152,112 @@ TEST(FormDesigns, StoredControlsComeBackBoundPlacedAndInTheirParents)
     // Bound to the list: the current row's surname shows, and the script names the designed controls.
     EXPECT_EQ(edit->text(), form.listDataSet()->AsString(QStringLiteral("SOYAD")));
     EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("EdNot"))->text(), QStringLiteral("not ") + edit->text());
+}
+
+TEST(FormScripts, FMainIsTheStationsMainWindowWithItsComponents)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    storeScript(home,
+                QStringLiteral("procedure onFormAfterShow;\nbegin\n  FMain.lblGuest.Caption := 'Oda ' + "
+                               "FMain.Caption;\n  ShowMessage(FMain.lblGuest.Caption);\nend;\n"));
+    {
+        // No provider (as in kartbasctl): the script says so with its line.
+        PersonForm form;
+        ShowForm(form);
+        const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().contains(QStringLiteral(", 3:"))
+                    && errors.first().contains(QStringLiteral("FMain is not available here")))
+            << errors.first().toStdString();
+    }
+    home.dialogs().clear();
+    StationMainWindowScript station;
+    ScopedService<MainWindowScript> provided(station);
+    {
+        // The provider finds no window named FMain yet.
+        PersonForm form;
+        ShowForm(form);
+        EXPECT_EQ(home.dialogs().texts(QStringLiteral("error")).size(), 1);
+    }
+    home.dialogs().clear();
+    QWidget main;
+    main.setObjectName(QStringLiteral("FMain"));
+    main.setWindowTitle(QStringLiteral("212"));
+    auto *guest = new QLabel(&main);
+    guest->setObjectName(QStringLiteral("lblGuest"));
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_TRUE(home.dialogs().texts(QStringLiteral("error")).isEmpty())
+        << home.dialogs().texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(guest->text(), QStringLiteral("Oda 212"));
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{QStringLiteral("Oda 212")});
+
+    // The main window's own script reaches its components through FMain too.
+    home.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI, TASARIMAKTIF, FSCRIPT) VALUES ('FMain', 1, "
+                             "'procedure onFormAfterShow; begin FMain.EdAd.Enabled := False; end;')"));
+    PersonForm console;
+    console.setObjectName(QStringLiteral("FMain"));
+    ShowForm(console);
+    EXPECT_FALSE(console.EdAd->isEnabled());
+    EXPECT_TRUE(home.dialogs().texts(QStringLiteral("error")).isEmpty())
+        << home.dialogs().texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(FormScripts, MenuCommandsRunAsScriptsOfTheirForm)
+{
+    StdFormHome home;
+    home.makePeople(2);
+    home.exec(QStringLiteral("INSERT INTO TDMENU (MENUID, FORMADI, CAPTION, USTMENU, KOMUT) VALUES "
+                             "(1, 'FKisi', 'Islemler', 0, ''), "
+                             "(2, 'FKisi', 'Soyad', 1, 'ShowMessage(tDBG.FieldByName(''SOYAD'').Value); "
+                             "EdAd.Enabled := False'), "
+                             "(3, 'FKisi', 'Temizle', 1, 'var n: Integer;\nbegin\n  n := 0;\n  "
+                             "FSDM.DB.Execute(''DELETE FROM KISI WHERE ID='' + IntToStr(1 div n));\nend.'), "
+                             "(4, 'FKisi', 'Bozuk', 1, 'ShowMessage(Yok)')"));
+    ScriptMenuCommandRunner runner;
+    ScopedService<MenuCommandRunner> provided(runner);
+    PersonForm form;
+    ShowForm(form);
+    QMenu *menu = nullptr;
+    for (QAction *a : form.formMenuBar()->actions())
+        if (a->text() == QLatin1String("Islemler"))
+            menu = a->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(home.dialogs().texts(QStringLiteral("info")), QStringList{QStringLiteral("Soyad1")})
+        << "statements alone run as the form's script";
+    EXPECT_FALSE(form.EdAd->isEnabled());
+
+    menu->actions().at(1)->trigger();
+    menu->actions().at(2)->trigger();
+    const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("FKisi menu command, 4:"))
+                && errors.at(0).contains(QStringLiteral("Division by zero")))
+        << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(1).contains(QStringLiteral("1:13: Undeclared identifier: 'Yok'")))
+        << errors.at(1).toStdString() << ": the column as the item's text has it";
+    EXPECT_EQ(home.count(QStringLiteral("SELECT COUNT(*) FROM KISI")), 2);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(FormScripts, AScriptThatRunsTooLongStopsAtTheStationsBudgetAndTheFormOpens)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    storeScript(home,
+                QStringLiteral("procedure onFormAfterShow;\nvar n: Integer;\nbegin\n  n := 0;\n  while True do\n"
+                               "    n := n + 1;\nend;\n"));
+    WriteParam(QStringLiteral("Tasarim"), QStringLiteral("Betik Adim Siniri"), QStringLiteral("5000"));
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_TRUE(form.isVisible());
+    const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("more than 5000 steps"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("onFormAfterShow, 5:"))
+                || errors.first().contains(QStringLiteral("onFormAfterShow, 6:")))
+        << "the line the loop stood on: " << errors.first().toStdString();
 }
