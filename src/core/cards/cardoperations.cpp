@@ -123,7 +123,7 @@ void CardOperations::InitializeEncoder()
     if (m_library) {
         const std::int32_t r = m_library->initializeUSB(DeviceNumber);
         if (r != 0)
-            warning(QStringLiteral(" Not : "), tr("USB ye Bağlanamadı! \n") + QString::number(r));
+            warning(tr(" Not : "), tr("USB ye Bağlanamadı! \n") + QString::number(r));
     }
     m_coId = ParamToInt(param("SomKart CoID", ""), 0);
     m_ready = true;
@@ -394,7 +394,7 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
                                     + error,
                                 true);
     } else {
-        information(QStringLiteral("Not: "), tr("Kart Kullanıma Hazır!"));
+        information(tr("Not: "), tr("Kart Kullanıma Hazır!"));
         recordJournalledKeys();
     }
     if (param("SomKart Kart Yapildiginda Baglanti Kapat", "0") == QLatin1String("1"))

@@ -1,0 +1,2 @@
+-- The station's own texts in English: component rows (FORMNAME, COMPNAME, Turkish caption) and sentence
+-- rows (empty FORMNAME and COMPNAME, the normalised Turkish text), each with its "EN" translation.
