@@ -450,6 +450,8 @@ void TFStdDev::buildBars()
     BMBarCaption->addAction(AKayitGecmisi2);
     mnuFormCaption = new QLabel(BMBarCaption);
     mnuFormCaption->setObjectName(QStringLiteral("mnuFormCaption"));
+    // It shows the form's caption, translated with the form's own row.
+    mnuFormCaption->setProperty("Tag", 7);
     QFont bold = mnuFormCaption->font();
     bold.setBold(true);
     mnuFormCaption->setFont(bold);
@@ -458,7 +460,9 @@ void TFStdDev::buildBars()
     branchBox->setObjectName(QStringLiteral("BESubelerBox"));
     auto *bl = new QHBoxLayout(branchBox);
     bl->setContentsMargins(2, 0, 2, 0);
-    bl->addWidget(new QLabel(QStringLiteral("Sube :"), branchBox));
+    auto *branchLabel = new QLabel(QStringLiteral("Sube :"), branchBox);
+    branchLabel->setObjectName(QStringLiteral("lblSube"));
+    bl->addWidget(branchLabel);
     BESubeler = new QLineEdit(branchBox);
     BESubeler->setObjectName(QStringLiteral("BESubeler"));
     BESubeler->setFixedWidth(109);

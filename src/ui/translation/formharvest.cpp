@@ -81,6 +81,9 @@ QVector<HarvestText> FormHarvestTexts(QWidget *form)
     auto *ml = qobject_cast<TFormML *>(form);
     texts.append({form->objectName(), form->windowTitle(), false, QString()});
     for (QObject *c : form->findChildren<QObject *>()) {
+        // A dialog opened over the form (its translation table) is a child of it, not a part.
+        if (!OwnedByForm(c, form))
+            continue;
         const QString name = c->objectName();
         // Qt's own parts (a tab widget's bar, a scroll area's viewport) are no components of the form.
         if (name.startsWith(QLatin1String("qt_")) || c->property("Tag").toInt() == 7)

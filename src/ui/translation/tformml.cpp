@@ -20,12 +20,30 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+bool OwnedByForm(const QObject *object, const QWidget *form)
+{
+    // Up to the form; another window on the way (not a pop-up menu of the form's) owns the object.
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o == form)
+            return true;
+        if (o->isWidgetType()) {
+            const auto *w = static_cast<const QWidget *>(o);
+            if (w->isWindow() && w->windowType() != Qt::Popup)
+                return false;
+        }
+    }
+    return false;
+}
+
 namespace {
 QObject *findComponent(QWidget *form, const QString &name)
 {
     if (name.isEmpty())
         return nullptr;
-    return form->findChild<QObject *>(name);
+    for (QObject *c : form->findChildren<QObject *>(name))
+        if (OwnedByForm(c, form))
+            return c;
+    return nullptr;
 }
 
 QList<QRadioButton *> radioItems(QGroupBox *group)
@@ -127,16 +145,15 @@ void TranslateForm(QWidget *form, const QString &language)
                 ml->applyFieldTranslation(row.component, row.translation);
             continue;
         }
-        if (row.translation.isEmpty()) {
-            if (auto *grid = qobject_cast<DataGrid *>(c)) {
-                grid->setFilterRowHint(QLatin1Char('<')
-                                       + Translate(QStringLiteral("Filtrelemek için burayi kullaniniz"))
-                                       + QLatin1Char('>'));
-                grid->setNoRowsText(QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok"))
-                                    + QLatin1Char('>'));
-            }
-            continue;
+        // A grid's two info texts follow the language whether or not its header row is translated yet.
+        if (auto *grid = qobject_cast<DataGrid *>(c)) {
+            grid->setFilterRowHint(QLatin1Char('<') + Translate(QStringLiteral("Filtrelemek için burayi kullaniniz"))
+                                   + QLatin1Char('>'));
+            grid->setNoRowsText(QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok"))
+                                + QLatin1Char('>'));
         }
+        if (row.translation.isEmpty())
+            continue;
         if (row.kind != 0)
             applyItems(c, row.translation);
         else

@@ -12,6 +12,9 @@ void TranslateForm(QWidget *form);
 
 class QLabel;
 
+// Whether an object belongs to the form itself, not to a window opened over it as its child.
+bool OwnedByForm(const QObject *object, const QWidget *form);
+
 // The multi-language form base: the translation step runs once each time the form is shown; a
 // double-click on one of its named labels edits that label's text or translation
 // (EditLabelTranslation); Ctrl+Alt+L, when released, opens the form's translation table.

@@ -198,6 +198,8 @@ TEST(StandardFormTranslation, TercumeEtHarvestsTheSharedFormOnceAndTheCallingFor
     EXPECT_EQ(count("FORMNAME='FKISI' AND COMPNAME='LblYeni'"), 1);
     EXPECT_EQ(count("COMPNAME IN ('LblGizli','mnuRecInfo')"), 0) << "Tag 7 and the record counter";
     EXPECT_EQ(count("FORMNAME='FKISI' AND COMPNAME='AKaydet'"), 0) << "the shared row serves the form";
+    EXPECT_EQ(count("FORMNAME='FKISI' AND COMPNAME IN ('cbGoogle','mnuTercume')"), 0)
+        << "the translation table, a child window of the form, is no part of it";
     EXPECT_EQ(listed, count("FORMNAME='FKISI'")) << "the list shows the form's new rows";
 
     // Again: the shared texts are not visited a second time, and nothing is added.
