@@ -1,6 +1,4 @@
 #include "testhome.h"
-#include <QFile>
-#include <QDir>
 
 #include "datamodule/connectionsettings.h"
 #include "dialogs/userdialogs.h"
@@ -44,12 +42,6 @@ TestHome::TestHome(bool withDataModule) : m_clock(FixedNow()), m_dialogsProvided
     Translation::setCurrentLanguage(QStringLiteral("tr"));
     ProgramFolder::setPath(m_dir.path());
     SetCommandLineParameters({});
-    // Translation tables start empty: a hotel's own (here empty) LANGSENT.sql stands in for the
-    // station's English texts, which a test loads by removing it before start().
-    QDir(m_dir.path()).mkpath(QStringLiteral("LANG"));
-    QFile empty(m_dir.path() + QStringLiteral("/LANG/LANGSENT.sql"));
-    empty.open(QIODevice::WriteOnly);
-    empty.close();
     if (withDataModule)
         start();
 }

@@ -208,12 +208,6 @@ bool ImportLangSent(QString *error)
         return false;
     ProgramFolder::ensureFolder(QStringLiteral("LANG"));
     const QString script = ProgramFolder::resolve(QStringLiteral("LANG/LANGSENT.sql"));
-    // A file put there by the hotel is theirs; only a missing one gets the station's.
-    if (!QFileInfo::exists(script)) {
-        Q_INIT_RESOURCE(datamodule);
-        QFile::copy(QStringLiteral(":/sql/LANGSENT.sql"), script);
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
     if (QFileInfo(script).isFile())
         RunScriptFile(script, dm->DBSetup, false);
     for (const QString &sql : SetupSql::langSentCounter()) {

@@ -25,9 +25,8 @@ bool SetupDatabaseExists();
 // Creates the setup database and its tables; each statement that fails shows its error and the
 // rest go on.
 void CreateSetupDatabase();
-// Runs LANG/LANGSENT.sql on DBSetup and sets the LANGSENT counter ten above the highest sentence; a
-// home without the file first gets the station's own (the English texts). False with the error of a
-// counter statement.
+// Runs LANG/LANGSENT.sql (when present) on DBSetup and sets the LANGSENT counter ten above the
+// highest sentence. False with the error of a counter statement.
 bool ImportLangSent(QString *error = nullptr);
 // At start: when the setup database does not exist, create it and load its sentences.
 void EnsureSetupDatabase();

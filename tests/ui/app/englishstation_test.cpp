@@ -21,11 +21,13 @@
 #include <QSqlQuery>
 
 namespace {
-// The console's home with the texts the station ships loaded into its setup database.
+// The console's home with the English texts of the source tree's LANG/LANGSENT.sql in its setup database.
 struct EnglishHome : ConsoleHome {
     EnglishHome() : provided(translator)
     {
+        // The file a hotel puts into LANG/ before its first start, loaded as that start loads it.
         QFile::remove(file("LANG/LANGSENT.sql"));
+        EXPECT_TRUE(QFile::copy(KARTBAS_LANG_FILE, file("LANG/LANGSENT.sql")));
         QString error;
         EXPECT_TRUE(ImportLangSent(&error)) << error.toStdString();
     }
