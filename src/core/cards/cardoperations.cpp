@@ -123,7 +123,7 @@ void CardOperations::InitializeEncoder()
     if (m_library) {
         const std::int32_t r = m_library->initializeUSB(DeviceNumber);
         if (r != 0)
-            warning(QStringLiteral(" Not : "), tr("USB ye Bağlanamadı! \n") + QString::number(r));
+            warning(tr(" Not : "), tr("USB ye Bağlanamadı! \n") + QString::number(r));
     }
     m_coId = ParamToInt(param("SomKart CoID", ""), 0);
     m_ready = true;
@@ -394,7 +394,7 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
                                     + error,
                                 true);
     } else {
-        information(QStringLiteral("Not: "), tr("Kart Kullanıma Hazır!"));
+        information(tr("Not: "), tr("Kart Kullanıma Hazır!"));
         recordJournalledKeys();
     }
     if (param("SomKart Kart Yapildiginda Baglanti Kapat", "0") == QLatin1String("1"))
@@ -408,24 +408,23 @@ CardOutcome CardOperations::readCardDetails()
         return false;
     if (!ReadValidCard())
         return false;
-    QString message = QStringLiteral(" Kart No: ") + dataPart(m_cardData, 25, 8) + QLatin1Char('\n');
+    QString message = tr(" Kart No: ") + dataPart(m_cardData, 25, 8) + QLatin1Char('\n');
     std::array<char, EncoderLibrary::ShortOutputSize + 1> lock{};
     const std::int16_t lockResult = m_library->GetGuestLockNoByCardDataStr(m_coId, m_cardData.constData(), lock.data());
     if (lockResult == 0) {
         const QString code = QString::fromLatin1(BufferText(lock.data(), EncoderLibrary::ShortOutputSize));
         const QString room =
             SqlLookup(QStringLiteral("SELECT ODANO FROM KAPIKILITODALAR WHERE LOCKNO=") + SqlQuote(code));
-        message += QStringLiteral(" Oda No : ") + room + QLatin1Char('\n') + QStringLiteral(" Lock Code : ") + code
-            + QLatin1Char('\n');
+        message += tr(" Oda No : ") + room + QLatin1Char('\n') + tr(" Lock Code : ") + code + QLatin1Char('\n');
     }
     std::array<char, EncoderLibrary::ShortOutputSize + 1> expiry{};
     const std::int16_t expiryResult =
         m_library->GetGuestETimeByCardDataStr(m_coId, m_cardData.constData(), expiry.data());
     if (expiryResult == 0) {
         const QString e = QString::fromLatin1(BufferText(expiry.data(), EncoderLibrary::ShortOutputSize));
-        message += QStringLiteral(" Son Kullanım Tarihi : ") + QLatin1Char('\n') + QLatin1Char(' ') + e.mid(4, 2)
-            + QLatin1Char('.') + e.mid(2, 2) + QStringLiteral(".20") + e.mid(0, 2) + QLatin1Char(' ') + e.mid(6, 2)
-            + QLatin1Char(':') + e.mid(8, 2);
+        message += tr(" Son Kullanım Tarihi : ") + QLatin1Char('\n') + QLatin1Char(' ') + e.mid(4, 2) + QLatin1Char('.')
+            + e.mid(2, 2) + QStringLiteral(".20") + e.mid(0, 2) + QLatin1Char(' ') + e.mid(6, 2) + QLatin1Char(':')
+            + e.mid(8, 2);
     }
     const bool read = lockResult == 0 && expiryResult == 0;
     if (read) {

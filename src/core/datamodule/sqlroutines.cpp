@@ -616,23 +616,23 @@ QString AsciiTurkish(const QString &text)
 
 void ShowInfo(const QString &message)
 {
-    Dialogs().showInfo(Translate(message));
+    Dialogs().showInfo(TranslateMessage(message));
 }
 bool AskConfirm(const QString &message)
 {
-    return Dialogs().askConfirm(Translate(message));
+    return Dialogs().askConfirm(TranslateMessage(message));
 }
 void ShowWarning(const QString &message)
 {
-    Dialogs().showWarning(Translate(message));
+    Dialogs().showWarning(TranslateMessage(message));
 }
 void ShowError(const QString &message)
 {
-    Dialogs().showError(Translate(message));
+    Dialogs().showError(TranslateMessage(message));
 }
 bool AskYesNo(const QString &message)
 {
-    return Dialogs().askYesNo(message);
+    return Dialogs().askYesNo(TranslateMessage(message));
 }
 
 void ShowStatus(const QString &text, int panel)

@@ -52,12 +52,14 @@ WebTranslationResult WebTranslate(const QString &base, const QString &text, cons
                                   const QString &target, long connectSeconds, long totalSeconds)
 {
     WebTranslationResult r;
-    if (source.isEmpty()) {
-        r.error = QStringLiteral("Hangi Dilden Çevirileceğini Seçiniz!");
+    if (source.isEmpty() || target.isEmpty()) {
+        r.notChosen = true;
+        r.error = source.isEmpty() ? QStringLiteral("Hangi Dilden Çevirileceğini Seçiniz!")
+                                   : QStringLiteral("Hangi Dile Çevirileceğini Seçiniz!");
         return r;
     }
-    if (target.isEmpty()) {
-        r.error = QStringLiteral("Hangi Dile Çevirileceğini Seçiniz!");
+    if (base.trimmed().isEmpty()) {
+        r.error = QStringLiteral("no service address is set (Sistem / Ceviri Servisi Adresi)");
         return r;
     }
     CURL *curl = curl_easy_init();

@@ -17,8 +17,9 @@ QString ParseTranslationAnswer(const QByteArray &body, bool *ok = nullptr);
 struct WebTranslationResult {
     QString translation;   // empty on any failure
     QString error;   // why, for the status line
+    bool notChosen = false;   // the error is a language not chosen ("Hangi Dil…"), nothing was sent
 };
-// One request, bounded by the time-outs (seconds).
+// One request, bounded by the time-outs (seconds). Without a base address nothing is sent.
 WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
                                   const QString &target, long connectSeconds = 5, long totalSeconds = 15);
 

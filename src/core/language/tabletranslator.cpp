@@ -19,6 +19,16 @@ QString TranslationKey(const QString &text)
     return key;
 }
 
+qint64 NextSentenceId(TKorvaneDB *setup)
+{
+    qint64 id = NextCounter(QStringLiteral("LANGSENT"), setup);
+    // The counter reset after the import leaves it empty when no sentence came with it: its first
+    // number is 0, which is no key.
+    if (id == 0)
+        id = NextCounter(QStringLiteral("LANGSENT"), setup);
+    return id;
+}
+
 QString TranslationSql::findSentence(const QString &key)
 {
     return QStringLiteral(
@@ -66,8 +76,10 @@ QString TableTranslator::translateTo(const QString &turkish, const QString &lang
     std::optional<Entry> entry;
     if (found != texts.constEnd())
         entry = found.value();
-    else if ((entry = lookUp(key, language, turkish)))
+    else if ((entry = lookUp(key, language, turkish))) {
         texts.insert(key, *entry);
+        m_unknown[language].remove(key);
+    }
     if (entry && confirmTranslations()) {
         QString value = entry->translation;
         if (Dialogs().inputBox(QStringLiteral("Please Enter ") + language + QStringLiteral(" Translation :"), turkish,
@@ -86,6 +98,54 @@ QString TableTranslator::translateTo(const QString &turkish, const QString &lang
     }
     m_busy = false;
     return entry && !entry->translation.isEmpty() ? entry->translation : turkish;
+}
+
+QString TableTranslator::translateKnown(const QString &turkish)
+{
+    const QString language = Translation::currentLanguage();
+    const QString key = TranslationKey(turkish);
+    if (Translation::isTurkish(language) || key.trimmed().isEmpty() || m_busy)
+        return turkish;
+    QHash<QString, Entry> &texts = m_cache[language];
+    auto found = texts.constFind(key);
+    if (found == texts.constEnd()) {
+        QSet<QString> &unknown = m_unknown[language];
+        if (unknown.contains(key))
+            return turkish;
+        m_busy = true;
+        const std::optional<Entry> entry = find(key, language);
+        m_busy = false;
+        if (!entry) {
+            unknown.insert(key);
+            return turkish;
+        }
+        found = texts.insert(key, *entry);
+    }
+    return found->translation.isEmpty() ? turkish : found->translation;
+}
+
+std::optional<TableTranslator::Entry> TableTranslator::find(const QString &key, const QString &language)
+{
+    TKorvaneDB *db = setup();
+    if (!db)
+        return std::nullopt;
+    QString error;
+    QSqlQuery q(db->database());
+    if (!db->RunQuery(q, TranslationSql::findSentence(key), &error) || !q.next()) {
+        reportOnce(error);
+        return std::nullopt;
+    }
+    const qint64 sentenceId = q.value(QStringLiteral("LANGSENTID")).toLongLong();
+    q.finish();
+    QSqlQuery t(db->database());
+    if (!db->RunQuery(t, TranslationSql::findTranslation(language, sentenceId), &error) || !t.next()) {
+        reportOnce(error);
+        return std::nullopt;
+    }
+    Entry entry;
+    entry.rowId = t.value(QStringLiteral("LANGSENTDID")).toLongLong();
+    entry.translation = t.value(QStringLiteral("TRANSLATION")).toString();
+    return entry;
 }
 
 void TableTranslator::remember(const QString &language, const QString &turkish, const QString &translation)
@@ -128,11 +188,7 @@ std::optional<TableTranslator::Entry> TableTranslator::lookUp(const QString &key
             break;
         }
         q.finish();
-        qint64 id = NextCounter(QStringLiteral("LANGSENT"), db);
-        // The counter reset after the import leaves it empty when no sentence came with it: its first
-        // number is 0, which is no key.
-        if (id == 0)
-            id = NextCounter(QStringLiteral("LANGSENT"), db);
+        const qint64 id = NextSentenceId(db);
         // '' rather than NULL: NULLs are all different to a unique index, so twins would slip past it.
         if (id > 0
             && db->ExecuteBound(

@@ -2,6 +2,7 @@
 #include "translation/translate.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -10,6 +11,9 @@ class TKorvaneDB;
 // The key a text is stored under as a sentence: Turkish letters as their ASCII twins, a–z in capitals,
 // the first 255 characters.
 QString TranslationKey(const QString &text);
+
+// The next key of LANGSENT from its counter on the setup connection; never 0.
+qint64 NextSentenceId(TKorvaneDB *setup);
 
 // The statements of a sentence look-up, in the setup database's dialect of SQL Server.
 namespace TranslationSql {
@@ -28,6 +32,9 @@ public:
     explicit TableTranslator(TKorvaneDB *setup = nullptr) : m_setup(setup) {}
 
     QString translate(const QString &turkish) override;
+    // Message boxes: a text the tables hold, translated; any other left alone and not added. What was
+    // not found is remembered for the run too.
+    QString translateKnown(const QString &turkish) override;
 
     // The translation of a text in a language, as translate() finds it for the current one.
     QString translateTo(const QString &turkish, const QString &language);
@@ -35,7 +42,11 @@ public:
     // A translation the station stored itself (the translation list, a label double-click).
     void remember(const QString &language, const QString &turkish, const QString &translation);
     // Drops what was read (another station may have translated since).
-    void forget() { m_cache.clear(); }
+    void forget()
+    {
+        m_cache.clear();
+        m_unknown.clear();
+    }
     int cachedTexts(const QString &language) const { return m_cache.value(language).size(); }
 
     // "Textlerin Tercumesini Onaylat": every translation is shown for confirmation. Read from CONFIG
@@ -50,10 +61,13 @@ private:
     };
     TKorvaneDB *setup() const;
     std::optional<Entry> lookUp(const QString &key, const QString &language, const QString &turkish);
+    // The stored sentence and translation row, adding neither.
+    std::optional<Entry> find(const QString &key, const QString &language);
     void reportOnce(const QString &error);
 
     TKorvaneDB *m_setup;
     QHash<QString, QHash<QString, Entry>> m_cache;   // language → key → entry
+    QHash<QString, QSet<QString>> m_unknown;   // language → keys the tables do not hold
     std::optional<bool> m_confirm;
     bool m_busy = false;
     bool m_reported = false;

@@ -133,8 +133,8 @@ bool MenuDesignAllowed(const QString &code)
     if (CanEdit(code, formList) || CanSelect(code, formList))
         return true;
     const QString custom = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-    ShowInfo(custom.isEmpty() ? code + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + formList
-                     + QStringLiteral(" Formunu Açma Yetkisi Yok")
+    ShowInfo(custom.isEmpty() ? code + Translate(QStringLiteral(" Kodlu Grup veya Kullanıcının ")) + formList
+                     + Translate(QStringLiteral(" Formunu Açma Yetkisi Yok"))
                               : custom);
     return false;
 }

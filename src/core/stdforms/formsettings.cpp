@@ -3,11 +3,14 @@
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/sqlroutines.h"
+#include "database/tkorvanedb.h"
 #include "datamodule/tfsdm.h"
 #include "translation/translate.h"
 #include "util/programfolder.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QVariant>
 
 void UpgradeFormsTable()
@@ -130,6 +133,45 @@ QVector<QPair<QString, QString>> ParseLabelOverrides(const QString &text)
         out.append({p.left(eq).trimmed(), p.mid(eq + 1)});
     }
     return out;
+}
+
+bool SetLabelOverride(QString &text, const QString &control, const QString &label)
+{
+    static const QRegularExpression separators(QStringLiteral("[;=]"));
+    if (control.isEmpty() || control.contains(separators) || label.contains(separators))
+        return false;
+    QString out;
+    // Whole entries are kept or dropped: "Label1=" must not match inside "XLabel1=".
+    for (const auto &entry : ParseLabelOverrides(text))
+        if (entry.first != control)
+            out += entry.first + QLatin1Char('=') + entry.second + QLatin1Char(';');
+    text = out + control + QLatin1Char('=') + label + QLatin1Char(';');
+    return true;
+}
+
+bool StoreLabelOverride(const QString &formName, const QString &control, const QString &label, QString *error)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm)
+        return false;
+    QSqlQuery q(dm->DB->database());
+    if (!dm->DB->RunQuery(q, QStringLiteral("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName),
+                          error))
+        return false;
+    if (!q.next()) {
+        if (error)
+            *error = formName + QStringLiteral(": ") + Translate(QStringLiteral("Form kaydı yok."));
+        return false;
+    }
+    QString text = q.value(0).toString();
+    q.finish();
+    if (!SetLabelOverride(text, control, label)) {
+        if (error)
+            *error = Translate(QStringLiteral("Etikette ; ve = kullanılamaz."));
+        return false;
+    }
+    return dm->DB->ExecuteBound(QStringLiteral("UPDATE FORMLAR SET ETIKETLER=? WHERE FORMADI=?"), {text, formName},
+                                error);
 }
 
 QString LayoutFilePath(const QString &formName)

@@ -52,6 +52,13 @@ FormSettings ReadFormValues(const FormDesign &design);
 QString NewFormRowStatement(const FormDesign &design);
 // The label overrides "name=text;" pairs; a last piece without ";" is ignored.
 QVector<QPair<QString, QString>> ParseLabelOverrides(const QString &text);
+// ETIKETLER with the control's entry set to "label": an earlier entry for that very name is removed,
+// the new one appended. False (text unchanged) when the name or the label holds ";" or "=", which
+// would break the entries apart.
+bool SetLabelOverride(QString &text, const QString &control, const QString &label);
+// The label double-click in label-text mode: the entry stored in the form's FORMLAR row. False with
+// the refusal or the database error.
+bool StoreLabelOverride(const QString &formName, const QString &control, const QString &label, QString *error);
 // The column layout file: "Tnm/[user/]<name>2.tnm" below the program folder (the user folder while
 // "Kolon Dizaynlari Kullaniciya Gore Degissin" is "1").
 QString LayoutFilePath(const QString &formName);

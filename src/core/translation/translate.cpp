@@ -39,3 +39,9 @@ QString Translate(const QString &text)
     Translator *translator = Translation::isTurkish(Translation::currentLanguage()) ? nullptr : service<Translator>();
     return translator ? translator->translate(text) : text;
 }
+
+QString TranslateMessage(const QString &text)
+{
+    Translator *translator = Translation::isTurkish(Translation::currentLanguage()) ? nullptr : service<Translator>();
+    return translator ? translator->translateKnown(text) : text;
+}

@@ -25,6 +25,14 @@ static QPushButton *button(const char *name, const char *text, QWidget *parent)
     return b;
 }
 
+// Named, so that the form's translation rows find it.
+static QLabel *label(const char *name, const char *text, QWidget *parent)
+{
+    auto *l = new QLabel(Translate(QString::fromUtf8(text)), parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
 static QCheckBox *checkBox(const char *name, const char *text, QWidget *parent)
 {
     auto *c = new QCheckBox(Translate(QString::fromUtf8(text)), parent);
@@ -69,6 +77,8 @@ CardPanel::CardPanel(QWidget *parent) : QWidget(parent)
     auto *oto = new QVBoxLayout(tbMisafir);
     lblGuest = new QLabel(tbMisafir);
     lblGuest->setObjectName(QStringLiteral("lblGuest"));
+    // The chosen guest's room, name and dates: data, never a text to translate.
+    lblGuest->setProperty("Tag", 7);
     QFont bold = lblGuest->font();
     bold.setBold(true);
     lblGuest->setFont(bold);
@@ -96,9 +106,9 @@ CardPanel::CardPanel(QWidget *parent) : QWidget(parent)
     dtCout = new QDateTimeEdit(tb2);
     dtCout->setObjectName(QStringLiteral("dtCout"));
     dtCout->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-    manual->addRow(Translate(QStringLiteral("Oda No")), edtOdano);
-    manual->addRow(Translate(QStringLiteral("Geliş Tarihi")), dtCin);
-    manual->addRow(Translate(QStringLiteral("Ayrılış Tarihi")), dtCout);
+    manual->addRow(label("lblOdaNo", "Oda No", tb2), edtOdano);
+    manual->addRow(label("lblGelis", "Geliş Tarihi", tb2), dtCin);
+    manual->addRow(label("lblAyrilis", "Ayrılış Tarihi", tb2), dtCout);
     PCKartYaz->addTab(tb2, QStringLiteral("MANUAL"));
     row->addWidget(PCKartYaz, 1);
 
@@ -114,7 +124,7 @@ CardPanel::CardPanel(QWidget *parent) : QWidget(parent)
     cbDai->setCurrentIndex(5);
     options->addRow(cbDeadBolt);
     options->addRow(cbPublicDoor);
-    options->addRow(Translate(QStringLiteral("Öncelik")), cbDai);
+    options->addRow(label("lblOncelik", "Öncelik", GBSecenekler), cbDai);
     cbMaster = checkBox("cbMaster", "Master", GBSecenekler);
     cbKlima = checkBox("cbKlima", "Klima", GBSecenekler);
     cbMaster->hide();

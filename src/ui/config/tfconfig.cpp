@@ -17,6 +17,7 @@ TFConfig::TFConfig(QWidget *parent) : TFStdDev(parent)
     tDBG->eTableName = QStringLiteral("CONFIG");
     LDB = new QLabel(this);
     LDB->setObjectName(QStringLiteral("LDB"));
+    LDB->setProperty("Tag", 7);   // the database's name
     BMBarDBNav->addWidget(LDB);
 }
 

@@ -43,6 +43,8 @@ public:
     int rowCount() const;
     int columnCount() const { return m_shared.columns.size(); }
     int columnOf(const QString &field) const { return m_shared.columnOf(field); }
+    // The field of a column by its place among the columns (model order).
+    QString columnField(int index) const { return m_shared.columns.at(index).field.name; }
     GridColumn column(const QString &field) const;
     void setColumnCaption(const QString &field, const QString &caption);
     void setColumnKind(const QString &field, GridFieldKind kind, const QString &displayFormat = QString());

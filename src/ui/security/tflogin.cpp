@@ -44,7 +44,7 @@ protected:
 };
 }   // namespace
 
-TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
+TFLogin::TFLogin(QWidget *parent) : TFormML(parent)
 {
     setObjectName(QStringLiteral("FLogin"));
     setWindowTitle(Translate(QStringLiteral("Sisteme Giriş")));
@@ -79,8 +79,14 @@ TFLogin::TFLogin(QWidget *parent) : QDialog(parent)
     DBLLang = new QComboBox(this);
     DBLLang->setObjectName(QStringLiteral("DBLLang"));
     LLang = new QLabel(Translate(QStringLiteral("Dil")), this);
-    form->addRow(Translate(QStringLiteral("Kullanıcı")), EUserKodu);
-    form->addRow(Translate(QStringLiteral("Şifre")), ESifre);
+    LLang->setObjectName(QStringLiteral("LLang"));
+    // Named, so that their translations and label texts find them.
+    auto *userLabel = new QLabel(Translate(QStringLiteral("Kullanıcı")), this);
+    userLabel->setObjectName(QStringLiteral("LKullanici"));
+    auto *passwordLabel = new QLabel(Translate(QStringLiteral("Şifre")), this);
+    passwordLabel->setObjectName(QStringLiteral("LSifre"));
+    form->addRow(userLabel, EUserKodu);
+    form->addRow(passwordLabel, ESifre);
     form->addRow(LLang, DBLLang);
     content->addLayout(form);
     auto *demo = new QLabel(QStringLiteral("(Demo >> Code=S)"), this);
@@ -113,7 +119,7 @@ void TFLogin::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::WindowTitleChange && LblCaption)
         LblCaption->setText(windowTitle());
-    QDialog::changeEvent(event);
+    TFormML::changeEvent(event);
 }
 
 bool TFLogin::eventFilter(QObject *watched, QEvent *event)
@@ -154,7 +160,7 @@ bool TFLogin::eventFilter(QObject *watched, QEvent *event)
             !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         return !printable;
     }
-    return QDialog::eventFilter(watched, event);
+    return TFormML::eventFilter(watched, event);
 }
 
 void TFLogin::fillLanguages()
@@ -178,7 +184,7 @@ void TFLogin::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         if (QScreen *s = screen())
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    QDialog::showEvent(event);
+    TFormML::showEvent(event);
     m_signedIn = false;
     EUserKodu->setText(m_login.prepare());
     EUserKodu->setFocus();
@@ -231,7 +237,7 @@ void TFLogin::BitBtn2Click()
     User().rightsLevel = 0;
     if (AskConfirm(QStringLiteral("Program Kapanacaktır ; Emin misiniz ?"))) {
         m_ending = true;
-        QDialog::reject();
+        TFormML::reject();
     }
 }
 
@@ -263,5 +269,5 @@ void TFLogin::closeEvent(QCloseEvent *event)
     }
     ReadParam(QStringLiteral("Login"), QStringLiteral("Uzun Sure Kullanilmadiginda LOGIN ekrani gelsin"),
               QStringLiteral("0"));
-    QDialog::closeEvent(event);
+    TFormML::closeEvent(event);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "security/login.h"
-
-#include <QDialog>
+#include "translation/tformml.h"
 
 class QComboBox;
 class QLabel;
@@ -10,7 +9,7 @@ class QPushButton;
 
 // The sign-in form "Sisteme Giriş". exec() returns Accepted once a user signed in; a confirmed
 // "&Vazgeç" rejects it (the caller ends the program). Alt+F4 and other keys cannot close it.
-class TFLogin : public QDialog
+class TFLogin : public TFormML
 {
     Q_OBJECT
 public:

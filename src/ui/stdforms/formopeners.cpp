@@ -152,7 +152,7 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
         const bool allowed =
             mode == 0 ? CanList(code, name) : (mode == 1 && (CanEdit(code, name) || CanSelect(code, name)));
         if (!allowed) {
-            ShowInfo(name + QStringLiteral(" Adlı Formu Açma Yetkiniz Yok"));
+            ShowInfo(name + Translate(QStringLiteral(" Adlı Formu Açma Yetkiniz Yok")));
             return;
         }
     }

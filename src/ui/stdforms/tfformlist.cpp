@@ -8,6 +8,7 @@
 #include "dataset/tddset.h"
 #include "translation/translate.h"
 
+#include <QLabel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -57,10 +58,16 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     genelScroll->setFrameShape(QFrame::NoFrame);
     auto *genel = new QWidget(genelScroll);
     auto *form = new QFormLayout(genel);
-    const auto line = [this, form, genel](const char *field, const char *label) {
+    // Labels are named after their fields, so that their translation rows find them.
+    const auto named = [](const char *field, const char *label, QWidget *page) {
+        auto *l = new QLabel(Translate(QString::fromUtf8(label)), page);
+        l->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+        return l;
+    };
+    const auto line = [this, form, genel, named](const char *field, const char *label) {
         auto *e = new QLineEdit(genel);
         e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-        form->addRow(Translate(QString::fromUtf8(label)), e);
+        form->addRow(named(field, label, genel), e);
         bindField(e, QLatin1String(field));
         return e;
     };
@@ -76,7 +83,7 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     line("TABSQL", "Tab SQL");
     auto *tabs = new QPlainTextEdit(genel);
     tabs->setMaximumHeight(60);
-    form->addRow(Translate(QStringLiteral("Tab Listesi")), tabs);
+    form->addRow(named("TABS", "Tab Listesi", genel), tabs);
     bindField(tabs, QStringLiteral("TABS"));
     line("ETABLENAME", "Tablo");
     line("EFILTER", "Filtre");
@@ -120,10 +127,10 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
     Tabs->addTab(metodlar, Translate(QStringLiteral("Metodlar")));
     auto *detay = new QWidget(Tabs);
     auto *detayForm = new QFormLayout(detay);
-    const auto detayLine = [this, detayForm, detay](const char *field, const char *label) {
+    const auto detayLine = [this, detayForm, detay, named](const char *field, const char *label) {
         auto *e = new QLineEdit(detay);
         e->setObjectName(QStringLiteral("edt") + QLatin1String(field));
-        detayForm->addRow(Translate(QString::fromUtf8(label)), e);
+        detayForm->addRow(named(field, label, detay), e);
         bindField(e, QLatin1String(field));
     };
     detayLine("DETAYTABLO", "Detay Tablo");

@@ -8,6 +8,7 @@
 #include "security/passwords.h"
 #include "stdforms/stdformtexts.h"
 
+#include <QLabel>
 #include <QAction>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -34,7 +35,10 @@ TFLog::TFLog(QWidget *parent) : TFStdDev(parent)
     const auto line = [this, form](const QString &label, const char *field, const char *name) {
         auto *e = new QLineEdit;
         e->setObjectName(QLatin1String(name));
-        form->addRow(label, e);
+        auto *l = new QLabel(label);
+        // Named after its field, so that its translation row finds it.
+        l->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+        form->addRow(l, e);
         bindField(e, QLatin1String(field));
         return e;
     };

@@ -315,8 +315,21 @@ void TFStdDev::formShow()
     // 1. Reports of this form live in their own folder.
     ReportFolder = QStringLiteral("RPR/") + objectName() + QLatin1Char('/');
     // 2. The group-by box gets its Turkish prompt unless another language is in use.
-    if (!Translation::active())
+    // In another language the grids' info texts are translated, as a translated grid row gives them.
+    if (!Translation::active()) {
         DBG->setGroupByBoxText(QStringLiteral("Gruplama Alanı"));
+    } else {
+        DBG->setFilterRowHint(QLatin1Char('<') + Translate(QStringLiteral("Filtrelemek için burayi kullaniniz"))
+                              + QLatin1Char('>'));
+        DBG->setNoRowsText(QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok")) + QLatin1Char('>'));
+        if (RDBD)
+            RDBD->setFilterRowHint(Translate(QStringLiteral("Aramak Için Burayi Kullaniniz")));
+        if (DBD)
+            DBD->setFilterRowHint(Translate(QStringLiteral("Aramak Için Buraya Yaziniz")));
+        for (DataGrid *grid : {DBG, RDBD, DBD})
+            if (grid)
+                grid->setNewItemRowText(Translate(QStringLiteral("Yeni bir kayıt eklemek için buraya basınız")));
+    }
     // 3. The script's before-show event.
     RunScriptEvent(QStringLiteral("onFormBeforeShow"));
     {

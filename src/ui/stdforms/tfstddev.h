@@ -325,6 +325,10 @@ protected:
     void translationStep() override;
     bool isStandardForm() const override { return true; }
     void setTranslatedCaption(const QString &caption) override;
+    // The list dataset's fields go by "tDBG" + field name: a display label given by the form is harvested,
+    // and a translation becomes the field's label and its column's caption.
+    QVector<HarvestText> extraHarvestTexts() const override;
+    bool applyFieldTranslation(const QString &component, const QString &translation) override;
     void formShow() override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;

@@ -178,8 +178,8 @@ void TFStdDev::AKayitGecmisiExecute()
     if (RightsSystemActive() && !CanList(User().groupCode, log.windowTitle())) {
         const QString custom =
             ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-        ShowInfo(custom.isEmpty() ? User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ")
-                         + log.windowTitle() + QStringLiteral(" Formunu Açma Yetkisi Yok")
+        ShowInfo(custom.isEmpty() ? User().groupCode + Translate(QStringLiteral(" Kodlu Grup veya Kullanıcının "))
+                         + log.windowTitle() + Translate(QStringLiteral(" Formunu Açma Yetkisi Yok"))
                                   : custom);
         return;
     }

@@ -1,6 +1,8 @@
 // The standard list form's structure and bars: its actions, pages, tool bars, menus, caption bar,
 // date bar and grids, made once in the constructor.
 #include "tfstddev.h"
+
+#include <algorithm>
 #include "fieldbinder.h"
 #include "formservices.h"
 #include "menutooltips.h"
@@ -450,6 +452,8 @@ void TFStdDev::buildBars()
     BMBarCaption->addAction(AKayitGecmisi2);
     mnuFormCaption = new QLabel(BMBarCaption);
     mnuFormCaption->setObjectName(QStringLiteral("mnuFormCaption"));
+    // It shows the form's caption, translated with the form's own row.
+    mnuFormCaption->setProperty("Tag", 7);
     QFont bold = mnuFormCaption->font();
     bold.setBold(true);
     mnuFormCaption->setFont(bold);
@@ -458,7 +462,9 @@ void TFStdDev::buildBars()
     branchBox->setObjectName(QStringLiteral("BESubelerBox"));
     auto *bl = new QHBoxLayout(branchBox);
     bl->setContentsMargins(2, 0, 2, 0);
-    bl->addWidget(new QLabel(QStringLiteral("Sube :"), branchBox));
+    auto *branchLabel = new QLabel(QStringLiteral("Sube :"), branchBox);
+    branchLabel->setObjectName(QStringLiteral("lblSube"));
+    bl->addWidget(branchLabel);
     BESubeler = new QLineEdit(branchBox);
     BESubeler->setObjectName(QStringLiteral("BESubeler"));
     BESubeler->setFixedWidth(109);
@@ -694,6 +700,28 @@ void TFStdDev::applyDateBarDefault()
 void TFStdDev::setCaptionBar(const QString &text)
 {
     mnuFormCaption->setText(text);
+}
+
+QVector<HarvestText> TFStdDev::extraHarvestTexts() const
+{
+    QVector<HarvestText> texts;
+    for (auto it = FieldLabels.constBegin(); it != FieldLabels.constEnd(); ++it)
+        texts.append({tDBG->name() + it.key(), it.value(), false, QString()});
+    // In a steady order, whatever the hash's.
+    std::sort(texts.begin(), texts.end(), [](const HarvestText &a, const HarvestText &b) { return a.name < b.name; });
+    return texts;
+}
+
+bool TFStdDev::applyFieldTranslation(const QString &component, const QString &translation)
+{
+    const QString prefix = tDBG->name();
+    if (component.size() <= prefix.size() || !component.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    const QString field = component.mid(prefix.size());
+    setFieldLabel(field, translation);
+    if (DBG->columnOf(field) >= 0)
+        DBG->setColumnCaption(field, translation);
+    return true;
 }
 
 void TFStdDev::setTranslatedCaption(const QString &caption)

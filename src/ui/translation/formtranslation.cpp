@@ -1,13 +1,21 @@
 #include "formtranslation.h"
 
+#include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
+#include "dialogs/userdialogs.h"
+#include "language/machinetranslate.h"
+#include "language/translationtable.h"
+#include "stdforms/formsettings.h"
 #include "language/formtranslations.h"
 #include "language/tabletranslator.h"
 #include "services/services.h"
 #include "stdforms/formopeners.h"
 #include "stdforms/tfstddev.h"
+#include "translation/tflangsentd.h"
 #include "translation/tformml.h"
 #include "translation/translate.h"
+
+#include <QLabel>
 
 QString TranslationTableFilter(const QString &formName, const QString &language)
 {
@@ -18,7 +26,11 @@ QString TranslationTableFilter(const QString &formName, const QString &language)
 void OpenTranslationTable(QWidget &form)
 {
     OpenFormClass(QStringLiteral("TFLangSentD"), 0, true,
-                  TranslationTableFilter(form.objectName(), Translation::currentLanguage()), &form);
+                  TranslationTableFilter(form.objectName(), Translation::currentLanguage()), &form,
+                  [&form](QWidget *list) {
+                      if (auto *table = qobject_cast<TFLangSentD *>(list))
+                          table->setCallingForm(&form);
+                  });
     // What was typed there shows at once; texts met before are read again.
     if (auto *translator = dynamic_cast<TableTranslator *>(service<Translator>()))
         translator->forget();
@@ -33,4 +45,37 @@ void StationFormTranslation::openTable(TFStdDev &form)
 void StationFormTranslation::changeLanguage(TFStdDev &form, const QString &language)
 {
     TranslateForm(&form, language);
+}
+
+void EditLabelTranslation(QWidget &form, QLabel &label, bool standardForm)
+{
+    const QString language = Translation::currentLanguage();
+    QString error;
+    if (Translation::isTurkish(language)
+        || ReadParam(QStringLiteral("Language"), QStringLiteral("Etikete DblClick Ile Translation Gir"),
+                     QStringLiteral("1"))
+            != QLatin1String("1")) {
+        QString value;
+        if (!Dialogs().inputBox(Translate(QStringLiteral("Yeni Etiket")), label.text(), value) || value.isEmpty())
+            return;
+        if (!StoreLabelOverride(form.objectName(), label.objectName(), value, &error)) {
+            if (!error.isEmpty())
+                ShowError(error);
+            return;
+        }
+        label.setText(value);
+        return;
+    }
+    QString value = MachineTranslate(label.text(), language);
+    if (value.isEmpty())
+        value = label.text();
+    if (!Dialogs().inputBox(language + QStringLiteral(" Translation"), label.text(), value) || value == label.text())
+        return;
+    if (!StoreComponentTranslation(form.objectName(), standardForm, label.objectName(), label.text(), language, value,
+                                   &error)) {
+        if (!error.isEmpty())
+            ShowError(error);
+        return;
+    }
+    label.setText(value);
 }

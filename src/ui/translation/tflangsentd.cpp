@@ -6,14 +6,20 @@
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
 #include "grid/datagrid.h"
+#include "language/harvest.h"
 #include "language/tabletranslator.h"
 #include "language/translationtable.h"
 #include "services/services.h"
+#include "translation/formharvest.h"
+#include "translation/tfcevir.h"
 #include "translation/translate.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QMenuBar>
+#include <QSqlQuery>
 
 static const char kGoogleSection[] = "Sistem";
 static const char kGoogleKey[] = "Use Google Translation";
@@ -42,6 +48,26 @@ TFLangSentD::TFLangSentD(QWidget *parent) : TFStdDev(parent)
     });
     addListTopWidget(cbGoogle);
 
+    mnuTercume = StdMenu->addAction(QStringLiteral("Tercüme et"));
+    mnuTercume->setObjectName(QStringLiteral("mnuTercume"));
+    connect(mnuTercume, &QAction::triggered, this, &TFLangSentD::TercumeEtClick);
+    mnuDataModule = StdMenu->addAction(QStringLiteral("Data Module Tercüme Et"));
+    mnuDataModule->setObjectName(QStringLiteral("mnuDataModule"));
+    connect(mnuDataModule, &QAction::triggered, this, &TFLangSentD::DataModuleTercumeEtClick);
+    mnuCevir = StdMenu->addAction(QStringLiteral("Translate by Google"));
+    mnuCevir->setObjectName(QStringLiteral("mnuCevir"));
+    connect(mnuCevir, &QAction::triggered, this, [this] {
+        // The current row's Turkish text into its language, for the translator to take from.
+        if (!m_cevir)
+            m_cevir = new TFCevir(this);
+        m_cevir->MemoSource->setPlainText(tDBG->AsString(QStringLiteral("CAPTION")));
+        const QString language = tDBG->AsString(QStringLiteral("LANGCODE")).toLower();
+        if (!language.isEmpty())
+            TFCevir::setLanguage(m_cevir->CBTo, language);
+        m_cevir->MemoResult->clear();
+        m_cevir->show();
+        m_cevir->raise();
+    });
     mnuTumFormlar = StdMenu->addAction(QStringLiteral("&Tüm Formlarda Çevir"));
     mnuTumFormlar->setObjectName(QStringLiteral("mnuTumFormlar"));
     ComponentEvents::of(mnuTumFormlar)->setOwnHandler(QStringLiteral("OnClick"), [this] { TumFormlardaCevirClick(); });
@@ -65,6 +91,56 @@ void TFLangSentD::TumFormlardaCevirClick()
         translator->forget();
     ReopenDataSet(*tDBG);
     tDBG->MoveTo(row);
+}
+
+bool TFLangSentD::harvestAllowed()
+{
+    if (Translation::active())
+        return true;
+    ShowError(Translate(QStringLiteral("Türkçe olduğu için çevrilmez.")));
+    return false;
+}
+
+void TFLangSentD::afterHarvest(bool ok, const QString &error)
+{
+    if (!ok && !error.isEmpty())
+        ShowError(error);
+    DBG->setFocus();
+    ReopenDataSet(*tDBG);
+}
+
+void TFLangSentD::TercumeEtClick()
+{
+    if (!harvestAllowed())
+        return;
+    QString error;
+    bool ok = true;
+    // The texts every standard form shares, once per language, from a standard form never shown.
+    if (TFSDM *dm = TFSDM::instance()) {
+        QSqlQuery q(dm->DBSetup->database());
+        if (dm->DBSetup->RunQuery(q, TranslationSql::standardFormHarvested(Translation::currentLanguage()), &error)
+            && !q.next()) {
+            q.finish();
+            TFStdDev shared;
+            shared.setObjectName(QStringLiteral("FSTDDEV"));
+            ShowStatus(QStringLiteral("StdForm Cevriliyor..."), 1);
+            ok = HarvestForm(&shared, &error);
+        }
+    }
+    if (ok && m_callingForm)
+        ok = HarvestForm(m_callingForm, &error);
+    afterHarvest(ok, error);
+}
+
+void TFLangSentD::DataModuleTercumeEtClick()
+{
+    if (!harvestAllowed())
+        return;
+    // The data modules hold connections and datasets; none of their parts carries a caption.
+    QString error;
+    const bool ok = HarvestModuleTexts(QStringLiteral("FSDM"), {}, nullptr, &error)
+        && HarvestModuleTexts(QStringLiteral("FDM"), {}, nullptr, &error);
+    afterHarvest(ok, error);
 }
 
 void TFLangSentD::tDBGBeforeOpen()

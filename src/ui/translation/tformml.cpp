@@ -2,7 +2,12 @@
 
 #include "grid/datagrid.h"
 #include "language/formtranslations.h"
+#include "translation/formtranslation.h"
 #include "translation/translate.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,12 +20,30 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+bool OwnedByForm(const QObject *object, const QWidget *form)
+{
+    // Up to the form; another window on the way (not a pop-up menu of the form's) owns the object.
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o == form)
+            return true;
+        if (o->isWidgetType()) {
+            const auto *w = static_cast<const QWidget *>(o);
+            if (w->isWindow() && w->windowType() != Qt::Popup)
+                return false;
+        }
+    }
+    return false;
+}
+
 namespace {
 QObject *findComponent(QWidget *form, const QString &name)
 {
     if (name.isEmpty())
         return nullptr;
-    return form->findChild<QObject *>(name);
+    for (QObject *c : form->findChildren<QObject *>(name))
+        if (OwnedByForm(c, form))
+            return c;
+    return nullptr;
 }
 
 QList<QRadioButton *> radioItems(QGroupBox *group)
@@ -41,6 +64,17 @@ bool applyItems(QObject *c, const QString &translation)
         for (int i = 0; i < out.size(); ++i)
             combo->setItemText(i, out.at(i));
         combo->setCurrentIndex(selected);
+        return true;
+    }
+    if (auto *grid = qobject_cast<DataGrid *>(c)) {
+        // The header captions, in column order, play the bands of a banded view.
+        QStringList items;
+        for (int i = 0; i < grid->columnCount(); ++i)
+            items << grid->column(grid->columnField(i)).field.displayCaption();
+        const QStringList out = ReplaceItems(items, translation);
+        for (int i = 0; i < out.size(); ++i)
+            if (!out.at(i).isEmpty() && out.at(i) != items.at(i))
+                grid->setColumnCaption(grid->columnField(i), out.at(i));
         return true;
     }
     if (auto *tabs = qobject_cast<QTabWidget *>(c))
@@ -106,18 +140,20 @@ void TranslateForm(QWidget *form, const QString &language)
             continue;
         }
         QObject *c = findComponent(form, row.component);
-        if (!c)
-            continue;
-        if (row.translation.isEmpty()) {
-            if (auto *grid = qobject_cast<DataGrid *>(c)) {
-                grid->setFilterRowHint(QLatin1Char('<')
-                                       + Translate(QStringLiteral("Filtrelemek için burayi kullaniniz"))
-                                       + QLatin1Char('>'));
-                grid->setNoRowsText(QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok"))
-                                    + QLatin1Char('>'));
-            }
+        if (!c) {
+            if (ml && row.kind == 0 && !row.translation.isEmpty())
+                ml->applyFieldTranslation(row.component, row.translation);
             continue;
         }
+        // A grid's two info texts follow the language whether or not its header row is translated yet.
+        if (auto *grid = qobject_cast<DataGrid *>(c)) {
+            grid->setFilterRowHint(QLatin1Char('<') + Translate(QStringLiteral("Filtrelemek için burayi kullaniniz"))
+                                   + QLatin1Char('>'));
+            grid->setNoRowsText(QLatin1Char('<') + Translate(QStringLiteral("Listelenecek Kayıt Yok"))
+                                + QLatin1Char('>'));
+        }
+        if (row.translation.isEmpty())
+            continue;
         if (row.kind != 0)
             applyItems(c, row.translation);
         else
@@ -130,11 +166,71 @@ void TranslateForm(QWidget *form)
     TranslateForm(form, Translation::currentLanguage());
 }
 
-TFormML::TFormML(QWidget *parent) : QDialog(parent) {}
+// Watches the form's labels for double-clicks and the application's key releases for Ctrl+Alt+L
+// (a control with the focus sees a key first; the form would not hear it).
+class FormMLWatcher : public QObject
+{
+public:
+    explicit FormMLWatcher(TFormML *form) : QObject(form), m_form(form) {}
+
+    void watchLabels()
+    {
+        for (QLabel *label : m_form->findChildren<QLabel *>())
+            if (!label->objectName().isEmpty() && !label->objectName().startsWith(QLatin1String("qt_"))
+                && label->objectName() != QLatin1String("mnuRecInfo"))
+                label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (auto *label = qobject_cast<QLabel *>(watched))
+                if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && label->window() == m_form) {
+                    m_form->EditLabelTranslation(*label);
+                    return true;
+                }
+            return false;
+        }
+        if (event->type() != QEvent::KeyRelease || !watched->isWidgetType())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *w = static_cast<QWidget *>(watched);
+        // Once per key: at the widget that has the focus in this form (or the form itself).
+        QWidget *focus = QApplication::focusWidget();
+        if (w->window() != m_form || w != (focus && focus->window() == m_form ? focus : m_form))
+            return false;
+        const auto mods =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+        if (key->key() == Qt::Key_L && mods == (Qt::ControlModifier | Qt::AltModifier) && !key->isAutoRepeat()) {
+            m_form->openTranslationTable();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TFormML *m_form;
+};
+
+TFormML::TFormML(QWidget *parent) : QDialog(parent), m_watcher(new FormMLWatcher(this)) {}
+
+void TFormML::EditLabelTranslation(QLabel &label)
+{
+    ::EditLabelTranslation(*this, label, isStandardForm());
+}
+
+void TFormML::openTranslationTable()
+{
+    if (!isStandardForm())
+        OpenTranslationTable(*this);
+}
 
 void TFormML::translationStep()
 {
-    TranslateForm(this);
+    // A Turkish session shows the forms as they were made.
+    if (Translation::active())
+        TranslateForm(this);
 }
 
 void TFormML::showEvent(QShowEvent *event)
@@ -144,6 +240,9 @@ void TFormML::showEvent(QShowEvent *event)
     if (event->spontaneous() || m_visibleNow)
         return;
     m_visibleNow = true;
+    // Labels made since the last showing (a stored design's) answer too.
+    m_watcher->watchLabels();
+    qApp->installEventFilter(m_watcher);
     translationStep();
     if (m_shownOnce)
         return;
@@ -154,6 +253,8 @@ void TFormML::showEvent(QShowEvent *event)
 void TFormML::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_visibleNow = false;
+        qApp->removeEventFilter(m_watcher);
+    }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "language/harvest.h"
+
 #include <QDialog>
 
 // Applies the stored translations of a language to a form, by component name: its caption, the
@@ -8,7 +10,14 @@ void TranslateForm(QWidget *form, const QString &language);
 // The same in the current language.
 void TranslateForm(QWidget *form);
 
-// The multi-language form base: the translation step runs once each time the form is shown.
+class QLabel;
+
+// Whether an object belongs to the form itself, not to a window opened over it as its child.
+bool OwnedByForm(const QObject *object, const QWidget *form);
+
+// The multi-language form base: the translation step runs once each time the form is shown; a
+// double-click on one of its named labels edits that label's text or translation
+// (EditLabelTranslation); Ctrl+Alt+L, when released, opens the form's translation table.
 class TFormML : public QDialog
 {
     Q_OBJECT
@@ -19,6 +28,13 @@ public:
     virtual bool isStandardForm() const { return false; }
     // The form's caption row.
     virtual void setTranslatedCaption(const QString &caption) { setWindowTitle(caption); }
+    // Texts of the form that are no child objects (a standard form's field labels), for harvesting.
+    virtual QVector<HarvestText> extraHarvestTexts() const { return {}; }
+    // A caption row for a name that is no child object; false when the form has no such part.
+    virtual bool applyFieldTranslation(const QString &, const QString &) { return false; }
+
+    // The label double-click; a standard form takes the shared rows into account.
+    void EditLabelTranslation(QLabel &label);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -28,7 +44,12 @@ protected:
     // The form's own steps at its first showing (after the translation step).
     virtual void formShow() {}
 
+    // Ctrl+Alt+L on key-up; a standard form has its action for it.
+    virtual void openTranslationTable();
+
 private:
+    friend class FormMLWatcher;
+    class FormMLWatcher *m_watcher = nullptr;
     bool m_shownOnce = false;
     bool m_visibleNow = false;
 };

@@ -210,3 +210,29 @@ TEST(TableTranslator, CtlTranslatePrintsAndRecords)
         EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
     }
 }
+
+TEST(TableTranslator, MessageBoxesTranslateStoredSentencesAndAddNothing)
+{
+    LanguageHome home;
+    home.setupExec("INSERT INTO LANGSENT VALUES (1,'','','KART YAZILDI')");
+    home.setupExec("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'EN','Card written',0)");
+    home.setupExec("INSERT INTO LANGSENT VALUES (2,'','','KART OKUNDU')");
+    home.setupExec("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (2,'EN','',0)");
+    home.setupExec("UPDATE SAYACLAR SET SIRANO=12 WHERE TABLENAME='LANGSENT'");
+    home.countStatements();
+    ShowInfo("Kart Yazıldı");   // a fixed text the table holds
+    ShowError("Kart Okundu");   // held, not translated yet
+    ShowWarning("Oda 101 için kart yazılamadı: no such column X");   // data pasted in
+    AskYesNo("Oda 101 için kart yazılamadı: no such column X");
+    EXPECT_EQ(home.dialogs().messages(),
+              QStringList({"Card written", "Kart Okundu", "Oda 101 için kart yazılamadı: no such column X",
+                           "Oda 101 için kart yazılamadı: no such column X"}));
+    EXPECT_EQ(home.setup("SELECT COUNT(*) FROM LANGSENT"), "2") << "nothing added";
+    EXPECT_EQ(home.setup("SELECT COUNT(*) FROM LANGSENTD"), "2");
+    // What was not found is not looked up again in this run; Translate still records it.
+    const int statements = home.statements;
+    ShowWarning("Oda 101 için kart yazılamadı: no such column X");
+    EXPECT_EQ(home.statements, statements);
+    Translate("Oda Seçiniz");
+    EXPECT_EQ(home.setup("SELECT COUNT(*) FROM LANGSENT"), "3");
+}

@@ -115,6 +115,36 @@ TEST(FormSettings, LabelOverrides)
         EXPECT_EQ(ParseLabelOverrides(QString::fromUtf8(c.text)), c.pairs) << c.text;
 }
 
+TEST(FormSettings, LabelOverrideReplacesTheWholeNamesEntry)
+{
+    struct Case {
+        const char *before, *control, *label;
+        bool ok;
+        const char *after;
+    } cases[] = {
+        {"", "Label1", "Oda", true, "Label1=Oda;"},
+        {"XLabel1=Kat;Label1=Eski;Label12=On İki;", "Label1", "Yeni", true, "XLabel1=Kat;Label12=On İki;Label1=Yeni;"},
+        {"Label1=Eski;", "Label1", "a;b", false, "Label1=Eski;"},
+        {"Label1=Eski;", "Label1", "a=b", false, "Label1=Eski;"},
+        {"", "Lbl;X", "c", false, ""},
+    };
+    for (const Case &c : cases) {
+        QString text = QString::fromUtf8(c.before);
+        EXPECT_EQ(SetLabelOverride(text, c.control, QString::fromUtf8(c.label)), c.ok) << c.label;
+        EXPECT_EQ(text, QString::fromUtf8(c.after)) << c.label;
+    }
+
+    TestHome home;
+    ReadFormValues(oda());
+    QString error;
+    ASSERT_TRUE(StoreLabelOverride("FOdalar", "LblKat", "Kat No", &error)) << error.toStdString();
+    ASSERT_TRUE(StoreLabelOverride("FOdalar", "LblKat", "Katı", &error)) << error.toStdString();
+    EXPECT_EQ(home.scalar("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FOdalar'"), "LblKat=Katı;");
+    EXPECT_FALSE(StoreLabelOverride("FOdalar", "LblKat", "1;DROP", &error));
+    EXPECT_FALSE(StoreLabelOverride("FYok", "LblKat", "Kat", &error)) << "a form without its row";
+    EXPECT_EQ(home.scalar("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FOdalar'"), "LblKat=Katı;");
+}
+
 TEST(FormSettings, LayoutFilesPerUserOrShared)
 {
     TestHome home;

@@ -6,6 +6,7 @@
 #include "datamodule/paramstore.h"
 #include "stdforms/formopeners.h"
 #include "stdforms/formregistry.h"
+#include "translation/formharvest.h"
 #include "translation/formtranslation.h"
 #include "translation/tflangsentd.h"
 #include "translation/tformml.h"
@@ -145,4 +146,101 @@ TEST(StandardFormTranslation, TranslationListCopiesToEveryFormAndSwitchesTheWebS
     EXPECT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Save,Save");
     EXPECT_EQ(home.dialogs().texts("yesno"), QStringList({"Tüm Formlarda Kaydet  Çevrilecektir. Onaylayınız"}));
+}
+
+TEST(StandardFormTranslation, TercumeEtHarvestsTheSharedFormOnceAndTheCallingForm)
+{
+    StdFormHome home;
+    home.makePeople(3);
+    TranslationServices services;
+    PersonForm form;
+    auto *kept = new QLabel("Yeni Etiket", &form);
+    kept->setObjectName("LblYeni");
+    auto *secret = new QLabel("Gizli", &form);
+    secret->setObjectName("LblGizli");
+    secret->setProperty("Tag", 7);
+    ShowForm(form);
+    const auto count = [&](const QString &where) {
+        QSqlQuery q(home.dm()->DBSetup->database());
+        q.exec("SELECT COUNT(*) FROM LANGSENT INNER JOIN LANGSENTD ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID "
+               "WHERE "
+               + where);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+
+    // In a Turkish session the table refuses.
+    WhenModalShown([&](QWidget *w) {
+        auto *list = qobject_cast<TFLangSentD *>(w);
+        ASSERT_TRUE(list);
+        list->mnuTercume->trigger();
+        list->mnuDataModule->trigger();
+        list->close();
+    });
+    form.action("ADilTablo")->trigger();
+    EXPECT_EQ(home.dialogs().texts("error"),
+              QStringList({"Türkçe olduğu için çevrilmez.", "Türkçe olduğu için çevrilmez."}));
+    EXPECT_EQ(count("1=1"), 0);
+
+    Translation::setCurrentLanguage("EN");
+    int listed = 0;
+    WhenModalShown([&](QWidget *w) {
+        auto *list = qobject_cast<TFLangSentD *>(w);
+        ASSERT_TRUE(list);
+        list->mnuTercume->trigger();
+        listed = list->listDataSet()->RecordCount();
+        list->close();
+    });
+    form.action("ADilTablo")->trigger();
+    const int shared = count("FORMNAME='FSTDDEV'");
+    EXPECT_GT(shared, 20) << "the standard form's actions and menus";
+    EXPECT_EQ(count("FORMNAME='FSTDDEV' AND COMPNAME='AKaydet'"), 1);
+    EXPECT_EQ(count("FORMNAME='FKISI' AND COMPNAME='FKisi' AND LANGSENT='Kişiler'"), 1);
+    EXPECT_EQ(count("FORMNAME='FKISI' AND COMPNAME='LblYeni'"), 1);
+    EXPECT_EQ(count("COMPNAME IN ('LblGizli','mnuRecInfo')"), 0) << "Tag 7 and the record counter";
+    EXPECT_EQ(count("FORMNAME='FKISI' AND COMPNAME='AKaydet'"), 0) << "the shared row serves the form";
+    EXPECT_EQ(count("FORMNAME='FKISI' AND COMPNAME IN ('cbGoogle','mnuTercume')"), 0)
+        << "the translation table, a child window of the form, is no part of it";
+    EXPECT_EQ(listed, count("FORMNAME='FKISI'")) << "the list shows the form's new rows";
+
+    // Again: the shared texts are not visited a second time, and nothing is added.
+    const int all = count("1=1");
+    WhenModalShown([&](QWidget *w) {
+        auto *list = qobject_cast<TFLangSentD *>(w);
+        list->mnuTercume->trigger();
+        list->close();
+    });
+    form.action("ADilTablo")->trigger();
+    Translation::setCurrentLanguage(QString());
+    EXPECT_EQ(count("1=1"), all);
+}
+
+TEST(StandardFormTranslation, FieldLabelsAndTheGridsHeaderRow)
+{
+    StdFormHome home;
+    home.makePeople(3);
+    QSqlQuery q(home.dm()->DBSetup->database());
+    for (const char *sql :
+         {"INSERT INTO LANGSENT VALUES (1,'FKISI','tDBGAD','Adı')",
+          "INSERT INTO LANGSENT VALUES (2,'FKISI','DBG','ID,Adı,Soyadı')",
+          "INSERT INTO LANGSENT VALUES (3,'FKISI','tDBGYOK','Yok')",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (1,'EN','First Name',0)",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (2,'EN','No,,Surname',1)",
+          "INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (3,'EN','None',0)"})
+        ASSERT_TRUE(q.exec(sql)) << sql;
+    PersonForm form;
+    ShowForm(form);
+    DataGrid *grid = form.listGrid();
+    ASSERT_EQ(grid->columnField(0).toUpper(), "ID");
+    ASSERT_EQ(grid->columnField(2).toUpper(), "SOYAD");
+    TranslateForm(&form, "EN");
+    EXPECT_EQ(form.displayLabel("AD"), "First Name");
+    EXPECT_EQ(grid->column("AD").field.displayCaption(), "First Name") << "an empty part leaves its column";
+    EXPECT_EQ(grid->column("ID").field.displayCaption(), "No");
+    EXPECT_EQ(grid->column("SOYAD").field.displayCaption(), "Surname");
+    // Harvested, the form's field labels go by the dataset's name and the field's.
+    QStringList names;
+    for (const HarvestText &t : FormHarvestTexts(&form))
+        names << t.name;
+    EXPECT_TRUE(names.contains("tDBGAD") && names.contains("tDBGSOYAD")) << names.join(',').toStdString();
+    EXPECT_TRUE(names.contains("DBG"));
 }

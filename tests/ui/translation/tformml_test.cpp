@@ -2,8 +2,14 @@
 #include "uitest.h"
 
 #include "database/tkorvanedb.h"
+#include "datamodule/paramstore.h"
+#include "security/tflogin.h"
+#include "stdforms/formregistry.h"
+#include "translation/tflangsentd.h"
 #include "translation/tformml.h"
 #include "translation/translate.h"
+
+#include <QTest>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -135,5 +141,123 @@ TEST(TranslateForm, OncePerShowingAndNotAtConstruction)
         EXPECT_EQ(statements, 2);
     }
     home.dm()->DBSetup->OnWillExecute = nullptr;
+    Translation::setCurrentLanguage(QString());
+}
+
+namespace {
+void doubleClick(QWidget *w)
+{
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+}
+QString setupValue(TestHome &home, const QString &sql)
+{
+    QSqlQuery q(home.dm()->DBSetup->database());
+    return q.exec(sql) && q.next() ? q.value(0).toString() : QString("<none>");
+}
+}   // namespace
+
+TEST(EditLabelTranslation, TranslationModeStoresTheLabelsRowAndShowsIt)
+{
+    TestHome home;
+    Translation::setCurrentLanguage("EN");
+    SampleDialog d;
+    d.show();
+    QApplication::processEvents();
+
+    home.dialogs().queueAnswer(QString("Room Number"));
+    doubleClick(d.label);
+    EXPECT_EQ(d.label->text(), "Room Number");
+    ASSERT_FALSE(home.dialogs().shown().isEmpty());
+    EXPECT_EQ(home.dialogs().shown().last().caption, "EN Translation");
+    EXPECT_EQ(home.dialogs().shown().last().text, "Oda No") << "the prompt is the label's text";
+
+    // Changed again: the same row; cancelled or unchanged: nothing.
+    home.dialogs().queueAnswer(QString("Room"));
+    doubleClick(d.label);
+    home.dialogs().queueAnswer(QVariant());
+    doubleClick(d.label);
+    home.dialogs().queueAnswer(QString("Room"));
+    doubleClick(d.label);
+    EXPECT_EQ(setupValue(home,
+                         "SELECT group_concat(FORMNAME||'/'||COMPNAME||'/'||LANGSENT||'='||TRANSLATION) FROM "
+                         "LANGSENT INNER JOIN LANGSENTD ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID"),
+              "FORNEK/Label1/Oda No=Room");
+    // The next showing reads it from the table.
+    d.label->setText("Oda No");
+    d.hide();
+    d.show();
+    QApplication::processEvents();
+    EXPECT_EQ(d.label->text(), "Room");
+    Translation::setCurrentLanguage(QString());
+}
+
+TEST(EditLabelTranslation, LabelTextModeWritesTheFormsLabels)
+{
+    TestHome home;
+    QSqlQuery q(home.dm()->DB->database());
+    ASSERT_TRUE(q.exec("INSERT INTO FORMLAR (FORMADI, ETIKETLER) VALUES ('FOrnek','XLabel1=Kat;Label1=Eski;')"));
+    const auto labels = [&] {
+        QSqlQuery r(home.dm()->DB->database());
+        r.exec("SELECT ETIKETLER FROM FORMLAR WHERE FORMADI='FOrnek'");
+        return r.next() ? r.value(0).toString() : QString();
+    };
+    SampleDialog d;
+    d.show();
+    QApplication::processEvents();
+    // A Turkish session; then an English one with the option off.
+    for (const char *language : {"", "EN"}) {
+        Translation::setCurrentLanguage(language);
+        if (QString(language) == "EN")
+            WriteParam("Language", "Etikete DblClick Ile Translation Gir", "0");
+        home.dialogs().queueAnswer(QString("Oda Numarası ") + language);
+        doubleClick(d.label);
+        EXPECT_EQ(d.label->text(), QString("Oda Numarası ") + language);
+        EXPECT_EQ(home.dialogs().shown().last().caption, "Yeni Etiket");
+        EXPECT_EQ(labels(), QString("XLabel1=Kat;Label1=Oda Numarası %1;").arg(language));
+    }
+    // A text that would break the entries apart is refused; an empty one changes nothing.
+    home.dialogs().queueAnswer(QString("a;b"));
+    doubleClick(d.label);
+    home.dialogs().queueAnswer(QString());
+    doubleClick(d.label);
+    EXPECT_EQ(labels(), "XLabel1=Kat;Label1=Oda Numarası EN;");
+    EXPECT_EQ(d.label->text(), "Oda Numarası EN");
+    EXPECT_EQ(home.dialogs().texts("error").size(), 1);
+    EXPECT_EQ(setupValue(home, "SELECT COUNT(*) FROM LANGSENT"), "0");
+    Translation::setCurrentLanguage(QString());
+}
+
+TEST(TFormML, CtrlAltLOnKeyUpOpensTheTranslationTable)
+{
+    TestHome home;
+    if (!FormClassRegistry::instance().contains("TFLangSentD"))
+        FormClassRegistry::instance().add("TFLangSentD", [](QWidget *parent) { return new TFLangSentD(parent); });
+    Translation::setCurrentLanguage("EN");
+    for (const char *which : {"dialog", "login"}) {
+        std::unique_ptr<TFormML> form;
+        if (QString(which) == "dialog")
+            form = std::make_unique<SampleDialog>();
+        else
+            form = std::make_unique<TFLogin>();
+        form->show();
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QString opened;
+        WhenModalShown([&](QWidget *w) {
+            opened = w->windowTitle();
+            w->close();
+        });
+        // Pressed, nothing opens yet; released, the table.
+        QTest::keyPress(focus, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(opened, "") << which;
+        QTest::keyRelease(focus, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(opened, "Translations") << which;
+        // Other modifiers do not count.
+        opened.clear();
+        QTest::keyRelease(focus, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(opened, "") << which;
+        form->hide();
+    }
     Translation::setCurrentLanguage(QString());
 }

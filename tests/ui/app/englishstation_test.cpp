@@ -1,0 +1,107 @@
+#include "consolehome.h"
+#include "uitest.h"
+
+#include "config/tfconfig.h"
+#include "database/tkorvanedb.h"
+#include "datamodule/setupdatabase.h"
+#include "datamodule/sqlroutines.h"
+#include "language/formtranslations.h"
+#include "language/tabletranslator.h"
+#include "security/tflogin.h"
+#include "stdforms/tfformlist.h"
+#include "stdforms/tflog.h"
+#include "translation/formharvest.h"
+#include "translation/tflangsentd.h"
+#include "translation/tformml.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+// The console's home with the English texts of the source tree's LANG/LANGSENT.sql in its setup database.
+struct EnglishHome : ConsoleHome {
+    EnglishHome() : provided(translator)
+    {
+        // The file a hotel puts into LANG/ before its first start, loaded as that start loads it.
+        QFile::remove(file("LANG/LANGSENT.sql"));
+        EXPECT_TRUE(QFile::copy(KARTBAS_LANG_FILE, file("LANG/LANGSENT.sql")));
+        QString error;
+        EXPECT_TRUE(ImportLangSent(&error)) << error.toStdString();
+    }
+    ~EnglishHome() { Translation::setCurrentLanguage(QString()); }
+    // Whether a form's text has its English row (its own, or the standard form's shared one).
+    bool translated(const QString &form, bool standard, const QString &component, int kind)
+    {
+        QSqlQuery q(dm()->DBSetup->database());
+        q.exec("SELECT COUNT(*) FROM LANGSENT INNER JOIN LANGSENTD ON LANGSENT.LANGSENTID=LANGSENTD.LANGSENTID WHERE "
+               "LANGCODE='EN' AND TRANSLATION<>'' AND IFNULL(CTYPE,0)="
+               + QString::number(kind) + " AND COMPNAME=" + SqlQuote(component)
+               + " AND (FORMNAME=" + SqlQuote(TranslationFormKey(form)) + (standard ? " OR FORMNAME='FSTDDEV')" : ")"));
+        return q.next() && q.value(0).toInt() > 0;
+    }
+    TableTranslator translator;
+    ScopedService<Translator> provided;
+};
+
+// A text to translate holds a small or a Turkish letter; field names in capitals stay as they are.
+bool needsTranslation(const QString &text)
+{
+    static const QRegularExpression letters(QStringLiteral("[a-zçğıöşüÇĞİÖŞÜ]"));
+    return text.contains(letters);
+}
+}   // namespace
+
+TEST(EnglishStation, EveryNamedTextOfTheStationsFormsHasItsEnglishRow)
+{
+    EnglishHome home;
+    home.showConsole();
+    std::vector<std::unique_ptr<TFormML>> forms;
+    forms.emplace_back(new TFConfig);
+    forms.emplace_back(new TFLog);
+    forms.emplace_back(new TFFormList);
+    forms.emplace_back(new TFLangSentD);
+    forms.emplace_back(new TFLogin);
+    auto *shared = new TFStdDev;
+    shared->setObjectName("FSTDDEV");
+    forms.emplace_back(shared);
+    QStringList missing;
+    const auto check = [&](TFormML *form) {
+        for (const HarvestText &t : FormHarvestTexts(form)) {
+            if (t.name.isEmpty() || t.name == "mnuRecInfo")
+                continue;
+            if (needsTranslation(t.text) && !home.translated(form->objectName(), form->isStandardForm(), t.name, 0))
+                missing << form->objectName() + "." + t.name + " '" + t.text + "'";
+            if (t.hasItems && needsTranslation(t.items)
+                && !home.translated(form->objectName(), form->isStandardForm(), t.name, 1))
+                missing << form->objectName() + "." + t.name + " items '" + t.items + "'";
+        }
+    };
+    check(home.console.get());
+    for (auto &form : forms) {
+        if (form.get() != shared && !qobject_cast<TFLogin *>(form.get())) {
+            form->show();
+            QCoreApplication::processEvents();
+        }
+        check(form.get());
+        form->hide();
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join('\n').toStdString();
+
+    // Signed in as "EN", the console and the messages speak English; data stays as stored.
+    Translation::setCurrentLanguage("EN");
+    TranslateForm(home.console.get());
+    EXPECT_EQ(home.console->windowTitle(), "Korvane Door Card");
+    EXPECT_EQ(home.console->findChild<QPushButton *>("SpeedButton1")->text(), "Write Card");
+    EXPECT_EQ(home.console->action("AKaydet")->text(), "&Save");
+    EXPECT_EQ(home.console->listGrid()->column("ODANO").field.displayCaption(), "Room No");
+    home.dialogs().clear();
+    ShowInfo("Kart Silindi!");
+    ShowInfo("101 Kart Silindi!");
+    EXPECT_EQ(home.dialogs().texts("info"), QStringList({"Card erased!", "101 Kart Silindi!"}));
+    EXPECT_EQ(Translate("Kart Yazılacak Misafiri Listeden Seçiniz !"),
+              "Choose the guest to write a card for from the list!");
+    SaveScreenshot(home.console.get(), "console-english");
+}
