@@ -148,6 +148,8 @@ void TFMain::formShow()
             endProgram();
         return;
     }
+    // The language is known now: every window's title ends in the program's name in it.
+    QApplication::setApplicationDisplayName(Translate(Run().applicationTitle));
     setWindowTitle(Run().applicationTitle);
     Cards->PCKartYaz->setCurrentWidget(Cards->tbMisafir);
     TFStdDev::formShow();

@@ -3,6 +3,7 @@
 
 #include "config/tfconfig.h"
 #include "database/tkorvanedb.h"
+#include "datamodule/runvalues.h"
 #include "datamodule/setupdatabase.h"
 #include "datamodule/sqlroutines.h"
 #include "language/formtranslations.h"
@@ -94,6 +95,8 @@ TEST(EnglishStation, EveryNamedTextOfTheStationsFormsHasItsEnglishRow)
     Translation::setCurrentLanguage("EN");
     TranslateForm(home.console.get());
     EXPECT_EQ(home.console->windowTitle(), "Korvane Door Card");
+    // Every window's title ends in the program's name: in English too.
+    EXPECT_EQ(Translate(::Run().applicationTitle), "Korvane Door Card");
     EXPECT_EQ(home.console->findChild<QPushButton *>("SpeedButton1")->text(), "Write Card");
     EXPECT_EQ(home.console->action("AKaydet")->text(), "&Save");
     EXPECT_EQ(home.console->listGrid()->column("ODANO").field.displayCaption(), "Room No");
