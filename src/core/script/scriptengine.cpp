@@ -1,4 +1,5 @@
 #include "scriptprivate.h"
+#include <new>
 
 namespace script {
 
@@ -28,10 +29,19 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
 {
     if (ctx.depth >= MaxCallDepth)
         at.fail(QStringLiteral("Stack overflow: '%1' called too deep").arg(routine.name));
-    for (int k = 0; k < routine.slotCount; ++k)
-        if (frame.slots[k].isNull() && routine.slotTypes.at(k) != VarType::Variant
-            && routine.slotTypes.at(k) != VarType::Object)
-            frame.slots[k] = defaultValue(routine.slotTypes.at(k));
+    // Result and the local variables start as their type's empty value (the parameters are set).
+    for (int k = 0; k < routine.slotCount; ++k) {
+        ScriptValue &slot = frame.slots[k];
+        if (!slot.isNull())
+            continue;
+        const VarType type = routine.slotTypes.at(k);
+        if (type == VarType::Int) {
+            slot.type = ScriptValue::Type::Int;
+            slot.i = 0;
+        } else if (type != VarType::Variant && type != VarType::Object) {
+            slot = defaultValue(type);
+        }
+    }
     FrameSwitch use(ctx, &frame, &routine);
     routine.body->exec(ctx);
     // The frame ends here: its result is moved out, not copied.
@@ -40,29 +50,50 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
 
 }   // namespace
 
+Frame::Frame(int slotCount, int refCount) : count(slotCount)
+{
+    slots = slotCount <= InlineSlots
+        ? reinterpret_cast<ScriptValue *>(inlineSlots)
+        : static_cast<ScriptValue *>(::operator new(sizeof(ScriptValue) * size_t(slotCount)));
+    for (int k = 0; k < slotCount; ++k)
+        new (slots + k) ScriptValue;
+    if (refCount > InlineRefs) {
+        heapRefs.reset(new ScriptValue *[size_t(refCount)]());
+        refs = heapRefs.get();
+    } else {
+        refs = inlineRefs;
+    }
+}
+
+Frame::~Frame()
+{
+    for (int k = 0; k < count; ++k)
+        slots[k].~ScriptValue();
+    if (count > InlineSlots)
+        ::operator delete(slots);
+}
+
 ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at)
 {
-    Frame frame;
-    frame.slots.resize(routine.slotCount);
-    int refs = 0;
-    for (const Parameter &p : routine.params)
-        refs += p.byRef ? 1 : 0;
-    frame.refs.resize(refs);
+    Frame frame(routine.slotCount, routine.refCount);
     // The arguments are worked out in the caller's frame.
-    for (int k = 0; k < routine.params.size(); ++k) {
-        const Parameter &p = routine.params.at(k);
+    const Parameter *params = routine.params.constData();
+    const int *index = routine.paramIndex.constData();
+    ScriptValue v;
+    for (int k = 0, n = routine.params.size(); k < n; ++k) {
+        const Parameter &p = params[k];
         Expr &a = *args[size_t(k)];
         if (p.byRef) {
-            frame.refs[routine.paramIndex.at(k)] = a.ref(ctx);
+            frame.refs[index[k]] = a.ref(ctx);
             continue;
         }
-        ScriptValue &slot = frame.slots[routine.paramIndex.at(k)];
-        // A plain integer into an Integer or Variant parameter: no value built on the way.
+        ScriptValue &slot = frame.slots[index[k]];
+        // A plain integer into an Integer or Variant parameter: set in the fresh slot, no value built.
         qint64 x;
-        ScriptValue v;
         if (a.evalInt(ctx, &x, &v)) {
             if (p.type == VarType::Int || p.type == VarType::Variant) {
-                slot = ScriptValue::fromInt(x);
+                slot.type = ScriptValue::Type::Int;
+                slot.i = x;
                 continue;
             }
             v = ScriptValue::fromInt(x);
@@ -79,13 +110,8 @@ ScriptValue callRoutineWith(Context &ctx, Routine &routine, const ScriptArgs &ar
                     .arg(routine.name)
                     .arg(routine.params.size())
                     .arg(args.size()));
-    Frame frame;
-    frame.slots.resize(routine.slotCount);
+    Frame frame(routine.slotCount, routine.refCount);
     std::vector<ScriptValue> held(size_t(args.size()));
-    int refs = 0;
-    for (const Parameter &p : routine.params)
-        refs += p.byRef ? 1 : 0;
-    frame.refs.resize(refs);
     for (int k = 0; k < args.size(); ++k) {
         const Parameter &p = routine.params.at(k);
         if (p.byRef) {

@@ -372,6 +372,16 @@ struct CallExpr : Expr {
     Routine *routine = nullptr;
     std::vector<ExprPtr> args;
     ScriptValue eval(Context &ctx) override { return callRoutine(ctx, *routine, args, *this); }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override
+    {
+        ScriptValue r = callRoutine(ctx, *routine, args, *this);
+        if (r.type == ScriptValue::Type::Int) {
+            *out = r.i;
+            return true;
+        }
+        *other = std::move(r);
+        return false;
+    }
 };
 
 struct BuiltinExpr : Expr {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QVarLengthArray>
+#include <memory>
 #include <vector>
 
 namespace script {
@@ -62,10 +63,27 @@ struct Stmt : Node {
 };
 using StmtPtr = std::unique_ptr<Stmt>;
 
-// A routine's variables; small routines keep them without a heap allocation.
-struct Frame {
-    QVarLengthArray<ScriptValue, 8> slots;
-    QVarLengthArray<ScriptValue *, 4> refs;
+// A routine's variables, built once per call and exactly as many as it has; small routines keep
+// them without a heap allocation (a call is the hot path of every event script).
+class Frame
+{
+public:
+    Frame() = default;
+    Frame(int slotCount, int refCount);
+    ~Frame();
+    Frame(const Frame &) = delete;
+    Frame &operator=(const Frame &) = delete;
+
+    ScriptValue *slots = nullptr;
+    ScriptValue **refs = nullptr;
+
+private:
+    static constexpr int InlineSlots = 8;
+    static constexpr int InlineRefs = 4;
+    int count = 0;
+    alignas(ScriptValue) unsigned char inlineSlots[InlineSlots * sizeof(ScriptValue)];
+    ScriptValue *inlineRefs[InlineRefs];
+    std::unique_ptr<ScriptValue *[]> heapRefs;
 };
 
 struct Parameter {
@@ -85,6 +103,7 @@ struct Routine {
     QVector<VarType> slotTypes;
     // For each parameter: its slot, or for a var parameter its index among the references.
     QVector<int> paramIndex;
+    int refCount = 0;
     StmtPtr body;
     bool defined = false;
     QStringList calls;

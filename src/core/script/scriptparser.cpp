@@ -349,6 +349,7 @@ private:
             r->paramIndex.append(l.index);
             locals.insert(prm.name.toLower(), l);
         }
+        r->refCount = refs;
         if (r->isFunction) {
             r->resultSlot = r->slotCount++;
             r->slotTypes.append(r->resultType);
