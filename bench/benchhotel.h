@@ -5,6 +5,7 @@
 //   kartbasctl --home DIR init && kartbasctl --home DIR demo-data --reservations N   (once; keep DIR)
 #include "datamodule/connectionsettings.h"
 #include "datamodule/tfsdm.h"
+#include "cards/keycardobjects.h"
 #include "dialogs/scripteddialogs.h"
 #include "security/login.h"
 #include "services/services.h"
@@ -50,6 +51,9 @@ public:
             std::fprintf(stderr, "cannot sign in as S\n");
             std::exit(1);
         }
+        // The console's view and tables, as the station makes them at its first start (a home fresh
+        // from demo-data has none yet).
+        EnsureKeyCardObjects();
         QSqlQuery count(m_dm.DB->database());
         count.exec(QStringLiteral("SELECT COUNT(*) FROM RES"));
         count.next();
@@ -57,6 +61,8 @@ public:
                     qPrintable(count.value(0).toString()));
     }
     TFSDM *dm() { return &m_dm; }
+    // What the station would have shown in message boxes (a benchmark that finds nothing says why).
+    QStringList messages() const { return m_dialogs.messages(); }
 
 private:
     ScriptedDialogs m_dialogs;

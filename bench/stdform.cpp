@@ -18,6 +18,7 @@
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QHeaderView>
 #include <QTableView>
 #include <map>
 #include <memory>
@@ -26,6 +27,10 @@ namespace {
 
 HotelHome *g_home = nullptr;
 QString g_cappedSelect, g_fullSelect;
+// The form's screen: its column widths and row height, given to the bare view so that both paint the
+// same cells (the form fits its columns to the window; a bare view shows fewer, wider ones).
+QVector<int> g_columnWidths;
+int g_rowHeight = 0;
 
 struct Settled {
     double seconds = 0;
@@ -53,18 +58,35 @@ std::unique_ptr<TFStdDev> makeForm()
 QString openOnce()
 {
     std::unique_ptr<TFStdDev> form = makeForm();
-    showUntilPainted(form.get(), form->listGrid()->tableView()->viewport());
+    QTableView *view = form->listGrid()->tableView();
+    showUntilPainted(form.get(), view->viewport());
+    g_columnWidths.clear();
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        g_columnWidths << (view->isColumnHidden(c) ? 0 : view->columnWidth(c));
+    g_rowHeight = view->verticalHeader()->defaultSectionSize();
     return form->listDataSet()->Connection()->driverSql(form->listDataSet()->CommandText);
 }
 
 void bareView(benchmark::State &state, const QString &select)
 {
     for (auto _ : state) {
-        QSqlQueryModel model;
-        model.setQuery(select, g_home->dm()->DB->database());
-        QTableView view;
-        view.setModel(&model);
-        showUntilPainted(&view, view.viewport());
+        auto model = std::make_unique<QSqlQueryModel>();
+        model->setQuery(select, g_home->dm()->DB->database());
+        auto view = std::make_unique<QTableView>();
+        view->setModel(model.get());
+        view->verticalHeader()->setDefaultSectionSize(g_rowHeight);
+        for (int c = 0; c < g_columnWidths.size() && c < model->columnCount(); ++c) {
+            if (g_columnWidths.at(c) == 0)
+                view->setColumnHidden(c, true);
+            else
+                view->setColumnWidth(c, g_columnWidths.at(c));
+        }
+        showUntilPainted(view.get(), view->viewport());
+        // Closing is not part of the first screen (for the form neither).
+        state.PauseTiming();
+        view.reset();
+        model.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -78,8 +100,10 @@ void stdForm(benchmark::State &state, const char *name)
         std::unique_ptr<TFStdDev> form = makeForm();
         showUntilPainted(form.get(), form->listGrid()->tableView()->viewport());
         state.PauseTiming();
-        if (form->listModel()->rowCount() == 0)
+        if (form->listModel()->rowCount() == 0) {
             state.SkipWithError("the form shows no rows");
+            break;
+        }
         // Left open: the list reads in the background until it has its read-ahead (or everything).
         TDDSet *list = form->listDataSet();
         int rows = list->FetchedCount();
@@ -95,6 +119,7 @@ void stdForm(benchmark::State &state, const char *name)
         worst.seconds = qMax(worst.seconds, settled.seconds);
         worst.gapMs = qMax(worst.gapMs, settled.gapMs);
         worst.rows = settled.rows;
+        form.reset();
         state.ResumeTiming();
     }
     g_settled[name] = worst;
@@ -141,6 +166,8 @@ int main(int argc, char **argv)
     setCap(QString());
     g_fullSelect = openOnce();
     std::printf("capped: %s\nno cap: %s\n", qPrintable(g_cappedSelect), qPrintable(g_fullSelect));
+    for (const QString &m : home.messages())
+        std::printf("message: %s\n", qPrintable(m));
     RunBenchmarks(argc, argv, [](const RatioReporter &r) {
         r.printRatio("TFStdDev first screen / QTableView (cap)", "BM_StdFormCapped", "BM_BareTableViewCapped", 1.5);
         r.printRatio("TFStdDev first screen / QTableView (no cap)", "BM_StdFormFull", "BM_BareTableViewFull", 1.5);
