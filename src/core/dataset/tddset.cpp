@@ -479,9 +479,10 @@ bool TDDSet::FetchWithin(int row, int budgetMs)
 {
     QElapsedTimer clock;
     clock.start();
-    // The clock is looked at every few rows: a row of the guest list reads in a few microseconds.
+    // The clock is looked at after every row: under a sparse filter one row may take milliseconds
+    // to find, and a few of them would overrun the slice.
     while (row >= m_rows.size() && !m_exhausted && m_query) {
-        fetchTo(qMin(row, m_rows.size() + 31));
+        fetchTo(m_rows.size());
         if (clock.elapsed() >= budgetMs)
             break;
     }
