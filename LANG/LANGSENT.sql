@@ -321,7 +321,8 @@ EMIN MISINIZ?'),
 (313,N'',N'',N'KONFIGURASYON TABLOSUNDA FORM TASARIMI AKTIF DEGIL'),
 (314,N'',N'',N'AYARLAR'),
 (315,N'',N'',N'WRONG USER CODE !'),
-(316,N'',N'',N'WRONG USER PASSWORD !')
+(316,N'',N'',N'WRONG USER PASSWORD !'),
+(317,N'FMAIN',N'KullaniciTanimlari1',N'Kullanıcı Tanımları')
 GO
 INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES
 (1,'EN',N'Korvane Door Card',0),
@@ -644,5 +645,6 @@ Are you sure?',0),
 (313,'EN',N'Form design is not active in the configuration table',0),
 (314,'EN',N'Settings',0),
 (315,'EN',N'Wrong User Code !',0),
-(316,'EN',N'Wrong User Password !',0)
+(316,'EN',N'Wrong User Password !',0),
+(317,'EN',N'User Definitions',0)
 GO
