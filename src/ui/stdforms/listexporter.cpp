@@ -150,6 +150,8 @@ void exportGrid(TFStdDev &form, DataGrid *grid, ExportFormat format)
     GridExportSource source(*grid);
     WorkbookTitle title;
     title.title = form.windowTitle();
+    if (TFSDM *dm = TFSDM::instance())
+        title.backgrounds = dm->settings.excelBackgroundColours;
     bool ok = false;
     {
         CursorGuard busy(UserDialogs::Cursor::SqlWait);
@@ -210,7 +212,7 @@ void exportWorkbook(TFStdDev &form, DataGrid *grid)
     title.now = Clock::now();
     if (TFSDM *dm = TFSDM::instance()) {
         title.company = dm->hotelName;
-        title.cellBackgrounds = dm->settings.excelBackgroundColours;
+        title.backgrounds = dm->settings.excelBackgroundColours;
     }
     bool ok = false;
     {

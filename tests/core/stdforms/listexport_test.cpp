@@ -285,6 +285,18 @@ print(json.dumps(out))
     const QJsonObject widths = o["widths"].toObject();
     EXPECT_GT(widths["B"].toDouble(), widths["A"].toDouble());
     EXPECT_GE(widths["B"].toDouble(), nastyValues.at(0).size());
+
+    // "Excelde Background Renkleri Kullan" off: titles and data on white, the titles in black.
+    title.backgrounds = false;
+    ASSERT_TRUE(WriteExport(source, ExportFormat::Workbook, path, &error, title)) << error.toStdString();
+    const QJsonObject white = QJsonDocument::fromJson(run("/usr/bin/python3", {"-c", script, path}, &rc).toUtf8())
+                                  .object()["cells"]
+                                  .toObject();
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(white["A5"].toObject()["fill"].toString(), "FFFFFFFF");
+    EXPECT_EQ(white["A5"].toObject()["color"].toString(), "FF000000");
+    EXPECT_EQ(white["B6"].toObject()["fill"].toString(), "FFFFFFFF");
+    EXPECT_EQ(white["B6"].toObject()["border"].toString(), "thin");
 }
 
 TEST(ListExport, FailureLeavesNoFile)
