@@ -1,4 +1,5 @@
 #include "tfuser.h"
+#include "uppercaselineedit.h"
 
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
@@ -77,8 +78,8 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent)
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    const auto line = [&](QLineEdit *&edit, const char *field, const char *label) {
-        edit = new QLineEdit(Panel3);
+    const auto line = [&](QLineEdit *&edit, const char *field, const char *label, bool capitals = false) {
+        edit = capitals ? new UpperCaseLineEdit(Panel3) : new QLineEdit(Panel3);
         named(edit, (QByteArray("edt") + field).constData());
         form->addRow(Translate(QString::fromUtf8(label)), edit);
         bindField(edit, QLatin1String(field));
@@ -89,8 +90,9 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent)
         box->setMinimumContentsLength(16);
         return box;
     };
-    line(edtKODU, "KODU", "Kodu");
-    line(edtSIFRESI, "SIFRESI", "Şifresi");
+    // Code and password in capitals, as the sign-in turns what is typed there.
+    line(edtKODU, "KODU", "Kodu", true);
+    line(edtSIFRESI, "SIFRESI", "Şifresi", true);
     edtSIFRESI->setEchoMode(QLineEdit::Password);
     line(edtGOREVI, "GOREVI", "Görevi");
     line(edtADI, "ADI", "Adı");

@@ -131,17 +131,16 @@ TEST(UserForm, NewUserStartsAtLevelSevenWithoutGroupCardAndIsAuditedWithoutItsPa
     EXPECT_FALSE(form.listDataSet()->FieldByName("YGRUBU").toBool());
     EXPECT_FALSE(form.chkYGRUBU->isChecked());
     EXPECT_EQ(form.focusWidget(), form.edtKODU) << "the cursor goes to Kodu";
-    TypeText(form.edtKODU, QString::fromUtf8("ÇAĞRI"));
+    TypeText(form.edtKODU, QString::fromUtf8("çağrı"));   // capitals, as the sign-in turns them
     TypeText(form.edtADI, QString::fromUtf8("Çağrı Öztürk"));
-    TypeInto(form.edtSIFRESI, "COKGIZLI");
+    TypeInto(form.edtSIFRESI, "parola");
     form.action("AKaydet")->trigger();
     Settle();
     EXPECT_EQ(home.scalar("SELECT ADI || '/' || YETKISI || '/' || YGRUBU || '/' || SIFRESI FROM [USER] WHERE "
                           "KODU='ÇAĞRI'"),
-              QString::fromUtf8("Çağrı Öztürk/7/0/COKGIZLI"));
+              QString::fromUtf8("Çağrı Öztürk/7/0/PAROLA"));
     EXPECT_NE(home.scalar("SELECT COUNT(*) FROM LOG WHERE [TABLE]='USER'"), "0") << "the new user is audited";
-    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE '%COKGIZLI%' OR ICERIK1 LIKE '%COKGIZLI%'"),
-              "0");
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE '%PAROLA%' OR ICERIK1 LIKE '%PAROLA%'"), "0");
 }
 
 // Choosing the branches A and B offers only their stores; the pick lists "code name" of each branch.
