@@ -121,7 +121,9 @@ QString TFUserGrup::savedGroupCode()
 {
     if (!tDBG->Active() || tDBG->IsEmpty())
         return QString();
-    if (tDBG->state() != TDDSet::State::Browse) {
+    // A group opened on its record is in edit state: unchanged, it counts as saved.
+    commitEdits();
+    if (tDBG->state() == TDDSet::State::Insert || tDBG->Modified()) {
         ShowInfo(Translate(QStringLiteral("Önce grubu kaydediniz")));
         return QString();
     }

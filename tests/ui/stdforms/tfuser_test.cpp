@@ -326,6 +326,13 @@ TEST(GroupForm, NewGroupIsARightsGroup)
     EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Önce grubu kaydediniz")});
     form.action("AKaydet")->trigger();
     EXPECT_EQ(home.scalar("SELECT YETKISI || '/' || YGRUBU FROM [USER] WHERE KODU='KAT'"), "4/1");
+    // Opened for editing (as "Grup" of the user list opens it) but unchanged, the group counts as saved.
+    home.writeUsersCfg("Odalar\n");
+    selectRow(form, "KAT");
+    form.action("AYenile")->trigger();
+    form.btnModuller->click();
+    EXPECT_EQ(home.dialogs().texts("info").size(), 1);
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD WHERE KODU='KAT'"), "2");
 }
 
 // Opening the user list as a dialog: rights level 5 first, then the list right (page 0) or the edit
