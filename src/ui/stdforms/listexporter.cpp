@@ -42,6 +42,12 @@ public:
         return m_grid.rowCount();
     }
     QString text(int row, int column) override { return m_grid.cellText(row, m_fields.at(column)); }
+    // A row the list colours (a guest with a card on the console) keeps its colour in the workbook.
+    int background(int row, int column) override
+    {
+        const QColor c = m_grid.cellBackground(row, m_fields.at(column));
+        return c.isValid() ? int(c.rgb() & 0xFFFFFF) : -1;
+    }
 
 private:
     DataGrid &m_grid;
