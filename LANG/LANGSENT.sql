@@ -322,7 +322,8 @@ EMIN MISINIZ?'),
 (314,N'',N'',N'AYARLAR'),
 (315,N'',N'',N'WRONG USER CODE !'),
 (316,N'',N'',N'WRONG USER PASSWORD !'),
-(317,N'',N'',N'KORVANE KAPI KART BAS')
+(317,N'',N'',N'KORVANE KAPI KART BAS'),
+(318,N'FMAIN',N'KullaniciTanimlari1',N'Kullanıcı Tanımları')
 GO
 INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES
 (1,'EN',N'Korvane Door Card',0),
@@ -646,5 +647,6 @@ Are you sure?',0),
 (314,'EN',N'Settings',0),
 (315,'EN',N'Wrong User Code !',0),
 (316,'EN',N'Wrong User Password !',0),
-(317,'EN',N'Korvane Door Card',0)
+(317,'EN',N'Korvane Door Card',0),
+(318,'EN',N'User Definitions',0)
 GO

@@ -10,6 +10,7 @@
 #include "security/rights.h"
 #include "security/signin.h"
 #include "stdforms/listexport.h"
+#include "stdforms/standardlist.h"
 
 #include <cstdio>
 
@@ -45,19 +46,20 @@ int exportCommand(CtlContext &ctx)
     QString error;
     if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &error))
         return fail(ctx, error);
-    if (!CanList(User().groupCode, table))
-        return fail(ctx,
-                    QStringLiteral("%1 Kodlu Grup veya Kullanıcının %2 Listesini Alma Yetkisi Yok")
-                        .arg(User().groupCode, table));
-
+    // The list as its form shows it: its columns, captions and conditions.
     TDDSet ds(TFSDM::instance()->DB);
-    ds.eTableName = table;
-    ds.eFilter = filter;
-    if (!ds.Open(&error))
+    StandardList list;
+    if (!OpenStandardList(table, filter, ds, &list, &error))
         return fail(ctx, error);
-    DataSetExportSource source(ds);
+    // Both the form and the table must be listable for the signed-in rights code.
+    for (const QString &identifier : {list.caption, table})
+        if (!CanList(User().groupCode, identifier))
+            return fail(ctx,
+                        QStringLiteral("%1 Kodlu Grup veya Kullanıcının %2 Listesini Alma Yetkisi Yok")
+                            .arg(User().groupCode, identifier));
+    DataSetExportSource source(ds, list.columns);
     WorkbookTitle title;
-    title.title = table;
+    title.title = list.caption;
     if (!WriteExport(source, format, out, &error, title))
         return fail(ctx, error);
     std::printf("%d\n", ds.RecordCount());

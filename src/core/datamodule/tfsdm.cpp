@@ -78,6 +78,15 @@ void TFSDM::createComponents()
     qRapor2 = dataset("qRapor2");
     qRaporTarih = dataset("qRaporTarih");
     qConfig = dataset("qConfig");
+    tSube = dataset("tSube");
+    tSube->eTableName = QStringLiteral("SUBELER");
+    tSube->eOrder = QStringLiteral("SUBEKODU");
+    tSube->AddField(QStringLiteral("SUBEID"), FieldType::Integer);
+    tSube->AddField(QStringLiteral("SUBEKODU"), FieldType::WideString, 10);
+    tSube->AddField(QStringLiteral("SUBEADI"), FieldType::WideString, 50);
+    tLangCode = dataset("tLangCode");
+    tLangCode->setConnection(DBSetup);
+    tLangCode->eTableName = QStringLiteral("LANGCODE");
 }
 
 bool TFSDM::Load(QString *error)

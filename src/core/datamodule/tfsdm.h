@@ -81,6 +81,10 @@ public:
     TDDSet *q = nullptr, *q2 = nullptr, *q3 = nullptr, *qL = nullptr;
     TDDSet *qRapor = nullptr, *qRapor2 = nullptr, *qRaporTarih = nullptr;
     TDDSet *qConfig = nullptr;
+    // The branches (SUBELER, persistent fields SUBEID, SUBEKODU, SUBEADI) and the languages of the
+    // setup database (LANGCODE), for the lookups of the user forms.
+    TDDSet *tSube = nullptr;
+    TDDSet *tLangCode = nullptr;
 
     // Run-wide values.
     QString windowsUserName;

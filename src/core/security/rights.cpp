@@ -208,13 +208,19 @@ int NewUserRightsLevel()
     return 7;
 }
 
+bool ConfirmUserDelete(QString *error)
+{
+    if (AskConfirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
+        return true;
+    if (error)
+        *error = Translate(QStringLiteral("İşlem iptal Edildi"));
+    return false;
+}
+
 bool BeforeUserDelete(const QString &userCode, QString *error)
 {
-    if (!AskConfirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"))) {
-        if (error)
-            *error = Translate(QStringLiteral("İşlem iptal Edildi"));
+    if (!ConfirmUserDelete(error))
         return false;
-    }
     ExecSql(QStringLiteral("DELETE FROM USERD WHERE KODU=") + SqlQuote(userCode));
     return true;
 }

@@ -53,3 +53,5 @@ bool SimpleDialogSaveAllowed(const QString &code, const QString &caption, int le
 // "İşlem iptal Edildi") when the user declines.
 int NewUserRightsLevel();
 bool BeforeUserDelete(const QString &userCode, QString *error);
+// The question before a user row goes with its rights; false with "İşlem iptal Edildi" when declined.
+bool ConfirmUserDelete(QString *error);

@@ -161,11 +161,8 @@ bool SetAllRights(qint64 userdId, bool granted, QString *error)
 bool DeleteUserWithRights(TDDSet &users, QString *error)
 {
     const QString userCode = users.AsString(QStringLiteral("KODU"));
-    if (!AskConfirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"))) {
-        if (error)
-            *error = Translate(QStringLiteral("İşlem iptal Edildi"));
+    if (!ConfirmUserDelete(error))
         return false;
-    }
     const RightsRowsResult r = inTransaction([&](QSqlDatabase &db, RightsRowsResult &result) {
         QSqlQuery rights(db);
         rights.prepare(QStringLiteral("DELETE FROM USERD WHERE KODU=:kodu"));

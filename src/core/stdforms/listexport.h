@@ -35,7 +35,9 @@ struct WorkbookTitle {
     QString title;   // merged and centred over row 3
     QString company;   // A2
     QDateTime now;   // date in L1, time in L2
-    bool cellBackgrounds = false;   // the list's own cell colours instead of the data colour
+    // "Excelde Background Renkleri Kullan": titles and data on their colours (a cell the list colours
+    // keeps its own); off, everything on white with black titles.
+    bool backgrounds = true;
 };
 
 // Writes the list to "path" in the format: the file appears whole or not at all. False with the

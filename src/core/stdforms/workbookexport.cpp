@@ -32,7 +32,7 @@ lxw_format *dataFormat(lxw_workbook *book, lxw_format *format, int background)
     return format;
 }
 
-Formats makeFormats(lxw_workbook *book)
+Formats makeFormats(lxw_workbook *book, bool backgrounds)
 {
     Formats f;
     f.small = workbook_add_format(book);
@@ -47,10 +47,10 @@ Formats makeFormats(lxw_workbook *book)
     f.header = workbook_add_format(book);
     format_set_font_name(f.header, "Arial");
     format_set_bold(f.header);
-    format_set_font_color(f.header, LXW_COLOR_WHITE);
-    format_set_bg_color(f.header, 0x004080);
+    format_set_font_color(f.header, backgrounds ? LXW_COLOR_WHITE : LXW_COLOR_BLACK);
+    format_set_bg_color(f.header, backgrounds ? 0x004080 : LXW_COLOR_WHITE);
     format_set_border(f.header, LXW_BORDER_THIN);
-    f.data = dataFormat(book, workbook_add_format(book), 0xFFFFCC);
+    f.data = dataFormat(book, workbook_add_format(book), backgrounds ? 0xFFFFCC : LXW_COLOR_WHITE);
     return f;
 }
 
@@ -85,7 +85,7 @@ bool WriteWorkbook(ExportSource &source, const QString &path, const WorkbookTitl
         return fail(QStringLiteral("%1 yazılamıyor").arg(path));
     const QByteArray sheetName = SheetName(ExportName(title.title)).toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.constData());
-    Formats f = makeFormats(book);
+    Formats f = makeFormats(book, title.backgrounds);
     QVector<int> widths(columns, 0);
     const auto measure = [&widths](int column, const QString &text) {
         widths[column] = qMax(widths[column], qMin(int(text.size()), 60));
@@ -122,7 +122,7 @@ bool WriteWorkbook(ExportSource &source, const QString &path, const WorkbookTitl
             const QString text = source.text(r, c);
             measure(c, text);
             lxw_format *format = f.data;
-            if (title.cellBackgrounds) {
+            if (title.backgrounds) {
                 const int colour = source.background(r, c);
                 if (colour >= 0) {
                     lxw_format *&coloured = f.coloured[colour];

@@ -1,6 +1,8 @@
 #include "stationforms.h"
 
 #include "config/tfconfig.h"
+#include "security/tfuser.h"
+#include "security/tfusergrup.h"
 #include "security/tfyetkitdev.h"
 #include "datamodule/sqlroutines.h"
 #include "services/services.h"
@@ -38,6 +40,8 @@ void RegisterStationForms()
     r.add(QStringLiteral("TFFormList"), [](QWidget *parent) { return new TFFormList(parent); });
     r.add(QStringLiteral("TFLangSentD"), [](QWidget *parent) { return new TFLangSentD(parent); });
     r.add(QStringLiteral("TFYetkiTDev"), [](QWidget *parent) { return new TFYetkiTDev(parent); });
+    r.add(QStringLiteral("TFUser"), [](QWidget *parent) { return new TFUser(parent); });
+    r.add(QStringLiteral("TFUserGrup"), [](QWidget *parent) { return new TFUserGrup(parent); });
 
     Services &services = Services::current();
     services.provide<FormListOpener>(std::make_shared<FormListAtRow>());

@@ -66,6 +66,7 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
          &TFMain::YetkilendirmeKartnOku1Click);
     item(KaleKilitOdaNo1, "KaleKilitOdaNo1", "Kapı Kilit Oda Tanımları", &TFMain::KaleKilitOdaNo1Click);
     item(AnahtarLogKayt1, "AnahtarLogKayt1", "Anahtar Log Kayıt Listesi", &TFMain::AnahtarLogKayt1Click);
+    item(KullaniciTanimlari1, "KullaniciTanimlari1", "Kullanıcı Tanımları", &TFMain::KullaniciTanimlari1Click);
 
     // The trace memo of high rights levels, under the list, behind a handle that sizes the two; the
     // list keeps five rows in view however small the window.
@@ -364,6 +365,13 @@ void TFMain::AnahtarLogKayt1Click()
 {
     if (AskSystemPassword())
         PickFromTable(QStringLiteral("ANAHTARLOG"), QString(), QStringLiteral("Anahtar Log Kayitlari Listesi"), this);
+}
+
+void TFMain::KullaniciTanimlari1Click()
+{
+    // The users and their groups, as a dialog: the system password, then rights level 5.
+    if (AskSystemPassword())
+        OpenFormAsDialog(QStringLiteral("TFUser"), 0, this);
 }
 
 void TFMain::cbRackClick(bool rack)

@@ -31,7 +31,7 @@ public:
     QPlainTextEdit *mmoSQL = nullptr;   // the SQL trace of high rights levels
     QMenu *mnuAyarlar = nullptr;   // "Ayarlar"
     QAction *almaParametreleri1 = nullptr, *BilgisayarParametreleri1 = nullptr, *YetkilendirmeKartnOku1 = nullptr,
-            *KaleKilitOdaNo1 = nullptr, *AnahtarLogKayt1 = nullptr;
+            *KaleKilitOdaNo1 = nullptr, *AnahtarLogKayt1 = nullptr, *KullaniciTanimlari1 = nullptr;
     FormTabHost *PCForms = nullptr;   // the switcher of forms opened without waiting
 
     CardOperations &cardOperations() { return *m_cards; }
@@ -65,6 +65,7 @@ public:
     void YetkilendirmeKartnOku1Click();
     void KaleKilitOdaNo1Click();
     void AnahtarLogKayt1Click();
+    void KullaniciTanimlari1Click();   // "Kullanıcı Tanımları"
     void cbRackClick(bool rack);
     void reopenGuestList();
 

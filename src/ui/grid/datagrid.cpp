@@ -421,6 +421,13 @@ QFont DataGrid::cellFont(int row, const QString &field) const
     return m_shared.cellFont(m_shared.cellStyle(row, m_shared.columnOf(field)), m_table->font());
 }
 
+QColor DataGrid::cellBackground(int row, const QString &field) const
+{
+    if (!m_shared.styler)
+        return QColor();
+    return m_shared.cellStyle(row, m_shared.columnOf(field)).background;
+}
+
 void DataGrid::setRowFont(const QFont &font)
 {
     m_shared.rowFont = font;

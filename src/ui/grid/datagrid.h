@@ -62,6 +62,8 @@ public:
     QString cellText(int row, const QString &field) const;
     // The font a data cell is drawn with (the custom-draw hook's, else the rows').
     QFont cellFont(int row, const QString &field) const;
+    // The background the custom-draw hook gives a data cell; invalid when it gives none.
+    QColor cellBackground(int row, const QString &field) const;
     // The data rows' font (both views); the rows are as high as it needs.
     void setRowFont(const QFont &font);
     // The table keeps room for this many rows below its header, however small its window.

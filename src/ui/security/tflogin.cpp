@@ -1,4 +1,5 @@
 #include "tflogin.h"
+#include "uppercaselineedit.h"
 
 #include <QScreen>
 #include <QShowEvent>
@@ -21,28 +22,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-namespace {
-// Turns what is typed into capitals, as the boxes of the sign-in do.
-class UpperCaseLineEdit : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const QString text = event->text();
-        if (!text.isEmpty() && text.at(0).isLetter()) {
-            QKeyEvent upper(event->type(), event->key(), event->modifiers(), QLocale(QLocale::Turkish).toUpper(text),
-                            event->isAutoRepeat(), ushort(event->count()));
-            QLineEdit::keyPressEvent(&upper);
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-};
-}   // namespace
 
 TFLogin::TFLogin(QWidget *parent) : TFormML(parent)
 {

@@ -39,6 +39,8 @@ TFYetkiTDev::TFYetkiTDev(QWidget *parent) : TFStdDev(parent)
     btnGruplar = button(QStringLiteral("Grupları Ekle"), "btnGruplar", [this] { addMissing(true); });
     btnVer = button(QStringLiteral("Kullanıcıya Tüm Yetkileri Ver"), "btnVer", [this] { setAllRightsOfRow(true); });
     btnAl = button(QStringLiteral("Kullanıcıdan Tüm Yetkileri Al"), "btnAl", [this] { setAllRightsOfRow(false); });
+    btnKullaniciTanimlari = button(QStringLiteral("Kullanıcı Tanımları Formu"), "btnKullaniciTanimlari",
+                                   [this] { OpenFormClass(QStringLiteral("TFUser"), 0, true, QString(), this); });
 }
 
 void TFYetkiTDev::formShow()

@@ -20,6 +20,7 @@ public:
     QPushButton *btnGruplar = nullptr;   // "Grupları Ekle"
     QPushButton *btnVer = nullptr;   // "Kullanıcıya Tüm Yetkileri Ver"
     QPushButton *btnAl = nullptr;   // "Kullanıcıdan Tüm Yetkileri Al"
+    QPushButton *btnKullaniciTanimlari = nullptr;   // "Kullanıcı Tanımları Formu": the user list
 
     void addMissing(bool groups);
     void setAllRightsOfRow(bool granted);

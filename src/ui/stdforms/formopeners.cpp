@@ -9,6 +9,7 @@
 #include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
 #include "security/rights.h"
+#include "security/rightsrows.h"
 #include "services/services.h"
 #include "stdforms/formrows.h"
 #include "stdforms/selectedkey.h"
@@ -204,6 +205,49 @@ void FCSR(const QString &formName, int mode, QWidget *parent)
     OpenFormByName(formName, mode, parent);
 }
 
+// The refusal of the dialog and pick openers (written without Turkish letters), or the custom text.
+static QString refusedAsDialog(const QString &caption)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (dm && !dm->settings.noRightsMessage.isEmpty())
+        return dm->settings.noRightsMessage;
+    return User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption
+        + QStringLiteral(" Formunu Acma Yetkisi Yok");
+}
+
+int OpenFormAsDialog(const QString &className, int page, QWidget *parent)
+{
+    QWidget *w = FormClassRegistry::instance().create(className, parent);
+    if (!w) {
+        ShowInfo(Translate(QStringLiteral("Form Bulunamadı : ")) + className);
+        return 0;
+    }
+    const int minimumLevel = w->property("dialogMinimumLevel").toInt();
+    if (minimumLevel > 0 && User().rightsLevel < minimumLevel) {
+        delete w;
+        ShowError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
+        return 0;
+    }
+    const QString caption = w->windowTitle();
+    if (!CanOpenAsDialog(User().groupCode, caption, page)) {
+        delete w;
+        ShowInfo(refusedAsDialog(caption));
+        return 0;
+    }
+    SelectedKey().clear();
+    if (auto *std = qobject_cast<TFStdDev *>(w)) {
+        std->StartPage = page;
+        std->ShownModally = true;
+        std->ensureCreated();
+    } else {
+        RecordFormName(caption);
+    }
+    auto *dialog = qobject_cast<QDialog *>(w);
+    const int result = dialog ? dialog->exec() : 0;
+    delete w;
+    return result;
+}
+
 int OpenForPick(const QString &className, const QString &extraFilter, QWidget *parent)
 {
     QWidget *w = FormClassRegistry::instance().create(className, parent);
@@ -219,11 +263,7 @@ int OpenForPick(const QString &className, const QString &extraFilter, QWidget *p
         const bool allowed = std ? CanList(User().groupCode, caption) : CanEdit(User().groupCode, caption);
         if (!allowed) {
             delete w;
-            TFSDM *dm = TFSDM::instance();
-            ShowInfo(dm && !dm->settings.noRightsMessage.isEmpty()
-                         ? dm->settings.noRightsMessage
-                         : User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption
-                             + QStringLiteral(" Formunu Acma Yetkisi Yok"));
+            ShowInfo(refusedAsDialog(caption));
             return 0;
         }
     }

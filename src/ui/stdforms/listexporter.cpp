@@ -42,6 +42,12 @@ public:
         return m_grid.rowCount();
     }
     QString text(int row, int column) override { return m_grid.cellText(row, m_fields.at(column)); }
+    // A row the list colours (a guest with a card on the console) keeps its colour in the workbook.
+    int background(int row, int column) override
+    {
+        const QColor c = m_grid.cellBackground(row, m_fields.at(column));
+        return c.isValid() ? int(c.rgb() & 0xFFFFFF) : -1;
+    }
 
 private:
     DataGrid &m_grid;
@@ -150,6 +156,8 @@ void exportGrid(TFStdDev &form, DataGrid *grid, ExportFormat format)
     GridExportSource source(*grid);
     WorkbookTitle title;
     title.title = form.windowTitle();
+    if (TFSDM *dm = TFSDM::instance())
+        title.backgrounds = dm->settings.excelBackgroundColours;
     bool ok = false;
     {
         CursorGuard busy(UserDialogs::Cursor::SqlWait);
@@ -210,7 +218,7 @@ void exportWorkbook(TFStdDev &form, DataGrid *grid)
     title.now = Clock::now();
     if (TFSDM *dm = TFSDM::instance()) {
         title.company = dm->hotelName;
-        title.cellBackgrounds = dm->settings.excelBackgroundColours;
+        title.backgrounds = dm->settings.excelBackgroundColours;
     }
     bool ok = false;
     {

@@ -157,6 +157,10 @@ public:
     virtual void RefreshList();   // re-query the list
     virtual void DoAfterSave() {}   // end of a save
     virtual void DoAfterCancel() {}   // the list dataset cancelled an edit
+    // Deletes the list's current row; false with the reason (empty: refused silently).
+    virtual bool DeleteListRow(QString *error);
+    // Printing the list (the report chooser, the print preview); a form may refuse it (after its message).
+    virtual bool PrintAllowed() { return true; }
 
     // Further overridable steps for derived forms.
     virtual void FormCreate();   // creation steps (run once; see ensureCreated)

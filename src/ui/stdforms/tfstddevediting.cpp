@@ -308,8 +308,8 @@ void TFStdDev::ASilExecute()
     // From the last row up, so the rows still to delete keep their numbers.
     RowGuard guard(this);
     for (int i = rows.size() - 1; i >= 0; --i) {
-        if (!tDBG->MoveTo(rows.at(i)) || !tDBG->Delete()) {
-            const QString error = tDBG->LastError();
+        QString error;
+        if (!tDBG->MoveTo(rows.at(i)) || !DeleteListRow(&error)) {
             if (error.isEmpty())
                 break;   // refused silently
             TKorvaneDB *db = tDBG->Connection();
@@ -325,6 +325,14 @@ void TFStdDev::ASilExecute()
     DBG->clearSelection();
     syncGridToDataSet();
     RecordNoShow();
+}
+
+bool TFStdDev::DeleteListRow(QString *error)
+{
+    if (tDBG->Delete())
+        return true;
+    *error = tDBG->LastError();
+    return false;
 }
 
 void TFStdDev::AKaydetExecute()

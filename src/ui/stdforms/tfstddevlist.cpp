@@ -405,6 +405,8 @@ QTextDocument *TFStdDev::buildPrintDocument() const
 
 void TFStdDev::AListeleExecute()
 {
+    if (!PrintAllowed())
+        return;
     std::unique_ptr<QTextDocument> doc(buildPrintDocument());
     // Moving through the list while the preview reads it must not re-open the detail rows.
     m_inPreview = true;

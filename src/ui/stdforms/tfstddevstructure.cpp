@@ -84,6 +84,8 @@ void TFStdDev::buildActions()
     makeAction(AGor, "AGor", QStringLiteral("Gör"), [this] { AGorExecute(); });
     makeAction(ADetay, "ADetay", QStringLiteral("&Detay"), [this] { ADetayExecute(); });
     makeAction(AYazdir, "AYazdir", QStringLiteral("Ya&zdır"), [this] {
+        if (!PrintAllowed())
+            return;
         if (ReportChooser *chooser = service<ReportChooser>())
             chooser->chooseReport(*this);
     });

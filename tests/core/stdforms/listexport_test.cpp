@@ -1,7 +1,11 @@
 #include "testhome.h"
 
+#include "datamodule/runvalues.h"
 #include "dataset/tddset.h"
+#include "grid/gridlayoutfile.h"
+#include "stdforms/formsettings.h"
 #include "stdforms/listexport.h"
+#include "util/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,6 +285,18 @@ print(json.dumps(out))
     const QJsonObject widths = o["widths"].toObject();
     EXPECT_GT(widths["B"].toDouble(), widths["A"].toDouble());
     EXPECT_GE(widths["B"].toDouble(), nastyValues.at(0).size());
+
+    // "Excelde Background Renkleri Kullan" off: titles and data on white, the titles in black.
+    title.backgrounds = false;
+    ASSERT_TRUE(WriteExport(source, ExportFormat::Workbook, path, &error, title)) << error.toStdString();
+    const QJsonObject white = QJsonDocument::fromJson(run("/usr/bin/python3", {"-c", script, path}, &rc).toUtf8())
+                                  .object()["cells"]
+                                  .toObject();
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(white["A5"].toObject()["fill"].toString(), "FFFFFFFF");
+    EXPECT_EQ(white["A5"].toObject()["color"].toString(), "FF000000");
+    EXPECT_EQ(white["B6"].toObject()["fill"].toString(), "FFFFFFFF");
+    EXPECT_EQ(white["B6"].toObject()["border"].toString(), "thin");
 }
 
 TEST(ListExport, FailureLeavesNoFile)
@@ -346,4 +362,43 @@ TEST(ListExport, CtlExportsAPagedListWhole)
                 "BUYUK", "--format", "csv", "--out", out});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// kartbasctl exports a table's list as its form lists it: the form's conditions, its columns and
+// captions, and the columns the person's layout shows, in that order.
+TEST(ListExport, CtlExportsTheListAsItsFormShowsIt)
+{
+    TestHome home;
+    home.exec("INSERT INTO [USER] (KODU, ADI, SIFRESI, YETKISI, YGRUBU) VALUES ('S', 'Sistem', '', 7, 0), "
+              "('ALI', 'Ali', 'gizli', 3, 0), ('RESEPSIYON', 'Resepsiyon', NULL, 2, 1)");
+    home.exec("CREATE TABLE KASA (NO INTEGER, AD TEXT, TUTAR FLOAT)");
+    home.exec("INSERT INTO KASA VALUES (1, 'Bir', 10), (2, 'İki', 20), (3, 'Üç', 30)");
+    home.exec("INSERT INTO FORMLAR (FORMADI, CAPTION, ETABLENAME, ECOLUMNS, EFILTER, EORDER) VALUES ('FKasa', "
+              "'Kasa Listesi', 'KASA', 'NO, AD', 'NO>1', 'NO DESC')");
+    User().userCode = "S";   // the layout of the user who exports
+    IniFile ini(LayoutFilePath("FKasa"));
+    User() = UserValues();
+    GridLayoutFile layout;
+    layout.columns = {{"AD", -1, 100, true}, {"NO", -1, 60, false}};
+    WriteGridLayout(ini, "DBG", layout);
+    ASSERT_TRUE(ini.save());
+    home.stop();
+    const QString empty = home.path() + "empty";
+    QFile(empty).open(QIODevice::WriteOnly);
+    const auto run = [&](const QString &table, const QString &format) {
+        const QString out = home.path() + table + "." + format;
+        const CtlResult r = RunCtl({"--home", home.path(), "--user", "S", "--password-file", empty, "export", "--table",
+                                    table, "--format", format, "--out", out});
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        return readFile(out);
+    };
+    const QString users = run("USER", "csv");
+    EXPECT_TRUE(users.startsWith("\"KODU\";\"ADI\";\"GOREVI\";\"DEPT\";\"YETKISI\";\"DIL\";\"GRUBU\";\"SKODU\";"
+                                 "\"YGRUBU\";\"SUBEID\";\"ONBURO\";"))
+        << users.left(200).toStdString();
+    EXPECT_TRUE(users.contains("\"ALI\";\"Ali\";"));
+    for (const char *absent : {"SIFRESI", "USERID", "DEPOID", "gizli", "RESEPSIYON"})
+        EXPECT_FALSE(users.contains(absent)) << absent;
+    EXPECT_TRUE(run("USER", "html").contains("Yetki Grubu"));
+    EXPECT_EQ(run("KASA", "csv"), QString::fromUtf8("\"AD\";\r\n\"Üç\";\r\n\"İki\";\r\n"));
 }

@@ -83,12 +83,13 @@ TEST(ConsoleMenu, TheDesignerShowsAyarlarAndItsRemovalsLeaveTheMenuBar)
                                 "Bilgisayar Parametreleri|BilgisayarParametreleri1, "
                                 "Yetkilendirme Kartını Oku|YetkilendirmeKartnOku1, "
                                 "Kapı Kilit Oda Tanımları|KaleKilitOdaNo1, "
-                                "Anahtar Log Kayıt Listesi|AnahtarLogKayt1]"));
+                                "Anahtar Log Kayıt Listesi|AnahtarLogKayt1, "
+                                "Kullanıcı Tanımları|KullaniciTanimlari1]"));
     EXPECT_EQ(tree.at(1), QString::fromUtf8("Raporlar| [Günlük|]"));
     EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Formun kendi menüleri burada silinemez.")});
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMain'"), "0");
     EXPECT_EQ(home.menuBar(), QStringList{"Ayarlar"}) << "the removed menu is gone without reopening the console";
-    EXPECT_EQ(home.console->mnuAyarlar->actions().size(), 5);
+    EXPECT_EQ(home.console->mnuAyarlar->actions().size(), 6);
 }
 
 TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
@@ -101,7 +102,7 @@ TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
             w->close();
             return;
         }
-        designer->Tree->setCurrentItem(designer->Tree->topLevelItem(0)->child(4));
+        designer->Tree->setCurrentItem(designer->Tree->topLevelItem(0)->child(5));
         designer->addItem(QString::fromUtf8("Günlük Rapor"));
         home.dialogs().queueAnswer(true);
         designer->BtnTamam->click();
@@ -113,7 +114,7 @@ TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
                   "SELECT p.CAPTION FROM TDMENU c JOIN TDMENU p ON p.MENUID=c.USTMENU WHERE c.CAPTION='Günlük Rapor'"),
               "Ayarlar");
     EXPECT_EQ(home.menuBar(), QStringList{"Ayarlar"});
-    ASSERT_EQ(home.console->mnuAyarlar->actions().size(), 6);
+    ASSERT_EQ(home.console->mnuAyarlar->actions().size(), 7);
     EXPECT_EQ(home.console->mnuAyarlar->actions().last()->text(), QString::fromUtf8("Günlük Rapor"));
 }
 

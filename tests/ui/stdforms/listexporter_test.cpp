@@ -165,6 +165,36 @@ TEST(ListExporter, WorkbookExportFollowsTheExcelSwitches)
     EXPECT_EQ(home.dialogs().texts("error"), QStringList());
 }
 
+// A row the list colours keeps its colour in the workbook; with "Excelde Background Renkleri Kullan" off
+// every cell is on white.
+TEST(ListExporter, WorkbookColoursFollowTheBackgroundSetting)
+{
+    ExportHome home(3);
+    PersonForm &form = *home.form;
+    form.listGrid()->setCellStyler([](const GridCellInfo &cell, GridCellStyle &style) {
+        if (cell.value("ID").toInt() == 2)
+            style.background = QColor(0xFF, 0xC0, 0xC0);
+    });
+    const QString workbook = home.path() + QString::fromUtf8("Users/ali/Kişiler.xlsx");
+    const auto fills = [&] {
+        QProcess p;
+        p.start("/usr/bin/python3",
+                {"-c",
+                 "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]; "
+                 "print(ws['A5'].fill.fgColor.rgb, ws['A6'].fill.fgColor.rgb, "
+                 "ws['B7'].fill.fgColor.rgb)",
+                 workbook});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    form.action("AElExcel")->trigger();
+    EXPECT_EQ(fills(), "FF004080 FFFFFFCC FFFFC0C0");
+    home.dm()->settings.excelBackgroundColours = false;
+    form.action("AElExcel")->trigger();
+    EXPECT_EQ(fills(), "FFFFFFFF FFFFFFFF FFFFFFFF");
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList());
+}
+
 // Copy puts the selected rows on the clipboard as text and HTML; paste reads them back after the
 // transfer code, with or without the title line, all or nothing.
 TEST(ListExporter, ClipboardRoundTrip)
