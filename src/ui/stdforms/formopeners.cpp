@@ -72,13 +72,18 @@ void PrepareStandardForm(TFStdDev &form, int mode, const QString &extraFilter)
     }
 }
 
-static QString refusedByClass(const QString &caption)
+// The refusal to open a form, or the custom text. The dialog and pick openers write it without
+// Turkish letters, as they always have.
+static QString refusedToOpen(const QString &caption, bool plainLetters = false)
 {
     TFSDM *dm = TFSDM::instance();
     if (dm && !dm->settings.noRightsMessage.isEmpty())
         return dm->settings.noRightsMessage;
-    return User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanıcının ") + caption
-        + QStringLiteral(" Formunu Açma Yetkisi Yok");
+    return User().groupCode
+        + (plainLetters ? QStringLiteral(" Kodlu Grup veya Kullanicinin ")
+                        : QStringLiteral(" Kodlu Grup veya Kullanıcının "))
+        + caption
+        + (plainLetters ? QStringLiteral(" Formunu Acma Yetkisi Yok") : QStringLiteral(" Formunu Açma Yetkisi Yok"));
 }
 
 int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter, QWidget *parent,
@@ -114,7 +119,7 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
             allowed = CanEdit(code, caption) || CanSelect(code, caption);
         if (!allowed) {
             delete w;
-            ShowInfo(refusedByClass(caption));
+            ShowInfo(refusedToOpen(caption));
             return 0;
         }
     }
@@ -205,16 +210,6 @@ void FCSR(const QString &formName, int mode, QWidget *parent)
     OpenFormByName(formName, mode, parent);
 }
 
-// The refusal of the dialog and pick openers (written without Turkish letters), or the custom text.
-static QString refusedAsDialog(const QString &caption)
-{
-    TFSDM *dm = TFSDM::instance();
-    if (dm && !dm->settings.noRightsMessage.isEmpty())
-        return dm->settings.noRightsMessage;
-    return User().groupCode + QStringLiteral(" Kodlu Grup veya Kullanicinin ") + caption
-        + QStringLiteral(" Formunu Acma Yetkisi Yok");
-}
-
 int OpenFormAsDialog(const QString &className, int page, QWidget *parent)
 {
     QWidget *w = FormClassRegistry::instance().create(className, parent);
@@ -231,7 +226,7 @@ int OpenFormAsDialog(const QString &className, int page, QWidget *parent)
     const QString caption = w->windowTitle();
     if (!CanOpenAsDialog(User().groupCode, caption, page)) {
         delete w;
-        ShowInfo(refusedAsDialog(caption));
+        ShowInfo(refusedToOpen(caption, true));
         return 0;
     }
     SelectedKey().clear();
@@ -263,7 +258,7 @@ int OpenForPick(const QString &className, const QString &extraFilter, QWidget *p
         const bool allowed = std ? CanList(User().groupCode, caption) : CanEdit(User().groupCode, caption);
         if (!allowed) {
             delete w;
-            ShowInfo(refusedAsDialog(caption));
+            ShowInfo(refusedToOpen(caption, true));
             return 0;
         }
     }
