@@ -306,12 +306,12 @@ CtlRegistration
     showCommand(QStringLiteral("encoder show"),
                 QStringLiteral("encoder show                 the card on the encoder and what the decoders say"),
                 showCard);
-CtlRegistration writeCommand(
-    QStringLiteral("card write"),
-    QStringLiteral(
-        "card write --kno K --sira S | --manual --room R --from YYMMDDHHMM --to YYMMDDHHMM [--manual-password TEXT]\n"
-        "           [--priority 0-10] [--dead-bolt] [--public-door]   write a guest card"),
-    writeCard);
+CtlRegistration
+    writeCommand(QStringLiteral("card write"),
+                 QStringLiteral("card write --kno K --sira S | --manual --room R --from YYMMDDHHMM --to YYMMDDHHMM "
+                                "[--manual-password-file FILE]\n"
+                                "           [--priority 0-10] [--dead-bolt] [--public-door]   write a guest card"),
+                 writeCard);
 CtlRegistration readCommand(
     QStringLiteral("card read"),
     QStringLiteral("card read                    show the card's number, room, lock code and expiry"),
@@ -323,7 +323,8 @@ CtlRegistration eraseCommand(QStringLiteral("card erase"),
                              });
 CtlRegistration authoriseCommand(
     QStringLiteral("card authorise"),
-    QStringLiteral("card authorise [--system-password TEXT]   store the CoID of the authorisation card on the encoder"),
+    QStringLiteral(
+        "card authorise [--system-password-file FILE] store the CoID of the authorisation card on the encoder"),
     [](CtlContext &ctx) {
         return withCards(ctx, [&](CardOperations &c) {
             QString secretError;

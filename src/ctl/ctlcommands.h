@@ -29,3 +29,7 @@ bool hasFlag(const QStringList &args, const QString &flag);
 // Opens the central data module on the home and runs its creation steps; false (with the message
 // printed) when the database cannot be opened.
 bool openDataModule();
+
+// Signs the command's user in (--user; the password from --password-file, $KARTBAS_PASSWORD or, on a
+// terminal, asked without echo), after the data module is open. False with the reason shown.
+bool signInForCommand(CtlContext &ctx);

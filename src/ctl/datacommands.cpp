@@ -55,7 +55,7 @@ static CtlRegistration
 
 static CtlRegistration counterCommand(
     QStringLiteral("counter next"),
-    QStringLiteral("counter next NAME [--count N]  draw numbers from a counter of SAYACLAR"), [](CtlContext &ctx) {
+    QStringLiteral("counter next NAME [--count N]  draw numbers from a counter of SAYACLAR (signed in)"), [](CtlContext &ctx) {
         if (ctx.args.isEmpty()) {
             std::fprintf(stderr, "kartbasctl: counter next needs a counter name\n");
             return 2;
@@ -67,7 +67,8 @@ static CtlRegistration counterCommand(
             std::fprintf(stderr, "kartbasctl: --count takes a whole number above 0\n");
             return 2;
         }
-        if (!openDataModule())
+        // Numbers drawn carry the user who drew them.
+        if (!signInForCommand(ctx))
             return 1;
         QString out;
         for (int i = 0; i < count; ++i)

@@ -7,8 +7,10 @@
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
+#include "security/passwords.h"
 #include "security/rights.h"
 #include "security/signin.h"
+#include "stdforms/exportfilter.h"
 #include "stdforms/listexport.h"
 #include "stdforms/standardlist.h"
 
@@ -38,25 +40,49 @@ int exportCommand(CtlContext &ctx)
         return fail(ctx, QStringLiteral("Tablo adı geçersiz: %1").arg(table));
     if (!IsOneCondition(filter))
         return fail(ctx, QStringLiteral("Filtre tek bir koşul olmalıdır: %1").arg(filter));
-    if (!openDataModule())
+    if (!signInForCommand(ctx))
         return 1;
-    if (!ctx.passwordGiven)
-        if (const std::optional<QString> typed = PromptSecret(QStringLiteral("Şifre: ")))
-            ctx.password = *typed;
     QString error;
-    if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &error))
-        return fail(ctx, error);
-    // The list as its form shows it: its columns, captions and conditions.
+    // Rights before anything runs over the table: the forms that list it, and the system password for
+    // the station's own tables and for a table no form lists.
     TDDSet ds(TFSDM::instance()->DB);
     StandardList list;
-    if (!OpenStandardList(table, filter, ds, &list, &error))
-        return fail(ctx, error);
-    // Both the form and the table must be listable for the signed-in rights code.
-    for (const QString &identifier : {list.caption, table})
+    PrepareStandardList(table, ds, &list);
+    QStringList forms = StationFormsListing(table);
+    if (list.listedByForm && !forms.contains(list.caption))
+        forms.prepend(list.caption);
+    for (const QString &identifier : forms + QStringList{table})
         if (!CanList(User().groupCode, identifier))
             return fail(ctx,
                         QStringLiteral("%1 Kodlu Grup veya Kullanıcının %2 Listesini Alma Yetkisi Yok")
                             .arg(User().groupCode, identifier));
+    if (!list.listedByForm || IsStationSecretTable(table)) {
+        QString secretError;
+        const std::optional<QString> systemPassword =
+            SecretOption(ctx.args, QStringLiteral("system-password"), "KARTBAS_SYSTEM_PASSWORD", &secretError);
+        if (!secretError.isEmpty())
+            return fail(ctx, secretError);
+        // Nothing given: an empty field, which only an empty system password matches.
+        ctx.dialogs->queueAnswer(systemPassword.value_or(QString()));
+        if (!AskSystemPassword())
+            return 1;
+    }
+    // The filter names only the list's own columns: read them from an empty list first.
+    if (!filter.trimmed().isEmpty()) {
+        TDDSet probe(TFSDM::instance()->DB);
+        StandardList probeList;
+        PrepareStandardList(table, probe, &probeList);
+        if (!OpenPreparedList(QStringLiteral("1=0"), probe, &probeList, &error))
+            return fail(ctx, error);
+        QStringList columns;
+        for (int i = 0; i < probe.FieldCount(); ++i)
+            columns << probe.FieldName(i);
+        probe.Close();
+        if (!CheckExportFilter(filter, columns, &error))
+            return fail(ctx, error);
+    }
+    if (!OpenPreparedList(filter, ds, &list, &error))
+        return fail(ctx, error);
     DataSetExportSource source(ds, list.columns);
     WorkbookTitle title;
     title.title = list.caption;
@@ -69,7 +95,8 @@ int exportCommand(CtlContext &ctx)
 CtlRegistration exportRegistration(
     QStringLiteral("export"),
     QStringLiteral(
-        "export --table T [--filter SQLFILTER] --format xlsx|csv|html|xml --out FILE   a table's list to a file"),
+        "export --table T [--filter CONDITION] --format xlsx|csv|html|xml --out FILE [--system-password-file FILE]   "
+        "a table's list to a file"),
     exportCommand);
 
 }   // namespace

@@ -8,6 +8,7 @@
 #include "datamodule/tfsdm.h"
 #include "dialogs/userdialogs.h"
 #include "language/tabletranslator.h"
+#include "security/signin.h"
 #include "util/programfolder.h"
 
 #include <sys/stat.h>
@@ -37,7 +38,9 @@ void printErr(const QString &text)
 
 int usage()
 {
-    printErr(QStringLiteral("usage: kartbasctl [--home DIR] [--user CODE] [--password TEXT] [--yes] COMMAND …"));
+    printErr(QStringLiteral("usage: kartbasctl [--home DIR] [--user CODE] [--password-file FILE] [--yes] COMMAND …"));
+    printErr(QStringLiteral("  (passwords: --password-file FILE or $KARTBAS_PASSWORD, else asked on the terminal;"
+                            " --password TEXT is kept for old scripts and shows in the process list)"));
     // Commands registered without a usage line are for tests and stay unlisted.
     for (auto it = registry().cbegin(); it != registry().cend(); ++it)
         if (!it.value().usage.isEmpty())
@@ -75,6 +78,21 @@ bool openDataModule()
     }
     g_module->DataModuleCreate();
     return true;
+}
+
+bool signInForCommand(CtlContext &ctx)
+{
+    if (!openDataModule())
+        return false;
+    // The sign-in boxes turn what is typed into capitals.
+    if (!ctx.passwordGiven)
+        if (const std::optional<QString> typed = PromptSecret(QStringLiteral("Şifre: ")))
+            ctx.password = *typed;
+    QString error;
+    if (SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &error))
+        return true;
+    ctx.dialogs->showError(error);
+    return false;
 }
 
 int main(int argc, char **argv)

@@ -7,6 +7,7 @@
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
 #include "dataset/tddset.h"
+#include "signinthrottle.h"
 #include "translation/translate.h"
 #include "util/clock.h"
 #include "util/programfolder.h"
@@ -195,19 +196,31 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
         Translation::setCurrentLanguage(language);
     }
     dm->qRapor->Close();
+    // Guessing is slowed down per user code, known or not: nothing is checked before the wait is over.
+    r.waitSeconds = SignInThrottle::claimAttempt(userCode);
+    if (r.waitSeconds > 0) {
+        r.error = Translate(QStringLiteral("Hatalı Girişlerden Sonra Beklemeniz Gereken Süre (sn) : "))
+            + QString::number(r.waitSeconds);
+        r.focus = Result::Focus::Password;
+        return r;
+    }
     std::unique_ptr<TDDSet> user;
     if (!OpenNewQuery(user,
                       QStringLiteral("SELECT * FROM [USER] WHERE (YGRUBU=0 OR YGRUBU IS NULL) AND KODU=")
                           + SqlQuote(userCode))) {
+        SignInThrottle::recordFailure(userCode);
         r.error = Translate(QStringLiteral("Wrong User Code !"));
         r.focus = Result::Focus::User;
         return r;
     }
     if (user->FieldByName(QStringLiteral("SIFRESI")).toString() != password) {
+        user.reset();
+        SignInThrottle::recordFailure(userCode);
         r.error = Translate(QStringLiteral("Wrong User Password !"));
         r.focus = Result::Focus::Password;
         return r;
     }
+    SignInThrottle::reset(userCode);
     // 7. Language.
     applyLanguage(languageCode.isEmpty() ? Translation::currentLanguage() : languageCode);
     // 8. Report folders per language.

@@ -16,6 +16,7 @@ public:
         enum class Focus { None, User, Password } focus = Focus::None;
         bool firstUserAdded = false;
         int unreadMessages = 0;   // offered when "Login Yaptığında Mesajları Kontrol Et" is "1"
+        int waitSeconds = 0;   // failed sign-ins of the code: not checked, try again after this wait
     };
 
     // The form's showing: the one-off user table upgrade, access state "P" for the previous user,

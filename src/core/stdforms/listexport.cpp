@@ -1,5 +1,6 @@
 #include "listexport.h"
 
+#include "datamodule/secretsettings.h"
 #include "dataset/tddset.h"
 #include "dataset/tfield.h"
 
@@ -16,7 +17,7 @@ void setError(QString *error, const QString &text)
 
 QString csvCell(const QString &value)
 {
-    QString quoted = value;
+    QString quoted = SpreadsheetSafeText(value);
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QStringLiteral("\";");
 }
@@ -99,7 +100,7 @@ struct StringSink {
     void write(const QString &part) { text += part; }
 };
 
-template <class Sink> bool writeText(ExportSource &source, Sink &file)
+template <class Sink> bool writeText(ExportSource &source, Sink &file, bool forSpreadsheet)
 {
     const int columns = source.columnCount();
     QStringList cells;
@@ -110,7 +111,7 @@ template <class Sink> bool writeText(ExportSource &source, Sink &file)
     for (int r = 0; r < rows; ++r) {
         cells.clear();
         for (int c = 0; c < columns; ++c)
-            cells << source.text(r, c);
+            cells << (forSpreadsheet ? SpreadsheetSafeText(source.text(r, c)) : source.text(r, c));
         file.write(TabSeparatedLine(cells) + QStringLiteral("\r\n"));
     }
     return true;
@@ -172,13 +173,30 @@ bool writeXml(ExportSource &source, ExportFile &file, const QString &title)
 
 }   // namespace
 
+QString SpreadsheetSafeText(const QString &value)
+{
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.at(0);
+    const bool formulaStart = first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+        || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r');
+    if (!formulaStart)
+        return value;
+    // A plain number (-12.5, +3) is no formula and stays a number.
+    bool number = false;
+    value.toDouble(&number);
+    if (number && first != QLatin1Char('\t') && first != QLatin1Char('\r'))
+        return value;
+    return QLatin1Char('\'') + value;
+}
+
 QString ExportText(ExportSource &source, ExportFormat format, const QString &title)
 {
     StringSink sink;
     if (format == ExportFormat::Html)
         writeHtml(source, sink, title);
     else
-        writeText(source, sink);
+        writeText(source, sink, false);
     return sink.text;
 }
 
@@ -231,7 +249,7 @@ bool WriteExport(ExportSource &source, ExportFormat format, const QString &path,
         ok = writeCsv(source, file);
         break;
     case ExportFormat::Text:
-        ok = writeText(source, file);
+        ok = writeText(source, file, true);
         break;
     case ExportFormat::Html:
         ok = writeHtml(source, file, title.title);
@@ -427,7 +445,12 @@ DataSetExportSource::DataSetExportSource(TDDSet &dataSet, const QVector<Column> 
             continue;
         m_columns.append(c);
         m_index.append(index);
+        if (c.field.compare(QLatin1String("VALUESTR"), Qt::CaseInsensitive) == 0)
+            m_settingValue = m_index.size() - 1;
     }
+    m_keyName = dataSet.FieldIndex(QStringLiteral("KEYNAME"));
+    if (m_keyName < 0 && dataSet.eTableName.compare(QLatin1String("CONFIG"), Qt::CaseInsensitive) != 0)
+        m_settingValue = -1;   // a VALUESTR column of another kind of table
 }
 
 int DataSetExportSource::rowCount()
@@ -439,5 +462,11 @@ QString DataSetExportSource::text(int row, int column)
 {
     const int index = m_index.at(column);
     const TField *field = m_dataSet.Field(index);
-    return FieldValueText(field ? field->DataType : FieldType::String, m_dataSet.ValueAt(row, index));
+    const QString value = FieldValueText(field ? field->DataType : FieldType::String, m_dataSet.ValueAt(row, index));
+    if (column == m_settingValue) {
+        // Without the key at hand every value of the settings table counts as a secret.
+        if (m_keyName < 0 || IsSecretSettingKey(m_dataSet.ValueAt(row, m_keyName).toString()))
+            return MaskedSecret(value);
+    }
+    return value;
 }

@@ -24,6 +24,11 @@ public:
 
 enum class ExportFormat { Csv, Text, Html, Xml, Workbook };
 
+// A cell of a CSV or text file that a spreadsheet would take for a formula (beginning with = + - @, a
+// tab or a carriage return, other than a plain number) gets a leading apostrophe: a spreadsheet then
+// shows it as text and never runs it.
+QString SpreadsheetSafeText(const QString &value);
+
 // "csv", "txt"/"text", "html", "xml", "xlsx"; false for anything else.
 bool ExportFormatFromName(const QString &name, ExportFormat *format);
 QString ExportExtension(ExportFormat format);
@@ -99,4 +104,7 @@ private:
     TDDSet &m_dataSet;
     QVector<Column> m_columns;
     QVector<int> m_index;
+    // A settings list (KEYNAME, VALUESTR): the values of password settings are masked.
+    int m_keyName = -1;
+    int m_settingValue = -1;
 };

@@ -1,7 +1,9 @@
 #pragma once
 #include "listexport.h"
+#include "security/userforms.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class TDDSet;
@@ -14,7 +16,22 @@ struct StandardList {
     QString formName;
     QString caption;   // the form's caption, its rights identifier
     QVector<DataSetExportSource::Column> columns;
+    bool listedByForm = false;   // a designed list, a form-list row or a station form lists the table
+    QString filter;   // the form's own conditions
+    QVector<DesignedListColumn> designed;
+    bool withModuleColumns = false;
 };
 
-// Sets up and opens "ds" for the table's list with the extra filter ANDed; false with the reason.
+// Sets up "ds" for the table's list and fills the form's name, caption and conditions; runs no
+// statement over the table itself, so that rights can be checked first.
+bool PrepareStandardList(const QString &table, TDDSet &ds, StandardList *list);
+// Opens the prepared list with the extra filter ANDed and fills the columns shown; false with the reason.
+bool OpenPreparedList(const QString &extraFilter, TDDSet &ds, StandardList *list, QString *error);
+// Both steps at once.
 bool OpenStandardList(const QString &table, const QString &extraFilter, TDDSet &ds, StandardList *list, QString *error);
+
+// The captions of the station's own forms that list a table or view (their rights rows' key).
+QStringList StationFormsListing(const QString &table);
+// Tables holding the station's own secrets, rights and logs: listed outside their forms only after the
+// system password.
+bool IsStationSecretTable(const QString &table);

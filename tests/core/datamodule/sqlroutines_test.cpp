@@ -338,12 +338,14 @@ TEST(SqlRoutines, CounterFailureReportsAndReturnsTheDayNumber)
 TEST(SqlRoutines, CounterIsAtomicAcrossProcesses)
 {
     TestHome home;
+    home.exec("INSERT INTO [USER] (KODU, ADI, SIFRESI, YETKISI, YGRUBU) VALUES ('S', 'Sistem', '', 7, 0)");
     home.stop();
     const QString homeArg = home.path();
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int i = 0; i < 4; ++i) {
         procs.emplace_back(new QProcess);
-        procs.back()->start(KARTBAS_CTL_PATH, {"--home", homeArg, "counter", "next", "RACE", "--count", "500"});
+        procs.back()->start(KARTBAS_CTL_PATH,
+                            {"--home", homeArg, "--user", "S", "counter", "next", "RACE", "--count", "500"});
     }
     QSet<qint64> numbers;
     int total = 0;
@@ -410,7 +412,7 @@ TEST(SqlRoutines, CounterOnABrokenDatabaseFailsLoudly)
     ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
     db.write(QByteArray(8192, 'x'));
     db.close();
-    const CtlResult r = RunCtl({"--home", home.path(), "counter", "next", "C", "--count", "3"});
+    const CtlResult r = RunCtl({"--home", home.path(), "--user", "S", "counter", "next", "C", "--count", "3"});
     EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("Bakım Yaptırınız.()")) << r.out.toStdString();
 }

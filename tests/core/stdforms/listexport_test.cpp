@@ -174,7 +174,7 @@ TEST(ListExport, TabSeparatedRoundTrip)
     EXPECT_EQ(ParseTabSeparated("a\tb\nc\td"), (QVector<QStringList>{{"a", "b"}, {"c", "d"}}));
 }
 
-// Every format carries the values unchanged and never the password.
+// Every format carries the values and never the password.
 TEST(ListExport, EveryFormatCarriesTheValues)
 {
     GuestsHome home;
@@ -197,10 +197,13 @@ TEST(ListExport, EveryFormatCarriesTheValues)
     const QVector<QStringList> text = ParseTabSeparated(readFile(dir + "m.txt"));
     ASSERT_EQ(text.size(), nastyValues.size() + 1);
     EXPECT_EQ(text.at(0), (QStringList{"No", QString::fromUtf8("Adı")}));
+    // A value a spreadsheet would run as a formula comes with an apostrophe, so it shows as text.
     for (int i = 0; i < nastyValues.size(); ++i) {
-        EXPECT_EQ(csv.at(i + 1), (QStringList{QString::number(i + 1), nastyValues.at(i)}));
-        EXPECT_EQ(text.at(i + 1), (QStringList{QString::number(i + 1), nastyValues.at(i)}));
+        EXPECT_EQ(csv.at(i + 1), (QStringList{QString::number(i + 1), SpreadsheetSafeText(nastyValues.at(i))}));
+        EXPECT_EQ(text.at(i + 1), (QStringList{QString::number(i + 1), SpreadsheetSafeText(nastyValues.at(i))}));
     }
+    EXPECT_TRUE(nastyValues.contains("=SUM(A1:A2)"));
+    EXPECT_EQ(SpreadsheetSafeText("=SUM(A1:A2)"), "'=SUM(A1:A2)");
 
     // The markup files are well formed and give the values back through a real parser.
     int rc = -1;
