@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer programs (tests/fuzz) with clang into build-fuzz/ and runs each for a while on
-# a copy of its seed corpus, so the committed seeds stay as they are.
+# Builds the libFuzzer programs (tests/fuzz) with clang into build-san/ (the build the sanitizer tests
+# share) and runs each for a while on a copy of its seed corpus, so the committed seeds stay as they are.
 #
 #   scripts/fuzz.sh [--parallel] [seconds-per-target] [target...]
 #
 # Default 30 s per target, every target one after the other; --parallel runs them all at once.
 # Prints per target the executions, the coverage (cov/ft) and the crashes, and exits non-zero when a
-# target crashed or broke one of its checks: the input is kept under build-fuzz/crashes/<target>/ and
-# the output under build-fuzz/logs/<target>.log. Replay an input with build-fuzz/tests/fuzz/<target>_fuzz FILE.
+# target crashed or broke one of its checks: the input is kept under build-san/crashes/<target>/ and
+# the output under build-san/logs/<target>.log. Replay an input with build-san/tests/fuzz/<target>_fuzz FILE.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${KARTBAS_FUZZ_BUILD_DIR:-$top/build-fuzz}"
+build="${KARTBAS_FUZZ_BUILD_DIR:-$top/build-san}"
 
 parallel=0
 seconds=30
@@ -28,10 +28,10 @@ launcher=()
 export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$build/build.ninja" ]; then
-  # Debug keeps Qt's own range assertions; the fuzz options add -O1.
-  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKARTBAS_FUZZ=ON "${launcher[@]}"
+  # Debug keeps Qt's own range assertions; the fuzz options add -O1 to the core.
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKARTBAS_FUZZ=ON \
+    -DKARTBAS_SANITIZE=ON -DKARTBAS_BUILD_BENCH=OFF "${launcher[@]}"
 fi
-cmake --build "$build" -j"${KARTBAS_FUZZ_JOBS:-$(nproc)}"
 
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$top"/tests/fuzz/*_fuzz.cpp; do
@@ -39,6 +39,10 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets+=("${n%_fuzz}")
   done
 fi
+# Only the fuzz programs: the build may be the one the sanitizer tests share.
+build_targets=()
+for t in "${targets[@]}"; do build_targets+=("${t}_fuzz"); done
+cmake --build "$build" -j"${KARTBAS_FUZZ_JOBS:-$(nproc)}" --target "${build_targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$build/logs"

@@ -67,10 +67,17 @@ QString ConnectionString::quoted(const QString &value)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-bool ConnectionString::isSqlServer(const QString &text)
+DatabaseKind ConnectionString::kindOf(const QString &text)
 {
     return value(text, QStringLiteral("Provider")).trimmed().compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
-        == 0;
+            == 0
+        ? DatabaseKind::SqlServer
+        : DatabaseKind::SQLite;
+}
+
+bool ConnectionString::isSqlServer(const QString &text)
+{
+    return kindOf(text) == DatabaseKind::SqlServer;
 }
 
 // An ODBC attribute value: braced when it could end the attribute or the string early.
@@ -130,7 +137,13 @@ QString ConnectionString::odbcConnectString(const QString &text, int commandTime
 
 QString ConnectionString::driverFor(const QString &text)
 {
-    return isSqlServer(text) ? QStringLiteral("QODBC") : QStringLiteral("QSQLITE");
+    switch (kindOf(text)) {
+    case DatabaseKind::SqlServer:
+        return QStringLiteral("QODBC");
+    case DatabaseKind::SQLite:
+        return QStringLiteral("QSQLITE");
+    }
+    Q_UNREACHABLE();
 }
 
 bool ConnectionString::configure(QSqlDatabase &db, const QString &text, int connectTimeoutSeconds, QString *error,
@@ -141,19 +154,24 @@ bool ConnectionString::configure(QSqlDatabase &db, const QString &text, int conn
             *error = QStringLiteral("No Database Selected");
         return false;
     }
-    if (isSqlServer(text)) {
+    switch (kindOf(text)) {
+    case DatabaseKind::SqlServer: {
         const OdbcOptions o = odbcOptions(text, connectTimeoutSeconds, commandTimeoutSeconds);
         db.setDatabaseName(o.connectString);
         db.setConnectOptions(o.connectOptions);
         return true;
     }
-    const QString file = value(text, QStringLiteral("Data Source"));
-    if (file.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("No Database Selected");
-        return false;
+    case DatabaseKind::SQLite: {
+        const QString file = value(text, QStringLiteral("Data Source"));
+        if (file.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("No Database Selected");
+            return false;
+        }
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        return true;
     }
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-    return true;
+    }
+    Q_UNREACHABLE();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "databasekind.h"
+
 #include <QMap>
 #include <QString>
 
@@ -18,6 +20,8 @@ QString value(const QString &text, const QString &key);
 // blanks at its ends; then enclosed in double quotes. Keeps ordinary strings exactly as written.
 QString quoted(const QString &value);
 
+// The database kind a string names: the SQL Server provider, else the embedded file.
+DatabaseKind kindOf(const QString &text);
 // True for a string of the SQL Server provider.
 bool isSqlServer(const QString &text);
 

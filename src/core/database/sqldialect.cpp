@@ -396,8 +396,13 @@ const SqlDialect &SqlDialect::forKind(DatabaseKind kind)
 {
     static const SqlServerDialect sqlServer;
     static const SqliteDialect sqlite;
-    return kind == DatabaseKind::SqlServer ? static_cast<const SqlDialect &>(sqlServer)
-                                           : static_cast<const SqlDialect &>(sqlite);
+    switch (kind) {
+    case DatabaseKind::SqlServer:
+        return sqlServer;
+    case DatabaseKind::SQLite:
+        return sqlite;
+    }
+    Q_UNREACHABLE();
 }
 
 QDateTime ParseSqlDateTime(const QVariant &value)

@@ -1,14 +1,12 @@
 #pragma once
+#include "databasekind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 class QSqlDatabase;
 class QVariant;
-
-// The two database kinds: SQL Server (through ODBC/FreeTDS) and the embedded SQLite file that takes
-// the place of the Access file.
-enum class DatabaseKind { SqlServer, SQLite };
 
 // Every piece of SQL that differs between the kinds. The SQL Server texts are the front office's own;
 // SQLite stores dates as ISO text ("yyyy-MM-dd hh:mm:ss", a time of day alone as "hh:mm:ss").

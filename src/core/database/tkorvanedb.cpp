@@ -58,7 +58,7 @@ DatabaseKind TKorvaneDB::kind() const
     // Asked for every statement: parse the connection string only when it changed.
     if (ConnectionString != m_kindOf) {
         m_kindOf = ConnectionString;
-        m_kind = ConnectionString::isSqlServer(ConnectionString) ? DatabaseKind::SqlServer : DatabaseKind::SQLite;
+        m_kind = ConnectionString::kindOf(ConnectionString);
     }
     return m_kind;
 }

@@ -103,7 +103,7 @@ SettingsResult readCommandLine(QString *message)
     const QString first = g_commandLine.first();
     if (first.toUpper().contains(QLatin1String(".MDB"))
         || first.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)) {
-        s.sqlServer = false;
+        s.kind = DatabaseKind::SQLite;
         const QString inDb = QStringLiteral("DB/") + first;
         if (QFileInfo(first).isFile()) {
             s.database = QFileInfo(first).absoluteFilePath();
@@ -116,7 +116,7 @@ SettingsResult readCommandLine(QString *message)
             return SettingsResult::EndProgram;
         }
     } else {
-        s.sqlServer = true;
+        s.kind = DatabaseKind::SqlServer;
         s.database = first;
         s.server = g_commandLine.value(1).trimmed();
         s.login = g_commandLine.value(2);
@@ -159,8 +159,10 @@ SettingsResult ReadConnectionSettings(QString *message)
     restrictIniPermissions();
     const QString sql = DatabaseIni::sqlSection();
     ConnectionSettingsValues s;
-    s.sqlServer =
-        readIni(DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(), QStringLiteral("1")) == QLatin1String("1");
+    s.kind =
+        readIni(DatabaseIni::databaseSection(), DatabaseIni::sqlServerKey(), QStringLiteral("1")) == QLatin1String("1")
+        ? DatabaseKind::SqlServer
+        : DatabaseKind::SQLite;
     s.server = readIni(sql, DatabaseIni::serverKey(), DefaultServerName());
     // The built-in password is a setting of its own, read only when a ZELTUSQL server needs it.
     const bool zeltuDefault =
@@ -172,7 +174,7 @@ SettingsResult ReadConnectionSettings(QString *message)
         == QLatin1String("1");
     g_settings = s;
 
-    if (s.sqlServer) {
+    if (s.isSqlServer()) {
         g_settings.database = readIni(sql, DatabaseIni::databaseNameKey(), QString());
         if (s.server.trimmed().isEmpty())
             return showSelectionDialog(message,
@@ -210,7 +212,7 @@ SettingsResult ReadConnectionSettings(QString *message)
 QString ConnectionStringFor(const ConnectionSettingsValues &s, const QString &database)
 {
     using ConnectionString::quoted;
-    if (s.sqlServer)
+    if (s.isSqlServer())
         return QStringLiteral("Provider=SQLOLEDB;User ID=") + quoted(s.login) + passwordPart(s.password)
             + QStringLiteral("Initial Catalog=") + quoted(database) + QStringLiteral(";")
             + QStringLiteral("Data Source=") + quoted(s.server);
@@ -235,7 +237,7 @@ void BuildConnectionString(TKorvaneDB &connection, const QString &database)
 void BuildMasterConnection(TKorvaneDB &connection)
 {
     // A server named on the command line is the one DB uses; the file's may be another.
-    const QString server = !g_commandLine.isEmpty() && g_settings.sqlServer
+    const QString server = !g_commandLine.isEmpty() && g_settings.isSqlServer()
         ? g_settings.server
         : readIni(DatabaseIni::sqlSection(), DatabaseIni::serverKey(), QStringLiteral("SERVER"));
     connection.Close();
@@ -259,7 +261,7 @@ void DBBeforeConnect(TKorvaneDB &connection)
 void DBSetupBeforeConnect(TKorvaneDB &connection)
 {
     // The file kind's setup database is set up by schema upkeep.
-    if (g_settings.sqlServer)
+    if (g_settings.isSqlServer())
         BuildConnectionString(connection, QStringLiteral("ZELTUSETUP"));
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "database/databasekind.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -7,7 +9,8 @@ class TKorvaneDB;
 
 // The connection settings in memory, replaced at every read.
 struct ConnectionSettingsValues {
-    bool sqlServer = false;
+    DatabaseKind kind = DatabaseKind::SQLite;
+    bool isSqlServer() const { return kind == DatabaseKind::SqlServer; }
     QString server;
     QString login;
     QString password;

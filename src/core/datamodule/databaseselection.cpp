@@ -208,7 +208,7 @@ bool DatabaseSelection::create()
         WriteIniParam(ini, DatabaseIni::sqlSection(), DatabaseIni::serverKey(), server.trimmed());
         WriteIniParam(ini, DatabaseIni::sqlSection(), DatabaseIni::passwordKey(), password);
         WriteIniParam(ini, DatabaseIni::sqlSection(), DatabaseIni::loginKey(), login.trimmed());
-        CurrentConnectionSettings().sqlServer = true;
+        CurrentConnectionSettings().kind = DatabaseKind::SqlServer;
         ClearParameterCache();
         ReadConnectionSettings();
         progress = 50;

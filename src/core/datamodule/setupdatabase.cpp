@@ -33,7 +33,7 @@ static QString fileConnectionString(const QString &file)
 
 void SetupBeforeConnect(TKorvaneDB &connection)
 {
-    if (CurrentConnectionSettings().sqlServer) {
+    if (CurrentConnectionSettings().isSqlServer()) {
         BuildConnectionString(connection, SetupDatabaseName());
         return;
     }
@@ -132,7 +132,7 @@ bool ServerDatabaseExistsForSetup(const QString &name)
 
 bool SetupDatabaseExists()
 {
-    if (CurrentConnectionSettings().sqlServer)
+    if (CurrentConnectionSettings().isSqlServer())
         return ServerDatabaseExistsForSetup(SetupDatabaseName());
     return QFileInfo(SetupDatabaseFile()).isFile();
 }
@@ -183,7 +183,7 @@ void CreateSetupDatabase()
     TFSDM *dm = TFSDM::instance();
     if (!dm)
         return;
-    if (!CurrentConnectionSettings().sqlServer) {
+    if (!CurrentConnectionSettings().isSqlServer()) {
         createSetupFile(*dm->DBSetup);
         return;
     }

@@ -45,7 +45,7 @@ static const SqlDialect &currentDialect()
     TFSDM *dm = TFSDM::instance();
     return dm && dm->DB
         ? dm->DB->dialect()
-        : SqlDialect::forKind(CurrentConnectionSettings().sqlServer ? DatabaseKind::SqlServer : DatabaseKind::SQLite);
+        : SqlDialect::forKind(CurrentConnectionSettings().kind);
 }
 
 bool IsQueryStatement(const QString &sql)

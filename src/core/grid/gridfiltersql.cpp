@@ -17,7 +17,7 @@ const SqlDialect &mainDialect()
     TFSDM *dm = TFSDM::instance();
     if (dm && dm->DB)
         return dm->DB->dialect();
-    return SqlDialect::forKind(CurrentConnectionSettings().sqlServer ? DatabaseKind::SqlServer : DatabaseKind::SQLite);
+    return SqlDialect::forKind(CurrentConnectionSettings().kind);
 }
 
 // "dbo.ACENTA" keeps its dot; every part is a plain name or bracketed.

@@ -10,7 +10,7 @@ TEST(ConnectionStrings, SqlServerFileAndMaster)
 {
     TestHome home(false);
     ConnectionSettingsValues s;
-    s.sqlServer = true;
+    s.kind = DatabaseKind::SqlServer;
     s.server = QStringLiteral("PC1\\ZELTUSQL");
     s.login = QStringLiteral("SA");
     s.password = QStringLiteral("73649581");
@@ -23,7 +23,7 @@ TEST(ConnectionStrings, SqlServerFileAndMaster)
     ConnectionSettingsValues noPassword = s;
     noPassword.password.clear();
     ConnectionSettingsValues file;
-    file.sqlServer = false;
+    file.kind = DatabaseKind::SQLite;
     const Case cases[] = {
         {"password", ConnectionStringFor(s, QStringLiteral("OTEL")),
          QStringLiteral(
@@ -59,7 +59,7 @@ TEST(ConnectionStrings, SqlServerFileAndMaster)
 TEST(ConnectionStrings, SeparatorsInValuesStayInsideTheirValue)
 {
     ConnectionSettingsValues s;
-    s.sqlServer = true;
+    s.kind = DatabaseKind::SqlServer;
     s.server = QStringLiteral("SRV;Initial Catalog=master");
     s.login = QStringLiteral("sa");
     s.password = QStringLiteral("p;w\"d");
@@ -100,7 +100,7 @@ TEST(ConnectionStrings, OdbcTranslation)
     };
     for (const Case &c : cases) {
         ConnectionSettingsValues s;
-        s.sqlServer = true;
+        s.kind = DatabaseKind::SqlServer;
         s.server = QString::fromUtf8(c.dataSource);
         s.login = QStringLiteral("SA");
         s.password = c.password ? QString::fromUtf8(c.password) : QString();
@@ -110,7 +110,7 @@ TEST(ConnectionStrings, OdbcTranslation)
     }
     // A database name that could end the attribute is braced.
     ConnectionSettingsValues s;
-    s.sqlServer = true;
+    s.kind = DatabaseKind::SqlServer;
     s.server = QStringLiteral("SRV");
     s.login = QStringLiteral("SA");
     EXPECT_TRUE(ConnectionString::odbcConnectString(ConnectionStringFor(s, QStringLiteral("A;UID=x")))
@@ -124,7 +124,7 @@ TEST(ConnectionStrings, ConnectionsOfTheDataModule)
     TFSDM dm;
     ConnectionSettingsValues &s = CurrentConnectionSettings();
     s = ConnectionSettingsValues();
-    s.sqlServer = true;
+    s.kind = DatabaseKind::SqlServer;
     s.server = QStringLiteral("SRV\\ZELTUSQL");
     s.login = QStringLiteral("SA");
     s.password = QStringLiteral("pw");
@@ -149,7 +149,7 @@ TEST(ConnectionStrings, ConnectionsOfTheDataModule)
                        "Data Source=SERVER"));
 
     // The file kind: DBSetup opens the setup file beside the database.
-    s.sqlServer = false;
+    s.kind = DatabaseKind::SQLite;
     dm.DBSetup->ConnectionString = QStringLiteral("Provider=SQLite;Data Source=/elsewhere/setup.sqlite");
     dm.DBSetup->BeforeConnect(*dm.DBSetup);
     EXPECT_TRUE(dm.DBSetup->ConnectionString.startsWith(QStringLiteral("Provider=SQLite;Data Source=")));
