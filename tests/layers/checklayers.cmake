@@ -1,15 +1,25 @@
-# Fails when a core file includes a header of a layer above its own, or a Qt GUI/widget header.
+# Fails when a core file includes a header of a layer above its own or of another folder of its own
+# layer that is not allowed below, or a Qt GUI/widget header. Quoted, angle-bracketed and "../"
+# includes are all read.
 # Run: cmake -DCORE=<src/core> -DWIDGETS=<Qt5Widgets include folder> -P checklayers.cmake
-set(rank_services 0)
-set(rank_util 0)
-set(rank_translation 0)
-set(rank_dialogs 0)
+cmake_policy(SET CMP0057 NEW)
+foreach(folder services util translation dialogs)
+  set(rank_${folder} 0)
+endforeach()
 set(rank_database 1)
 set(rank_script 1)
 set(rank_dataset 2)
-foreach(folder datamodule security grid stdforms cards console language)
-  set(rank_${folder} 3)
+set(rank_datamodule 3)
+foreach(folder security grid language)
+  set(rank_${folder} 4)
 endforeach()
+set(rank_stdforms 5)
+set(rank_cards 5)
+set(rank_console 6)
+# Includes between folders of one layer that are decided, not accidental ("from>to").
+set(sideways
+  "services>util" "util>services" "dialogs>services" "translation>services" "dialogs>util" "translation>util"
+  "util>translation" "util>dialogs")
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CORE} ${CORE}/*)
 set(faults "")
@@ -25,10 +35,17 @@ foreach(folder ${folders})
   foreach(file ${files})
     file(STRINGS ${CORE}/${file} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})
-      if(line MATCHES "#[ \t]*include[ \t]*\"([a-z]+)/")
+      set(other "")
+      if(line MATCHES "#[ \t]*include[ \t]*[\"<]\\.\\./([a-z]+)/")
         set(other ${CMAKE_MATCH_1})
-        if(DEFINED rank_${other} AND rank_${other} GREATER rank_${folder})
+      elseif(line MATCHES "#[ \t]*include[ \t]*[\"<]([a-z]+)/")
+        set(other ${CMAKE_MATCH_1})
+      endif()
+      if(other AND DEFINED rank_${other} AND NOT other STREQUAL folder)
+        if(rank_${other} GREATER rank_${folder})
           string(APPEND faults "\n  src/core/${file}: ${line} (${other}/ is above ${folder}/)")
+        elseif(rank_${other} EQUAL rank_${folder} AND NOT "${folder}>${other}" IN_LIST sideways)
+          string(APPEND faults "\n  src/core/${file}: ${line} (${other}/ beside ${folder}/: not a decided include)")
         endif()
       elseif(line MATCHES "#[ \t]*include[ \t]*<(Qt(Widgets|Gui|PrintSupport)/[^>]*|(Q[A-Za-z]+))>")
         if(CMAKE_MATCH_2 OR (CMAKE_MATCH_3 AND EXISTS ${WIDGETS}/${CMAKE_MATCH_3}))
