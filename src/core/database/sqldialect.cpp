@@ -433,8 +433,9 @@ QDateTime ParseSqlDateTime(const QVariant &value)
         const QDate date(number(0, 4), number(5, 2), number(8, 2));
         if (s.size() == 10 && date.isValid())
             return QDateTime(date, QTime(0, 0));
-        if (s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')
-            && digitsAt({11, 12, 14, 15, 17, 18})) {
+        // A date alone that is no date (2026-02-30) has no time part to read.
+        if (s.size() == 19 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':')
+            && s.at(16) == QLatin1Char(':') && digitsAt({11, 12, 14, 15, 17, 18})) {
             const QTime time(number(11, 2), number(14, 2), number(17, 2));
             if (date.isValid() && time.isValid())
                 return QDateTime(date, time);
