@@ -93,6 +93,13 @@ bool QtUserDialogs::askYesNo(const QString &message)
         == QMessageBox::Yes;
 }
 
+bool QtUserDialogs::askDelete(const QString &message)
+{
+    return runBox(QMessageBox::Question, Run().applicationTitle, message, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No, parentWidget())
+        == QMessageBox::Yes;
+}
+
 bool QtUserDialogs::askWarningYesNo(const QString &caption, const QString &message)
 {
     return runBox(QMessageBox::Warning, caption, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,

@@ -169,7 +169,7 @@ void TFFormList::deleteDesignedFields()
 {
     if (!tDBG->Active() || tDBG->IsEmpty())
         return;
-    if (!AskConfirm(QStringLiteral("Tüm Tasarlanan Alanlar Silinecektir ; Emin misiniz ?")))
+    if (!ConfirmDeletion(QStringLiteral("Tüm Tasarlanan Alanlar Silinecektir ; Emin misiniz ?")))
         return;
     ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=")
             + SqlQuote(tDBG->AsString(QStringLiteral("FORMADI"))));
