@@ -95,7 +95,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     buildPages();
     buildBars();
     buildMenus();
-    installMnemonics();
+    updateMnemonics();
     connectGrid();
     applyRowStyles();
 
@@ -397,6 +397,8 @@ void TFStdDev::formShow()
         // 16. Items made from TDMENU come under the menu's rights as well.
         BuildFormMenu();
         applyMenuRights(StdMenu);
+        // The letters follow the captions as shown now (translated, overridden, the menu's items).
+        updateMnemonics();
     }
     m_showing = false;
     // 17. The script's after-show event.

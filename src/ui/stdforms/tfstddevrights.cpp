@@ -245,6 +245,7 @@ void TFStdDev::AMenuTasarimExecute()
     if (designer && designer->designMenu(*this)) {
         BuildFormMenu();
         applyMenuRights(StdMenu);
+        updateMnemonics();
     }
 }
 

@@ -159,6 +159,8 @@ void TranslateForm(QWidget *form, const QString &language)
         else
             applyCaption(c, row.translation);
     }
+    if (ml)
+        ml->captionsChanged();
 }
 
 void TranslateForm(QWidget *form)

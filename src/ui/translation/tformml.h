@@ -32,6 +32,8 @@ public:
     virtual QVector<HarvestText> extraHarvestTexts() const { return {}; }
     // A caption row for a name that is no child object; false when the form has no such part.
     virtual bool applyFieldTranslation(const QString &, const QString &) { return false; }
+    // The form's texts were translated: what hangs on them (the letters of its commands) follows.
+    virtual void captionsChanged() {}
 
     // The label double-click; a standard form takes the shared rows into account.
     void EditLabelTranslation(QLabel &label);
