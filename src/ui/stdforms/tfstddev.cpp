@@ -141,7 +141,11 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
         afterStateChange();
     };
     tDBG->AfterEdit = [this](TDDSet &) { afterStateChange(); };
-    tDBG->AfterInsert = [this](TDDSet &) { afterStateChange(); };
+    tDBG->AfterInsert = [this](TDDSet &ds) {
+        // What the new row holds before anyone types: its defaults and its number.
+        m_insertedValues = RecordValues(ds);
+        afterStateChange();
+    };
     tDBG->AfterOpen = [this](TDDSet &) { afterStateChange(); };
     tDBG->AfterClose = [this](TDDSet &) { afterStateChange(); };
     TDBD->BeforeOpen = [this](TDDSet &) {

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -385,6 +386,7 @@ private:
     void applyMenuRights(QMenuBar *menu);
     // A new row nobody typed into is dropped, not stored; true when one was.
     bool dropUntouchedInsert();
+    QVector<QVariant> m_insertedValues;   // the new row as it was added
     bool isBrowsing() const;
     bool runSave();
     void moveTo(int how);
