@@ -224,7 +224,8 @@ void TFStdDev::FormCreate()
     // 8. The form's saved design is read (or defaults made) and applied to the window, grids and labels.
     FormDesign design;
     design.name = objectName();
-    design.caption = windowTitle();
+    // The form's row is the same in every language.
+    design.caption = OwnCaption(this);
     design.maximized = windowState().testFlag(Qt::WindowMaximized);
     design.listGridEditable = DBG->editingAllowed();
     design.detailGridEditable = DBD && DBD->editingAllowed();
@@ -392,12 +393,12 @@ void TFStdDev::formShow()
             ADetayExecute();
         else if (StartPage == RecordPage || StartPage == -1)
             setDsDBGAutoEdit(true);
-        // 13. The user's rights for this form.
-        ApplyRights(User().groupCode, windowTitle(), StdMenu);
+        // 13. The user's rights for this form, by its own caption whatever language it shows.
+        ApplyRights(User().groupCode, OwnCaption(this), StdMenu);
         // 14. Texts into the current language.
         TranslateForm(this);
         // 15. The form's name is recorded for the rights setup when asked to.
-        RecordFormName(windowTitle());
+        RecordFormName(OwnCaption(this));
         // 16. Items made from TDMENU come under the menu's rights as well.
         BuildFormMenu();
         applyMenuRights(StdMenu);

@@ -3,12 +3,15 @@
 
 #include "config/tfconfig.h"
 #include "database/tkorvanedb.h"
+#include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/setupdatabase.h"
 #include "datamodule/sqlroutines.h"
 #include "language/formtranslations.h"
 #include "language/tabletranslator.h"
+#include "security/login.h"
 #include "security/tflogin.h"
+#include "stdforms/formopeners.h"
 #include "stdforms/tfformlist.h"
 #include "stdforms/tflog.h"
 #include "translation/formharvest.h"
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 // The console's home with the English texts of the source tree's LANG/LANGSENT.sql in its setup database.
@@ -107,4 +111,58 @@ TEST(EnglishStation, EveryNamedTextOfTheStationsFormsHasItsEnglishRow)
     EXPECT_EQ(Translate("Kart Yazılacak Misafiri Listeden Seçiniz !"),
               "Choose the guest to write a card for from the list!");
     SaveScreenshot(home.console.get(), "console-english");
+}
+
+// A rights row is kept under the form's own (Turkish) caption: it holds for an English user too, whose
+// forms show English titles.
+TEST(EnglishStation, AFormsRightsRowHoldsInEveryLanguage)
+{
+    EnglishHome home;
+    WriteParam("Yetkilendirme", QString::fromUtf8("Güvenlik Sistemi Devrede"), "1");
+    // An English clerk in a group of the highest level, whose row for the parameter form denies it.
+    home.exec("INSERT INTO [USER] (KODU, ADI, YETKISI, GRUBU, YGRUBU) VALUES ('RESEPSIYON', 'Resepsiyon', 7, '', 1)");
+    home.exec("INSERT INTO [USER] (KODU, ADI, SIFRESI, YETKISI, DIL, GRUBU, YGRUBU) "
+              "VALUES ('JOHN', 'John', '', 7, 'EN', 'RESEPSIYON', 0)");
+    home.exec(QString::fromUtf8("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, DETAY, "
+                                "RAPOR) VALUES ('RESEPSIYON', 'Konfigürasyon Tablosu', 0, 0, 1, 0, 1, 1, 1, 1, 1)"));
+    LoginService login;
+    login.prepare();
+    ASSERT_TRUE(login.signIn("JOHN", "", "EN").ok);
+    ASSERT_EQ(Translation::currentLanguage(), "EN");
+
+    // A form shown by mistake is closed, not waited for.
+    bool shown = false;
+    WhenModalShown(
+        [&](QWidget *w) {
+            shown = true;
+            w->close();
+        },
+        20);
+    OpenConfigForm(QString());
+    QTest::qWait(300);
+    EXPECT_FALSE(shown) << "the row denies the list";
+    EXPECT_EQ(home.dialogs().texts("info"),
+              QStringList({"RESEPSIYON : the group or user with this code has no right: the Configuration Table form "
+                           "may not be opened"}));
+
+    // Allowed to list, not to add or delete: the form shows its English title and the row's rights.
+    home.exec(QString::fromUtf8("UPDATE USERD SET LISTE=1 WHERE FORM='Konfigürasyon Tablosu'"));
+    QString title, enabled;
+    WhenModalShown([&](QWidget *w) {
+        auto *form = qobject_cast<TFConfig *>(w);
+        ASSERT_TRUE(form);
+        title = form->windowTitle();
+        for (const char *name : {"AEkle", "AYenile", "ASil"})
+            if (form->action(name)->isEnabled())
+                enabled += QLatin1String(name) + QLatin1Char(' ');
+        form->close();
+    });
+    OpenConfigForm(QString());
+    EXPECT_EQ(title, "Configuration Table");
+    EXPECT_EQ(enabled, "AYenile ");
+    EXPECT_EQ(
+        home.scalar(QString::fromUtf8("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FConfig' AND CAPTION='Konfigürasyon "
+                                      "Tablosu' AND LBASLIK='Konfigürasyon Tablosu'")),
+        "1")
+        << "the form's row keeps its own caption";
 }
