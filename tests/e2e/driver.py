@@ -387,8 +387,9 @@ class Station:
     def type(self, text):
         self.screen.type(text)
 
-    def sign_in(self, user="S"):
-        """Signs in on the first start: user code, Enter to the password, Enter to sign in."""
+    def sign_in(self, user="S", console_title=CONSOLE_TITLE):
+        """Signs in on the first start: user code, Enter to the password, Enter to sign in. An English
+        user's console has its English title."""
         self.wait_window(SIGN_IN_TITLE, timeout=30)
         self.wait_for(lambda s: s["focus"].get("objectName") == "EUserKodu", 10, "the user-code box to have the focus")
         self.type(user)
@@ -398,7 +399,7 @@ class Station:
         # A new home tells that its first user was made; such notes are answered with Return.
         def console_or_note(snap):
             for w in snap["windows"]:
-                if w["active"] and w["title"] == CONSOLE_TITLE and not any(x["activeModal"] for x in snap["windows"]):
+                if w["active"] and w["title"] == console_title and not any(x["activeModal"] for x in snap["windows"]):
                     return "console"
                 if w["active"] and w["activeModal"] and w["title"] != SIGN_IN_TITLE:
                     return "note"
@@ -406,11 +407,11 @@ class Station:
         while self.wait_for(console_or_note, 30, "the console after signing in") == "note":
             self.key("Return")
             self.wait_for(lambda s: console_or_note(s) != "note", 10, "the note to close")
-        return self.wait_console()
+        return self.wait_console(console_title=console_title)
 
-    def wait_console(self, timeout=30):
-        self.wait_window(CONSOLE_TITLE, timeout=timeout)
-        return self.grid("DBG", window=CONSOLE_TITLE, timeout=timeout)
+    def wait_console(self, timeout=30, console_title=CONSOLE_TITLE):
+        self.wait_window(console_title, timeout=timeout)
+        return self.grid("DBG", window=console_title, timeout=timeout)
 
     def wait_message(self, timeout=15):
         """The modal box that is in front (a message box or the station's own message form)."""

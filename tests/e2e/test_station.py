@@ -1,10 +1,16 @@
 """The front desk's paths through the real station, as a clerk takes them."""
 
+import os
 import re
+import shutil
 import time
 
+import driver
 from driver import CONSOLE_TITLE, SIGN_IN_TITLE, DriverError
 from stationcase import StationCase
+
+# The English texts a hotel puts into a new home's LANG/ before its first start.
+LANG_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LANG", "LANGSENT.sql")
 
 
 # ---- reading the database ----
@@ -345,3 +351,74 @@ class LockRoomTest(ConsoleCase):
         box = next((w for w in snap["windows"] if w["activeModal"] and w["title"] != self.TITLE), None)
         if box is not None:
             self.answer_message(station)
+
+
+class EnglishLockRoomTest(ConsoleCase):
+    """The lock-room list on a station whose first user is English: the tool bar's letters are the English
+    captions' (Alt+S "Save"), and a deletion's question is answered No by Enter."""
+    CONSOLE = "Korvane Door Card"
+    TITLE = "Door Lock Room Definitions"
+
+    def english_station(self):
+        station = driver.Station(self.screen, os.path.join(self.tmp, "station%d" % len(self.stations)))
+        os.makedirs(os.path.join(station.home, "LANG"))
+        shutil.copy(LANG_FILE, os.path.join(station.home, "LANG", "LANGSENT.sql"))
+        self.addCleanup(station.stop)
+        station.start()
+        self.stations.append(station)
+        self.station = station
+        station.sign_in(console_title=self.CONSOLE)
+        return station
+
+    def lock_rooms(self, station):
+        return station.query("SELECT ODANO, KAPIKILITODANO, LOCKNO FROM KAPIKILITODALAR ORDER BY ODANO")
+
+    def boxes(self, station):
+        snap = station.snapshot()
+        return [w["title"] for w in snap["windows"] if w["activeModal"] and w["title"] != self.TITLE]
+
+    def test_alt_s_saves_and_enter_does_not_delete(self):
+        station = self.english_station()
+        before = self.lock_rooms(station)
+        station.click_action("Settings", window=self.CONSOLE)
+        station.click_action(self.TITLE)
+        front = station.wait_for(lambda s: next((w for w in s["windows"] if w["activeModal"]), None), 15,
+                                 "the password prompt or the lock room list")
+        if front["objectName"] == "FSifreGir":
+            station.key("Return")
+        station.wait_window(self.TITLE)
+        self.assertEqual("&Save", station.action(name="AKaydet", window=self.TITLE)["text"])
+        grid = station.grid(window=self.TITLE)
+        station.click(grid["rows"][1]["rect"])
+
+        # Alt+S on the list: nothing to save; no question, nothing deleted.
+        station.key("alt+s")
+        time.sleep(1.0)
+        self.assertEqual([], self.boxes(station))
+        self.assertEqual(before, self.lock_rooms(station))
+
+        # Alt+E edits the cell; Alt+S stores it without a question.
+        station.key("alt+e")
+        station.wait_for(lambda s: "gridTable" in s["focus"].get("path", "") and "text" in s["focus"]
+                         and s["focus"]["window"] == self.TITLE, 10, "the cell open for typing")
+        station.key("ctrl+a")
+        station.type("7777")
+        station.wait_for(lambda s: s["focus"].get("text") == "7777", 10, "7777 in the open cell")
+        station.key("alt+s")
+        after = station.wait_for(lambda s: (rows := self.lock_rooms(station)) != before and rows, 10,
+                                 "the typed value stored")
+        self.assertEqual([], self.boxes(station))
+        self.assertEqual(len(before), len(after), "a row was added or deleted")
+        changed = [r for r in after if r not in before]
+        self.assertEqual(1, len(changed), changed)
+        self.assertIn("7777", [str(v) for v in changed[0].values()])
+
+        # Alt+D asks; Enter answers No and nothing is deleted.
+        station.key("alt+d")
+        box = station.wait_message()
+        self.assertIn("selected records will be deleted", box["text"])
+        self.assertEqual(self.CONSOLE, box["title"])
+        station.key("Return")
+        station.wait_for(lambda s: not any(w["id"] == box["id"] for w in s["windows"]), 10, "the question to close")
+        self.assertEqual(after, self.lock_rooms(station))
+        self.assertEqual([], station.query("SELECT ISLEM FROM LOG WHERE [TABLE] = 'KAPIKILITODALAR' AND ISLEM = 'SIL'"))

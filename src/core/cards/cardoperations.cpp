@@ -455,7 +455,7 @@ bool CardOperations::eraseCard()
 {
     if (!RequireSignedIn())
         return false;
-    if (!AskConfirm(QStringLiteral("Kapı Kartı Silinecek?")))
+    if (!ConfirmDeletion(QStringLiteral("Kapı Kartı Silinecek?")))
         return false;
     if (!ReadValidCard())
         return false;
@@ -494,7 +494,7 @@ CardOutcome CardOperations::clearCardNumber(const GuestRow &guest)
         return false;
     if (!guest.present || guest.MKARTNO.isEmpty())
         return true;
-    if (!AskConfirm(
+    if (!ConfirmDeletion(
             QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?")))
         return false;
     ExecSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(QString()) + QStringLiteral(" WHERE KNO=")

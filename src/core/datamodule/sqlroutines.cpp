@@ -634,6 +634,10 @@ bool AskYesNo(const QString &message)
 {
     return Dialogs().askYesNo(TranslateMessage(message));
 }
+bool ConfirmDeletion(const QString &message)
+{
+    return Dialogs().askDelete(TranslateMessage(message));
+}
 
 void ShowStatus(const QString &text, int panel)
 {

@@ -105,6 +105,8 @@ bool AskConfirm(const QString &message);
 void ShowWarning(const QString &message);
 void ShowError(const QString &message);
 bool AskYesNo(const QString &message);
+// The question before a deletion (No is the default answer); every deletion asks through it.
+bool ConfirmDeletion(const QString &message);
 void ShowStatus(const QString &text, int panel = 0);
 
 // An error: shown and written to the error log as the error switches say.

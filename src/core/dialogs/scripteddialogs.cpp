@@ -68,6 +68,12 @@ bool ScriptedDialogs::askYesNo(const QString &message)
     return nextAnswer().toBool();
 }
 
+bool ScriptedDialogs::askDelete(const QString &message)
+{
+    record(QStringLiteral("delete"), QString(), message);
+    return nextAnswer().toBool();
+}
+
 bool ScriptedDialogs::askWarningYesNo(const QString &caption, const QString &message)
 {
     record(QStringLiteral("warning-yesno"), caption, message);

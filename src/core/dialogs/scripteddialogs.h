@@ -12,7 +12,7 @@ class ScriptedDialogs : public UserDialogs
 public:
     struct Shown {
         QString
-            kind;   // "info", "confirm", "warning", "error", "yesno", "warning-yesno", "message", "captioned", "captioned-error", "captioned-info", "input", "password", "checklist", "file", "status"
+            kind;   // "info", "confirm", "warning", "error", "yesno", "delete", "warning-yesno", "message", "captioned", "captioned-error", "captioned-info", "input", "password", "checklist", "file", "status"
         QString caption;
         QString text;
     };
@@ -41,6 +41,7 @@ public:
     void showWarning(const QString &message) override;
     void showError(const QString &message) override;
     bool askYesNo(const QString &message) override;
+    bool askDelete(const QString &message) override;
     bool askWarningYesNo(const QString &caption, const QString &message) override;
     void showMessage(const QString &message) override;
     void showCaptioned(const QString &caption, const QString &message, bool error) override;

@@ -12,6 +12,7 @@ public:
     void showWarning(const QString &) override {}
     void showError(const QString &) override {}
     bool askYesNo(const QString &) override { return false; }
+    bool askDelete(const QString &) override { return false; }
     void showMessage(const QString &) override {}
     void showCaptioned(const QString &, const QString &, bool) override {}
     bool inputBox(const QString &, const QString &, QString &) override { return false; }

@@ -20,6 +20,9 @@ public:
     virtual void showError(const QString &message) = 0;
     // Yes / No / Cancel; true only for Yes.
     virtual bool askYesNo(const QString &message) = 0;
+    // The question before anything is deleted or erased: Yes and No with No as the default, so that
+    // Enter never confirms a deletion; true only for Yes. Every deletion asks through this one.
+    virtual bool askDelete(const QString &message) = 0;
     // A warning box with its own caption, Yes and No buttons and No as the default; true only for Yes.
     virtual bool askWarningYesNo(const QString & /*caption*/, const QString &message) { return askYesNo(message); }
     // A plain message box with an OK button (the platform's simple message).

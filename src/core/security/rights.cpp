@@ -210,7 +210,7 @@ int NewUserRightsLevel()
 
 bool ConfirmUserDelete(QString *error)
 {
-    if (AskConfirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
+    if (ConfirmDeletion(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
         return true;
     if (error)
         *error = Translate(QStringLiteral("İşlem iptal Edildi"));

@@ -197,11 +197,11 @@ void SaveFormSize(const QString &formName, int width, int height)
 
 void ResetFormDesign(const QString &formName)
 {
-    if (!AskConfirm(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?")))
+    if (!ConfirmDeletion(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?")))
         return;
     ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + SqlQuote(formName));
     ExecSql(QStringLiteral("DELETE FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName));
-    if (AskConfirm(QStringLiteral("Kolon Tasarımları da Silinsin mi ?")))
+    if (ConfirmDeletion(QStringLiteral("Kolon Tasarımları da Silinsin mi ?")))
         QFile::remove(LayoutFilePath(formName));
     ShowInfo(QStringLiteral("Lütfen Formu Kapatıp Tekrar Açınız"));
 }

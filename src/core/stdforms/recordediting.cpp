@@ -53,6 +53,34 @@ QString FirstMissingRequiredField(TDDSet &dataset, const QString &requiredFields
     return QString();
 }
 
+QVector<QVariant> RecordValues(TDDSet &dataset)
+{
+    QVector<QVariant> values;
+    values.reserve(dataset.FieldCount());
+    for (int i = 0; i < dataset.FieldCount(); ++i)
+        values << dataset.Value(i);
+    return values;
+}
+
+static bool holdsNothing(const QVariant &v)
+{
+    return v.isNull() || (v.type() == QVariant::String && v.toString().isEmpty());
+}
+
+bool RecordUntouched(TDDSet &dataset, const QVector<QVariant> &values)
+{
+    if (dataset.FieldCount() != values.size())
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant now = dataset.Value(i);
+        if (holdsNothing(now) && holdsNothing(values.at(i)))
+            continue;
+        if (now != values.at(i))
+            return false;
+    }
+    return true;
+}
+
 QString RequiredFieldMessage(const QString &displayLabel)
 {
     return displayLabel

@@ -20,6 +20,13 @@ bool CloneSkipsField(const TField &field, int position, const QVariant &value);
 // Writes the buffer into the new record (the dataset is inserting); returns the fields written.
 int ApplyCloneBuffer(TDDSet &dataset, const QVector<QVariant> &buffer);
 
+// The current record's values as they are now (a new record's, right after it was added), to tell
+// later whether anyone typed into it.
+QVector<QVariant> RecordValues(TDDSet &dataset);
+// Whether the current record still holds those values. An empty text where there was no value is no
+// change: an editor left without typing hands its empty text to its field.
+bool RecordUntouched(TDDSet &dataset, const QVector<QVariant> &values);
+
 // The first field of the required-field list ("AD,SOYAD,") whose value is null or empty; names the
 // dataset lacks are skipped. Empty when every required field holds a value.
 QString FirstMissingRequiredField(TDDSet &dataset, const QString &requiredFields);

@@ -13,7 +13,7 @@
 TFConfig::TFConfig(QWidget *parent) : TFStdDev(parent)
 {
     setObjectName(QStringLiteral("FConfig"));
-    setWindowTitle(Translate(QStringLiteral("Konfigürasyon Tablosu")));
+    SetOwnCaption(this, QStringLiteral("Konfigürasyon Tablosu"));
     tDBG->eTableName = QStringLiteral("CONFIG");
     LDB = new QLabel(this);
     LDB->setObjectName(QStringLiteral("LDB"));

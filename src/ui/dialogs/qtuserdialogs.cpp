@@ -59,6 +59,12 @@ int runBox(QMessageBox::Icon icon, const QString &caption, const QString &messag
 }
 }   // namespace
 
+// The boxes' title: the program's name in the signed-in user's language.
+static QString programTitle()
+{
+    return Translate(Run().applicationTitle);
+}
+
 QWidget *QtUserDialogs::parentWidget() const
 {
     return QApplication::activeWindow();
@@ -78,18 +84,25 @@ bool QtUserDialogs::askConfirm(const QString &message)
 
 void QtUserDialogs::showWarning(const QString &message)
 {
-    runBox(QMessageBox::Warning, Run().applicationTitle, message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
+    runBox(QMessageBox::Warning, programTitle(), message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
 }
 
 void QtUserDialogs::showError(const QString &message)
 {
-    runBox(QMessageBox::Critical, Run().applicationTitle, message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
+    runBox(QMessageBox::Critical, programTitle(), message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
 }
 
 bool QtUserDialogs::askYesNo(const QString &message)
 {
-    return runBox(QMessageBox::Question, Run().applicationTitle, message,
+    return runBox(QMessageBox::Question, programTitle(), message,
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes, parentWidget())
+        == QMessageBox::Yes;
+}
+
+bool QtUserDialogs::askDelete(const QString &message)
+{
+    return runBox(QMessageBox::Question, programTitle(), message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                  parentWidget())
         == QMessageBox::Yes;
 }
 
@@ -102,7 +115,7 @@ bool QtUserDialogs::askWarningYesNo(const QString &caption, const QString &messa
 
 void QtUserDialogs::showMessage(const QString &message)
 {
-    runBox(QMessageBox::Information, Run().applicationTitle, message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
+    runBox(QMessageBox::Information, programTitle(), message, QMessageBox::Ok, QMessageBox::Ok, parentWidget());
 }
 
 void QtUserDialogs::showCaptioned(const QString &caption, const QString &message, bool error)

@@ -24,6 +24,7 @@ public:
     void showWarning(const QString &message) override;
     void showError(const QString &message) override;
     bool askYesNo(const QString &message) override;
+    bool askDelete(const QString &message) override;
     bool askWarningYesNo(const QString &caption, const QString &message) override;
     void showMessage(const QString &message) override;
     void showCaptioned(const QString &caption, const QString &message, bool error) override;

@@ -54,7 +54,7 @@ void FillLookupBox(QComboBox &box, const QVector<LookupChoice> &choices, const Q
 void UseListDesign(TFStdDev &form, const DesignedList &design)
 {
     form.setObjectName(design.formName);
-    form.setWindowTitle(Translate(design.caption));
+    SetOwnCaption(&form, design.caption);
     TDDSet &list = *form.listDataSet();
     list.eTableName = design.table;
     list.eFilter = design.filter;

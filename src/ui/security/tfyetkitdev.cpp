@@ -83,7 +83,7 @@ void TFYetkiTDev::setAllRightsOfRow(bool granted)
 
 void RightsFormOpener::openRights(TFStdDev &form, const QString &extraFilter)
 {
-    const QString caption = form.windowTitle();
+    const QString caption = OwnCaption(&form);
     OpenFormClass(QStringLiteral("TFYetkiTDev"), 0, true, extraFilter, &form, [caption](QWidget *w) {
         if (auto *rights = qobject_cast<TFYetkiTDev *>(w))
             rights->setFormUnderDefinition(caption);

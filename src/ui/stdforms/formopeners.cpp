@@ -80,10 +80,11 @@ static QString refusedToOpen(const QString &caption, bool plainLetters = false)
     if (dm && !dm->settings.noRightsMessage.isEmpty())
         return dm->settings.noRightsMessage;
     return User().groupCode
-        + (plainLetters ? QStringLiteral(" Kodlu Grup veya Kullanicinin ")
-                        : QStringLiteral(" Kodlu Grup veya Kullanıcının "))
+        + Translate(plainLetters ? QStringLiteral(" Kodlu Grup veya Kullanicinin ")
+                                 : QStringLiteral(" Kodlu Grup veya Kullanıcının "))
         + caption
-        + (plainLetters ? QStringLiteral(" Formunu Acma Yetkisi Yok") : QStringLiteral(" Formunu Açma Yetkisi Yok"));
+        + Translate(plainLetters ? QStringLiteral(" Formunu Acma Yetkisi Yok")
+                                 : QStringLiteral(" Formunu Açma Yetkisi Yok"));
 }
 
 int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter, QWidget *parent,
@@ -107,7 +108,9 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
         std->StartPage = qAbs(mode);
         std->ShownModally = modal || !tabs;
     }
-    const QString caption = w->windowTitle();
+    // The rights go by the form's own caption; the refusal names the title it shows.
+    const QString caption = OwnCaption(w);
+    const QString title = w->windowTitle();
     if (RightsSystemActive()) {
         const QString code = User().groupCode;
         bool allowed;
@@ -119,7 +122,7 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
             allowed = CanEdit(code, caption) || CanSelect(code, caption);
         if (!allowed) {
             delete w;
-            ShowInfo(refusedToOpen(caption));
+            ShowInfo(refusedToOpen(title));
             return 0;
         }
     }
@@ -187,7 +190,7 @@ void OpenFormByName(const QString &formName, int mode, QWidget *parent)
     SelectedKey().clear();
     if (mode == -1)
         PrepareStandardForm(*form, -1, QString());
-    RecordFormName(form->windowTitle());
+    RecordFormName(OwnCaption(form));
     if (!host) {
         form->ShownModally = true;
         form->exec();
@@ -223,10 +226,12 @@ int OpenFormAsDialog(const QString &className, int page, QWidget *parent)
         ShowError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
         return 0;
     }
-    const QString caption = w->windowTitle();
+    // The rights go by the form's own caption; the refusal names the title it shows.
+    const QString caption = OwnCaption(w);
+    const QString title = w->windowTitle();
     if (!CanOpenAsDialog(User().groupCode, caption, page)) {
         delete w;
-        ShowInfo(refusedToOpen(caption, true));
+        ShowInfo(refusedToOpen(title, true));
         return 0;
     }
     SelectedKey().clear();
@@ -253,12 +258,14 @@ int OpenForPick(const QString &className, const QString &extraFilter, QWidget *p
         std->SelectMode = true;
         std->StartPage = 0;
     }
-    const QString caption = w->windowTitle();
+    // The rights go by the form's own caption; the refusal names the title it shows.
+    const QString caption = OwnCaption(w);
+    const QString title = w->windowTitle();
     if (RightsSystemActive()) {
         const bool allowed = std ? CanList(User().groupCode, caption) : CanEdit(User().groupCode, caption);
         if (!allowed) {
             delete w;
-            ShowInfo(refusedToOpen(caption, true));
+            ShowInfo(refusedToOpen(title, true));
             return 0;
         }
     }

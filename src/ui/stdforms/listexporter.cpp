@@ -102,7 +102,7 @@ void pasteClipboard(TFStdDev &form)
                                   code)
         || code != PasteTransferCode())
         return;
-    const bool headers = Dialogs().askYesNo(QStringLiteral("İlk satırda kolon başlıkları var mı?"));
+    const bool headers = Dialogs().askYesNo(Translate(QStringLiteral("İlk satırda kolon başlıkları var mı?")));
     QStringList fields, captions;
     for (const QString &field : grid->visibleFields()) {
         fields << field;
@@ -137,9 +137,9 @@ void openExported(const QString &path)
     FileOpener *opener = service<FileOpener>();
     QString error;
     if (!opener)
-        Dialogs().showInfo(QStringLiteral("Dosya yazıldı: %1").arg(path));
+        Dialogs().showInfo(Translate(QStringLiteral("Dosya yazıldı: ")) + path);
     else if (!opener->openFile(path, &error))
-        Dialogs().showError(QStringLiteral("%1 açılamadı: %2").arg(path, error));
+        Dialogs().showError(path + Translate(QStringLiteral(" açılamadı: ")) + error);
 }
 
 void exportGrid(TFStdDev &form, DataGrid *grid, ExportFormat format)
@@ -188,7 +188,7 @@ void exportWorkbook(TFStdDev &form, DataGrid *grid)
     if (excelSwitch("CSV formatinda kaydet")) {
         const QString folder = ProgramFolder::ensureFolder(QStringLiteral("EXPORT/"));
         if (folder.isEmpty()) {
-            Dialogs().showError(QStringLiteral("EXPORT klasörü açılamıyor"));
+            Dialogs().showError(Translate(QStringLiteral("EXPORT klasörü açılamıyor")));
             return;
         }
         const QString path = folder + CsvFileName(exportName);
@@ -207,7 +207,7 @@ void exportWorkbook(TFStdDev &form, DataGrid *grid)
     const bool hidden = excelSwitch("Exceli acmadan kaydet");
     const QString folder = hidden ? ProgramFolder::ensureFolder(QStringLiteral("EXPORT/")) : userExportFolder(&error);
     if (folder.isEmpty()) {
-        Dialogs().showError(error.isEmpty() ? QStringLiteral("EXPORT klasörü açılamıyor") : error);
+        Dialogs().showError(error.isEmpty() ? Translate(QStringLiteral("EXPORT klasörü açılamıyor")) : error);
         return;
     }
     const QString path =
@@ -254,11 +254,11 @@ void StationListExporter::exportList(TFStdDev &form, DataGrid *grid, const QStri
 bool DesktopFileOpener::openFile(const QString &path, QString *error)
 {
     if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("dosya yok");
+        *error = Translate(QStringLiteral("dosya yok"));
         return false;
     }
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
-    *error = QStringLiteral("masaüstünde bu dosya türünü açan bir program yok");
+    *error = Translate(QStringLiteral("masaüstünde bu dosya türünü açan bir program yok"));
     return false;
 }

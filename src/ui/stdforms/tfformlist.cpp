@@ -26,7 +26,7 @@
 TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
 {
     setObjectName(QStringLiteral("FFormList"));
-    setWindowTitle(Translate(QStringLiteral("Form Listesi")));
+    SetOwnCaption(this, QStringLiteral("Form Listesi"));
     tDBG->eTableName = QStringLiteral("FORMLAR");
     tDBG->eOrder = QStringLiteral("FORMADI");
     // An empty setting means "not set" (WIDTH, TABGENISLIK, LGIRIS …): saving a row keeps it empty.
@@ -169,7 +169,7 @@ void TFFormList::deleteDesignedFields()
 {
     if (!tDBG->Active() || tDBG->IsEmpty())
         return;
-    if (!AskConfirm(QStringLiteral("Tüm Tasarlanan Alanlar Silinecektir ; Emin misiniz ?")))
+    if (!ConfirmDeletion(QStringLiteral("Tüm Tasarlanan Alanlar Silinecektir ; Emin misiniz ?")))
         return;
     ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=")
             + SqlQuote(tDBG->AsString(QStringLiteral("FORMADI"))));

@@ -273,7 +273,7 @@ bool TFMenuDesigner::save()
     if (!AskConfirm(QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?")))
         return false;
     if (!m_removed.isEmpty()
-        && !AskConfirm(QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))
+        && !ConfirmDeletion(QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")))
         return false;
     QVector<MenuDesignNode> nodes = nodesOf(nullptr);
     QString error;

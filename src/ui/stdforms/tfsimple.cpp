@@ -104,7 +104,7 @@ void TFSimple::formShow()
     // 6. The dialog's name is recorded for the rights setup when asked to.
     if (ReadParam(QStringLiteral("Sistem"), QStringLiteral("Form Adı Kaydet Modu"), QStringLiteral("0"))
         != QLatin1String("0"))
-        AddFormNameToUsersCfg(windowTitle());
+        AddFormNameToUsersCfg(OwnCaption(this));
     // Fixed size, centred.
     adjustSize();
     setFixedSize(size());
@@ -118,7 +118,7 @@ static bool isDataControl(QWidget *w)
 
 void TFSimple::applyRights()
 {
-    const bool allowed = SimpleDialogSaveAllowed(User().groupCode, windowTitle(), User().rightsLevel);
+    const bool allowed = SimpleDialogSaveAllowed(User().groupCode, OwnCaption(this), User().rightsLevel);
     BtnPost->setEnabled(allowed);
     for (QAbstractItemView *grid : Panel3->findChildren<QAbstractItemView *>())
         grid->setEditTriggers(allowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

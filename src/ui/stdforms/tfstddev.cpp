@@ -95,7 +95,7 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
     buildPages();
     buildBars();
     buildMenus();
-    installMnemonics();
+    updateMnemonics();
     connectGrid();
     applyRowStyles();
 
@@ -141,7 +141,11 @@ TFStdDev::TFStdDev(QWidget *parent) : TFormML(parent)
         afterStateChange();
     };
     tDBG->AfterEdit = [this](TDDSet &) { afterStateChange(); };
-    tDBG->AfterInsert = [this](TDDSet &) { afterStateChange(); };
+    tDBG->AfterInsert = [this](TDDSet &ds) {
+        // What the new row holds before anyone types: its defaults and its number.
+        m_insertedValues = RecordValues(ds);
+        afterStateChange();
+    };
     tDBG->AfterOpen = [this](TDDSet &) { afterStateChange(); };
     tDBG->AfterClose = [this](TDDSet &) { afterStateChange(); };
     TDBD->BeforeOpen = [this](TDDSet &) {
@@ -220,7 +224,8 @@ void TFStdDev::FormCreate()
     // 8. The form's saved design is read (or defaults made) and applied to the window, grids and labels.
     FormDesign design;
     design.name = objectName();
-    design.caption = windowTitle();
+    // The form's row is the same in every language.
+    design.caption = OwnCaption(this);
     design.maximized = windowState().testFlag(Qt::WindowMaximized);
     design.listGridEditable = DBG->editingAllowed();
     design.detailGridEditable = DBD && DBD->editingAllowed();
@@ -388,15 +393,17 @@ void TFStdDev::formShow()
             ADetayExecute();
         else if (StartPage == RecordPage || StartPage == -1)
             setDsDBGAutoEdit(true);
-        // 13. The user's rights for this form.
-        ApplyRights(User().groupCode, windowTitle(), StdMenu);
+        // 13. The user's rights for this form, by its own caption whatever language it shows.
+        ApplyRights(User().groupCode, OwnCaption(this), StdMenu);
         // 14. Texts into the current language.
         TranslateForm(this);
         // 15. The form's name is recorded for the rights setup when asked to.
-        RecordFormName(windowTitle());
+        RecordFormName(OwnCaption(this));
         // 16. Items made from TDMENU come under the menu's rights as well.
         BuildFormMenu();
         applyMenuRights(StdMenu);
+        // The letters follow the captions as shown now (translated, overridden, the menu's items).
+        updateMnemonics();
     }
     m_showing = false;
     // 17. The script's after-show event.

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QShortcut;
 class QStackedWidget;
 class QStatusBar;
 class QTabBar;
@@ -329,6 +331,7 @@ protected:
     void translationStep() override;
     bool isStandardForm() const override { return true; }
     void setTranslatedCaption(const QString &caption) override;
+    void captionsChanged() override { updateMnemonics(); }
     // The list dataset's fields go by "tDBG" + field name: a display label given by the form is harvested,
     // and a translation becomes the field's label and its column's caption.
     QVector<HarvestText> extraHarvestTexts() const override;
@@ -358,8 +361,9 @@ private:
     void buildBars();
     void buildPages();
     void buildMenus();
-    // The "&" letters of the actions' captions work as Alt+letter anywhere in the form.
-    void installMnemonics();
+    // The "&" letters of the actions' captions work as Alt+letter anywhere in the form; made again
+    // whenever the captions change (translated, overridden), each letter kept by one caption only.
+    void updateMnemonics();
     void connectGrid();
     void applyRowStyles();
     QAction *makeAction(QAction *&action, const char *name, const QString &caption,
@@ -382,6 +386,7 @@ private:
     void applyMenuRights(QMenuBar *menu);
     // A new row nobody typed into is dropped, not stored; true when one was.
     bool dropUntouchedInsert();
+    QVector<QVariant> m_insertedValues;   // the new row as it was added
     bool isBrowsing() const;
     bool runSave();
     void moveTo(int how);
@@ -408,6 +413,7 @@ private:
     FormRights m_menuRights;
     QHash<DataGrid *, QStringList> m_columnsOf;
     QList<QAction *> m_generatedMenuItems;
+    QList<QShortcut *> m_mnemonicKeys;
     QList<QMenu *> m_generatedMenus;
     QVector<QMetaObject::Connection> m_reusedItemRuns;   // designed items running a TDMENU row's command
     FieldBinder *m_binder = nullptr;

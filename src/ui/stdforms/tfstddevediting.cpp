@@ -303,7 +303,7 @@ void TFStdDev::ASilExecute()
     if (rows.size() <= 1 && focused >= 0 && !rows.contains(focused))
         rows << focused;
     std::sort(rows.begin(), rows.end());
-    if (!AskYesNo(DeleteQuestion(rows.size())))
+    if (!ConfirmDeletion(DeleteQuestion(rows.size())))
         return;
     // From the last row up, so the rows still to delete keep their numbers.
     RowGuard guard(this);
@@ -546,7 +546,7 @@ void TFStdDev::ARecSatirSilExecute()
 {
     if (!RDBD || !RecordDataSet || !RecordDataSet->Active() || RecordDataSet->IsEmpty())
         return;
-    if (!AskConfirm(Translate(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?"))))
+    if (!ConfirmDeletion(Translate(QStringLiteral("Seçili Satır Silinecektir ; Emin misiniz ?"))))
         return;
     const int row = RDBD->currentRow();
     if (row >= 0 && !RecordDataSet->MoveTo(row))

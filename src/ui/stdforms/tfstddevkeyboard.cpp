@@ -10,7 +10,9 @@
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
+#include "stdforms/mnemonics.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -24,27 +26,84 @@
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
-void TFStdDev::installMnemonics()
+namespace {
+// An action the form shows on a bar or in a menu; one held only for its keys takes no letter.
+bool shownSomewhere(const QAction *a, const QWidget *form)
 {
-    // Tool buttons drop the "&" of their action's text, so its letter is given to the action itself;
-    // the menu bar's own letters and keys already taken stay theirs.
+    for (const QWidget *w : a->associatedWidgets())
+        if (w != form)
+            return true;
+    return false;
+}
+
+// The letter of a key that is Alt with a letter or digit alone; a null QChar otherwise.
+QChar altLetter(const QKeySequence &key)
+{
+    if (key.count() != 1 || (key[0] & Qt::KeyboardModifierMask) != Qt::AltModifier)
+        return QChar();
+    const QChar c(uint(key[0] & ~Qt::KeyboardModifierMask));
+    return c.isLetterOrNumber() ? c.toUpper() : QChar();
+}
+}   // namespace
+
+void TFStdDev::updateMnemonics()
+{
+    qDeleteAll(m_mnemonicKeys);
+    m_mnemonicKeys.clear();
+    // Who keeps a letter first: the menu bar's items, the form's commands (saving before all others,
+    // so that Alt+S never deletes where "Save" shows its S), then the form's buttons. Qt gives the menu
+    // bar and the buttons their letters itself; tool buttons drop the "&" of their action's text, so
+    // the form's commands get a key of the form's own.
+    struct Captioned {
+        QAction *action = nullptr;
+        QAbstractButton *button = nullptr;
+        bool ownKey = false;
+    };
+    QVector<Captioned> items;
+    QStringList captions;
+    for (QAction *item : StdMenu->actions()) {
+        items.append({item, nullptr, false});
+        captions << item->text();
+    }
+    QList<QAction *> commands = StdActList();
+    commands.removeAll(AKaydet);
+    commands.prepend(AKaydet);
+    for (QAction *a : qAsConst(commands))
+        if (a && shownSomewhere(a, this)) {
+            items.append({a, nullptr, true});
+            captions << a->text();
+        }
+    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+        auto *tool = qobject_cast<QToolButton *>(b);
+        if (!OwnedByForm(b, this) || (tool && tool->defaultAction()))
+            continue;
+        items.append({nullptr, b, false});
+        captions << b->text();
+    }
+    // Keys given to actions by hand stay theirs.
     QSet<QKeySequence> taken;
-    for (QAction *menu : StdMenu->actions())
-        if (const QKeySequence m = QKeySequence::mnemonic(menu->text()); !m.isEmpty())
-            taken.insert(m);
-    const QList<QAction *> actions = StdActList();
-    for (QAction *a : actions)
-        if (a)
-            for (const QKeySequence &k : a->shortcuts())
-                taken.insert(k);
-    for (QAction *a : actions) {
-        if (!a)
+    QString takenLetters;
+    for (QAction *a : findChildren<QAction *>())
+        for (const QKeySequence &k : a->shortcuts()) {
+            taken.insert(k);
+            if (const QChar c = altLetter(k); !c.isNull())
+                takenLetters += c;
+        }
+    const QStringList unique = UniqueMnemonics(captions, takenLetters);
+    for (int i = 0; i < items.size(); ++i) {
+        const Captioned &item = items.at(i);
+        if (unique.at(i) != captions.at(i)) {
+            if (item.action)
+                item.action->setText(unique.at(i));
+            else
+                item.button->setText(unique.at(i));
+        }
+        const QKeySequence m = QKeySequence::mnemonic(unique.at(i));
+        if (!item.ownKey || m.isEmpty() || taken.contains(m))
             continue;
-        const QKeySequence m = QKeySequence::mnemonic(a->text());
-        if (m.isEmpty() || taken.contains(m))
-            continue;
-        taken.insert(m);
+        QAction *a = item.action;
         // A key of the form's own, so the action keeps its designed shortcut.
         auto *key = new QShortcut(m, this);
         key->setContext(Qt::WindowShortcut);
@@ -52,6 +111,7 @@ void TFStdDev::installMnemonics()
             if (a->isEnabled())
                 a->trigger();
         });
+        m_mnemonicKeys << key;
     }
 }
 

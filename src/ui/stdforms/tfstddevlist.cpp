@@ -47,9 +47,11 @@ bool TFStdDev::refreshList(bool fromShow, QString *openError)
     // 2. The list dataset is the form's main dataset.
     MainDataSet = tDBG;
     TDDSet &ds = *tDBG;
-    // 3. A pending change is saved before the list is read again.
-    if (StartPage == ListPage)
+    // 3. A pending change is saved before the list is read again (a new row nobody typed into goes).
+    if (StartPage == ListPage) {
         commitEdits();
+        dropUntouchedInsert();
+    }
     if (StartPage == ListPage && ds.Modified()) {
         if (!ds.Post()) {
             raiseError(Translate(QStringLiteral("Kayıt yapılamadı : ")) + ds.LastError());
@@ -131,6 +133,7 @@ void TFStdDev::AListeyiYenileExecute()
     }
     // A change being typed is saved first; a refused one keeps the list as it is.
     commitEdits();
+    dropUntouchedInsert();
     if (!isBrowsing() && !tDBG->Post()) {
         if (!tDBG->LastError().isEmpty())
             Dialogs().showError(tDBG->LastError());
@@ -193,10 +196,11 @@ void TFStdDev::onGridCurrentRowChanged(int row)
 
 bool TFStdDev::dropUntouchedInsert()
 {
-    if (tDBG->state() != TDDSet::State::Insert || tDBG->Modified())
+    if (tDBG->state() != TDDSet::State::Insert)
         return false;
     m_binder->commit();
-    if (tDBG->Modified())
+    // An editor closed without typing leaves an empty text behind: that is no typing.
+    if (tDBG->Modified() && !RecordUntouched(*tDBG, m_insertedValues))
         return false;
     RowGuard guard(this);
     tDBG->Cancel();

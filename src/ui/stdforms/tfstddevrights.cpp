@@ -81,8 +81,9 @@ void TFStdDev::applyMenuRights(QMenuBar *menu)
     for (int i = 0; i < items.size(); ++i) {
         items.at(i)->setEnabled(m_menuRights.menuItem(i));
         // A greyed item says why.
-        SetMenuItemReason(items.at(i),
-                          MenuItemRefusalReason(m_menuRights, i, User().groupCode, windowTitle(), User().rightsLevel));
+        SetMenuItemReason(
+            items.at(i),
+            MenuItemRefusalReason(m_menuRights, i, User().groupCode, OwnCaption(this), User().rightsLevel));
     }
 }
 
@@ -175,7 +176,7 @@ void TFStdDev::AKayitGecmisiExecute()
         return;
     const QString table = StripBrackets(ds->TableNameFind());
     TFLog log(this);
-    if (RightsSystemActive() && !CanList(User().groupCode, log.windowTitle())) {
+    if (RightsSystemActive() && !CanList(User().groupCode, OwnCaption(&log))) {
         const QString custom =
             ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
         ShowInfo(custom.isEmpty() ? User().groupCode + Translate(QStringLiteral(" Kodlu Grup veya Kullanıcının "))
@@ -207,7 +208,7 @@ void TFStdDev::AYetkilerExecute()
     if (!AskSystemPassword())
         return;
     if (RightsForm *rights = service<RightsForm>())
-        rights->openRights(*this, RightsFormFilter(windowTitle()));
+        rights->openRights(*this, RightsFormFilter(OwnCaption(this)));
 }
 
 void TFStdDev::ARaporlamaExecute()
@@ -245,6 +246,7 @@ void TFStdDev::AMenuTasarimExecute()
     if (designer && designer->designMenu(*this)) {
         BuildFormMenu();
         applyMenuRights(StdMenu);
+        updateMnemonics();
     }
 }
 

@@ -79,7 +79,8 @@ QVector<HarvestText> FormHarvestTexts(QWidget *form)
     if (!form)
         return texts;
     auto *ml = qobject_cast<TFormML *>(form);
-    texts.append({form->objectName(), form->windowTitle(), false, QString()});
+    // The form's own caption is the Turkish text, whatever language its title shows.
+    texts.append({form->objectName(), OwnCaption(form), false, QString()});
     for (QObject *c : form->findChildren<QObject *>()) {
         // A dialog opened over the form (its translation table) is a child of it, not a part.
         if (!OwnedByForm(c, form))

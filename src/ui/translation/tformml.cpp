@@ -35,6 +35,22 @@ bool OwnedByForm(const QObject *object, const QWidget *form)
     return false;
 }
 
+static const char ownCaptionProperty[] = "ownCaption";
+
+QString OwnCaption(const QWidget *form)
+{
+    if (!form)
+        return QString();
+    const QVariant own = form->property(ownCaptionProperty);
+    return own.isValid() ? own.toString() : form->windowTitle();
+}
+
+void SetOwnCaption(QWidget *form, const QString &caption)
+{
+    form->setProperty(ownCaptionProperty, caption);
+    form->setWindowTitle(Translate(caption));
+}
+
 namespace {
 QObject *findComponent(QWidget *form, const QString &name)
 {
@@ -132,6 +148,9 @@ void TranslateForm(QWidget *form, const QString &language)
     for (const FormTextRow &row : rows) {
         if (row.component == form->objectName()) {
             if (!row.translation.isEmpty()) {
+                // The title shown changes; the caption the form is known by does not.
+                if (!form->property(ownCaptionProperty).isValid())
+                    form->setProperty(ownCaptionProperty, form->windowTitle());
                 if (ml)
                     ml->setTranslatedCaption(row.translation);
                 else
@@ -159,6 +178,8 @@ void TranslateForm(QWidget *form, const QString &language)
         else
             applyCaption(c, row.translation);
     }
+    if (ml)
+        ml->captionsChanged();
 }
 
 void TranslateForm(QWidget *form)

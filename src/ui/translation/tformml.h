@@ -15,6 +15,13 @@ class QLabel;
 // Whether an object belongs to the form itself, not to a window opened over it as its child.
 bool OwnedByForm(const QObject *object, const QWidget *form);
 
+// A form's own caption, in Turkish whatever language it shows: its rights rows, its FORMLAR row and
+// the form-name list go by it, so a translated title never detaches them. Until a form's title is
+// translated, its title is its own caption.
+QString OwnCaption(const QWidget *form);
+// Gives a form its own caption and shows it in the current language.
+void SetOwnCaption(QWidget *form, const QString &caption);
+
 // The multi-language form base: the translation step runs once each time the form is shown; a
 // double-click on one of its named labels edits that label's text or translation
 // (EditLabelTranslation); Ctrl+Alt+L, when released, opens the form's translation table.
@@ -32,6 +39,8 @@ public:
     virtual QVector<HarvestText> extraHarvestTexts() const { return {}; }
     // A caption row for a name that is no child object; false when the form has no such part.
     virtual bool applyFieldTranslation(const QString &, const QString &) { return false; }
+    // The form's texts were translated: what hangs on them (the letters of its commands) follows.
+    virtual void captionsChanged() {}
 
     // The label double-click; a standard form takes the shared rows into account.
     void EditLabelTranslation(QLabel &label);

@@ -140,14 +140,14 @@ TEST_F(CardsTest, EraseAsksFirstAndReportsItsResult)
     home.dialogs().clear();
     home.dialogs().queueAnswer(false);
     EXPECT_FALSE(cards->eraseCard());
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("confirm||Kapı Kartı Silinecek?")});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("delete||Kapı Kartı Silinecek?")});
     EXPECT_EQ(reader->cardData(), written);
 
     home.dialogs().clear();
     home.dialogs().queueAnswer(true);
     EXPECT_TRUE(cards->eraseCard());
     EXPECT_EQ(boxes(),
-              (QStringList{QStringLiteral("confirm||Kapı Kartı Silinecek?"),
+              (QStringList{QStringLiteral("delete||Kapı Kartı Silinecek?"),
                            QStringLiteral("captioned-info|Note|Card Erased"), QStringLiteral("info||Kart Silindi!")}));
     EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank);
     EXPECT_EQ(cardOnReader()->serial, QByteArray("0000A001"));
@@ -160,7 +160,7 @@ TEST_F(CardsTest, EraseAsksFirstAndReportsItsResult)
     home.dialogs().queueAnswer(true);
     EXPECT_FALSE(cards->eraseCard());
     EXPECT_EQ(boxes(),
-              (QStringList{QStringLiteral("confirm||Kapı Kartı Silinecek?"),
+              (QStringList{QStringLiteral("delete||Kapı Kartı Silinecek?"),
                            QStringLiteral("captioned|Note|Erase Card Failure\n2")}));
 }
 
@@ -213,7 +213,7 @@ TEST_F(CardsTest, ClearCardNumber)
     const CardOutcome cleared = cards->clearCardNumber(guest(9001, 1));
     EXPECT_TRUE(cleared);
     reopened += cleared.list == GuestListAfter::Reopen;
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("confirm||") + question});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("delete||") + question});
     EXPECT_EQ(q("SELECT IFNULL(MKARTNO,'null') FROM REZKISI WHERE KNO=9001 AND SIRA=1"), QString());
     EXPECT_EQ(q("SELECT COUNT(*) FROM ANAHTARLOG"), QStringLiteral("1"));
     EXPECT_EQ(reader->cardData().mid(6, 2), QByteArray("10"));   // the card stays a guest card

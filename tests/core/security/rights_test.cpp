@@ -141,7 +141,7 @@ TEST(Rights, DeletingAUserTakesItsRightsRowsAlong)
     home.dialogs().queueAnswer(true);
     EXPECT_TRUE(BeforeUserDelete("O'NEIL", &error));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD"), "0");
-    EXPECT_EQ(home.dialogs().texts("confirm").first(),
+    EXPECT_EQ(home.dialogs().texts("delete").first(),
               QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"));
     EXPECT_EQ(NewUserRightsLevel(), 7);
 }

@@ -3,12 +3,21 @@
 
 #include "config/tfconfig.h"
 #include "database/tkorvanedb.h"
+#include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "datamodule/setupdatabase.h"
 #include "datamodule/sqlroutines.h"
+#include "dialogs/qtuserdialogs.h"
+#include "grid/datagrid.h"
 #include "language/formtranslations.h"
 #include "language/tabletranslator.h"
+#include "security/login.h"
 #include "security/tflogin.h"
+#include "security/tfuser.h"
+#include "security/tfusergrup.h"
+#include "security/tfyetkitdev.h"
+#include "stdforms/formopeners.h"
+#include "stdforms/listexporter.h"
 #include "stdforms/tfformlist.h"
 #include "stdforms/tflog.h"
 #include "translation/formharvest.h"
@@ -17,9 +26,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 // The console's home with the English texts of the source tree's LANG/LANGSENT.sql in its setup database.
@@ -47,6 +58,11 @@ struct EnglishHome : ConsoleHome {
     ScopedService<Translator> provided;
 };
 
+// The lists the console's settings menu opens by table (the lock rooms, the key log), with their captions.
+const struct {
+    const char *table, *caption;
+} stationLists[] = {{"KAPIKILITODALAR", "Kapı Kilit Oda Tanimlari"}, {"ANAHTARLOG", "Anahtar Log Kayitlari Listesi"}};
+
 // A text to translate holds a small or a Turkish letter; field names in capitals stay as they are.
 bool needsTranslation(const QString &text)
 {
@@ -65,6 +81,12 @@ TEST(EnglishStation, EveryNamedTextOfTheStationsFormsHasItsEnglishRow)
     forms.emplace_back(new TFFormList);
     forms.emplace_back(new TFLangSentD);
     forms.emplace_back(new TFLogin);
+    forms.emplace_back(new TFUser);
+    forms.emplace_back(new TFUserGrup);
+    forms.emplace_back(new TFYetkiTDev);
+    for (const auto &list : stationLists)
+        forms.emplace_back(
+            TFStdDev::ForTable(list.table, QString(), QString::fromUtf8(list.caption), nullptr, list.table));
     auto *shared = new TFStdDev;
     shared->setObjectName("FSTDDEV");
     forms.emplace_back(shared);
@@ -107,4 +129,126 @@ TEST(EnglishStation, EveryNamedTextOfTheStationsFormsHasItsEnglishRow)
     EXPECT_EQ(Translate("Kart Yazılacak Misafiri Listeden Seçiniz !"),
               "Choose the guest to write a card for from the list!");
     SaveScreenshot(home.console.get(), "console-english");
+}
+
+// A rights row is kept under the form's own (Turkish) caption: it holds for an English user too, whose
+// forms show English titles.
+TEST(EnglishStation, AFormsRightsRowHoldsInEveryLanguage)
+{
+    EnglishHome home;
+    WriteParam("Yetkilendirme", QString::fromUtf8("Güvenlik Sistemi Devrede"), "1");
+    // An English clerk in a group of the highest level, whose row for the parameter form denies it.
+    home.exec("INSERT INTO [USER] (KODU, ADI, YETKISI, GRUBU, YGRUBU) VALUES ('RESEPSIYON', 'Resepsiyon', 7, '', 1)");
+    home.exec("INSERT INTO [USER] (KODU, ADI, SIFRESI, YETKISI, DIL, GRUBU, YGRUBU) "
+              "VALUES ('JOHN', 'John', '', 7, 'EN', 'RESEPSIYON', 0)");
+    home.exec(QString::fromUtf8("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, DETAY, "
+                                "RAPOR) VALUES ('RESEPSIYON', 'Konfigürasyon Tablosu', 0, 0, 1, 0, 1, 1, 1, 1, 1)"));
+    LoginService login;
+    login.prepare();
+    ASSERT_TRUE(login.signIn("JOHN", "", "EN").ok);
+    ASSERT_EQ(Translation::currentLanguage(), "EN");
+
+    // A form shown by mistake is closed, not waited for.
+    bool shown = false;
+    WhenModalShown(
+        [&](QWidget *w) {
+            shown = true;
+            w->close();
+        },
+        20);
+    OpenConfigForm(QString());
+    QTest::qWait(300);
+    EXPECT_FALSE(shown) << "the row denies the list";
+    EXPECT_EQ(home.dialogs().texts("info"),
+              QStringList({"RESEPSIYON : the group or user with this code has no right: the Configuration Table form "
+                           "may not be opened"}));
+
+    // Allowed to list, not to add or delete: the form shows its English title and the row's rights.
+    home.exec(QString::fromUtf8("UPDATE USERD SET LISTE=1 WHERE FORM='Konfigürasyon Tablosu'"));
+    QString title, enabled;
+    WhenModalShown([&](QWidget *w) {
+        auto *form = qobject_cast<TFConfig *>(w);
+        ASSERT_TRUE(form);
+        title = form->windowTitle();
+        for (const char *name : {"AEkle", "AYenile", "ASil"})
+            if (form->action(name)->isEnabled())
+                enabled += QLatin1String(name) + QLatin1Char(' ');
+        form->close();
+    });
+    OpenConfigForm(QString());
+    EXPECT_EQ(title, "Configuration Table");
+    EXPECT_EQ(enabled, "AYenile ");
+    EXPECT_EQ(
+        home.scalar(QString::fromUtf8("SELECT COUNT(*) FROM FORMLAR WHERE FORMADI='FConfig' AND CAPTION='Konfigürasyon "
+                                      "Tablosu' AND LBASLIK='Konfigürasyon Tablosu'")),
+        "1")
+        << "the form's row keeps its own caption";
+}
+
+// What an English clerk meets in the settings menu: the user and rights forms, the lock-room and key-log
+// lists, the export's notice, and the message boxes with their title and buttons.
+TEST(EnglishStation, TheSettingsFormsAndTheBoxesSpeakEnglish)
+{
+    EnglishHome home;
+    LoginService login;
+    login.prepare();
+    ASSERT_TRUE(login.signIn("S", "", "EN").ok);
+    ASSERT_EQ(Translation::currentLanguage(), "EN");
+
+    const auto shown = [](TFStdDev *form) {
+        form->show();
+        QCoreApplication::processEvents();
+        return std::unique_ptr<TFStdDev>(form);
+    };
+    const auto column = [](TFStdDev &form, const char *field) {
+        return form.listGrid()->column(field).field.displayCaption();
+    };
+    {
+        auto users = shown(new TFUser);
+        EXPECT_EQ(users->windowTitle(), "User Definitions");
+        EXPECT_EQ(users->captionBar()->text(), "User Definitions");
+        EXPECT_EQ(column(*users, "KODU"), "Code");
+        EXPECT_EQ(column(*users, "GRUBU"), "Rights Group");
+        EXPECT_EQ(static_cast<TFUser *>(users.get())->btnGrup->text(), "Group");
+    }
+    {
+        auto groups = shown(new TFUserGrup);
+        EXPECT_EQ(groups->windowTitle(), "Group Definitions");
+        EXPECT_EQ(column(*groups, "YETKISI"), "Rights Level");
+        EXPECT_EQ(static_cast<TFUserGrup *>(groups.get())->btnModuller->text(), "Add All Modules");
+    }
+    {
+        auto rights = shown(new TFYetkiTDev);
+        EXPECT_EQ(rights->windowTitle(), "Rights Definition");
+        EXPECT_EQ(column(*rights, "FORM"), "Form Name");
+        EXPECT_EQ(static_cast<TFYetkiTDev *>(rights.get())->btnKullanicilar->text(), "Add Users");
+    }
+    const char *english[] = {"Door Lock Room Definitions", "Key Log List"};
+    for (int i = 0; i < 2; ++i) {
+        auto list =
+            shown(TFStdDev::ForTable(stationLists[i].table, QString(), QString::fromUtf8(stationLists[i].caption),
+                                     nullptr, stationLists[i].table));
+        EXPECT_EQ(list->windowTitle(), english[i]);
+        EXPECT_EQ(list->captionBar()->text(), english[i]);
+
+        // The export's notice (no desktop program opens the file here).
+        home.dialogs().clear();
+        StationListExporter().exportList(*list, list->listGrid(), "text");
+        EXPECT_TRUE(home.dialogs().texts("info").value(0).startsWith("File written: "))
+            << home.dialogs().texts("info").value(0).toStdString();
+    }
+
+    QtUserDialogs qt;
+    QString title;
+    QStringList buttons;
+    WhenModalShown([&](QWidget *box) {
+        title = box->windowTitle();
+        for (QPushButton *b : box->findChildren<QPushButton *>())
+            buttons << b->text();
+        box->close();
+    });
+    qt.askYesNo(Translate(QString::fromUtf8("Program Kapanacaktır ; Emin misiniz ?")));
+    buttons.sort();
+    EXPECT_EQ(title, "Korvane Door Card");
+    EXPECT_EQ(buttons, QStringList({"&Cancel", "&No", "&Yes"}));
 }

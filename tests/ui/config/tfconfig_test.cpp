@@ -12,7 +12,9 @@
 #include "stdforms/formopeners.h"
 
 #include <QLabel>
+#include <QModelIndex>
 #include <QTest>
+#include <functional>
 
 TEST(TFConfig, ListsTheStationsSettingsAndEmptiesTheCacheOnClose)
 {
@@ -126,4 +128,51 @@ TEST(TFConfig, EditingStartsOnTheCellClickedAndAnEmptyNewRowIsNeverStored)
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM CONFIG"), rows) << "no empty CONFIG row";
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM CONFIG WHERE IFNULL(SECTIONSTR,'')='' AND IFNULL(KEYNAME,'')=''"), "0");
     EXPECT_EQ(audited(), audit + 1) << "one audit row: the value changed";
+}
+
+// Enter on the last column opens a new row with its first cell ready for typing; a row nobody typed
+// into is never stored, however it is left.
+TEST(TFConfig, ANewRowNobodyTypedIntoIsNeverStored)
+{
+    TestHome home;
+    const auto audited = [&] { return home.scalar("SELECT COUNT(*) FROM [LOG] WHERE [TABLE]='CONFIG'"); };
+    const struct {
+        const char *how;
+        std::function<void(ShownConfigForm &)> leave;
+    } cases[] = {
+        {"closed with the new cell open", [](ShownConfigForm &shown) { shown.form.close(); }},
+        {"another row clicked",
+         [](ShownConfigForm &shown) {
+             const QModelIndex other = shown.cell("Kart Baslangic Indexi", "KEYNAME");
+             QTest::mouseClick(shown.table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               shown.table()->visualRect(other).center());
+             QApplication::processEvents();
+             shown.form.close();
+         }},
+        {"the list read again with F5",
+         [](ShownConfigForm &shown) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+             QApplication::processEvents();
+             shown.form.close();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        ShownConfigForm shown;
+        const QString rows = home.scalar("SELECT COUNT(*) FROM CONFIG");
+        const QString audit = audited();
+        GridTableView *table = shown.table();
+        const QModelIndex value = shown.cell("Kart Baslangic Indexi", "VALUESTR");
+        ASSERT_TRUE(value.isValid());
+        table->setFocus();
+        table->setCurrentIndex(value);
+        QTest::keyClick(table, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(shown.form.listDataSet()->state(), TDDSet::State::Insert);
+        ASSERT_TRUE(table->isEditing()) << "the new row's first cell is ready for typing";
+        c.leave(shown);
+        QApplication::processEvents();
+        EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM CONFIG"), rows);
+        EXPECT_EQ(audited(), audit);
+    }
 }

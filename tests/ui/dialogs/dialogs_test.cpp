@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTextLayout>
 #include <QTimer>
 #include <functional>
@@ -93,6 +94,26 @@ TEST(MessageBoxes, TitledWithTheApplicationTitle)
     EXPECT_TRUE(dialogs.askYesNo("Devam?"));
 }
 
+// Enter never confirms a deletion: the question's default answer is No.
+TEST(MessageBoxes, EnterOnADeletionQuestionAnswersNo)
+{
+    ensureApplication();
+    QtUserDialogs dialogs;
+    QString defaultButton, title;
+    whenModalShown([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_TRUE(box);
+        title = box->windowTitle();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(dialogs.askDelete(QStringLiteral("3 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")));
+    EXPECT_EQ(defaultButton, QStringLiteral("&Hayır"));
+    EXPECT_EQ(title, QStringLiteral("Korvane Kapı Kart Bas"));
+    whenModalShown([](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(dialogs.askDelete(QStringLiteral("Silinsin mi?")));
+}
+
 // Every box of the dialog interface speaks the station's language on its buttons.
 TEST(MessageBoxes, ButtonsInTheStationsLanguage)
 {
@@ -112,6 +133,7 @@ TEST(MessageBoxes, ButtonsInTheStationsLanguage)
         {"askConfirm", [&] { dialogs.askConfirm("Emin misiniz?"); }, "&Evet|&Hayır"},
         {"askYesNo", [&] { dialogs.askYesNo("Devam?"); }, "&Evet|&Hayır|&İptal"},
         {"askWarningYesNo", [&] { dialogs.askWarningYesNo("Dikkat", "Devam?"); }, "&Evet|&Hayır"},
+        {"askDelete", [&] { dialogs.askDelete("Silinsin mi?"); }, "&Evet|&Hayır"},
         {"inputBox",
          [&] {
              QString v;

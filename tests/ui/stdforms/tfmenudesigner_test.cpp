@@ -25,8 +25,9 @@ TEST(TFMenuDesigner, EditsAndWritesTheTree)
     EXPECT_FALSE(d.save());
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE MENUID=13"), "1");
     EXPECT_EQ(home.dialogs().texts("confirm"),
-              QStringList({QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?"),
-                           QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")}));
+              QStringList({QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?")}));
+    EXPECT_EQ(home.dialogs().texts("delete"),
+              QStringList({QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")}));
     home.dialogs().queueAnswer(true);
     home.dialogs().queueAnswer(true);
     EXPECT_TRUE(d.save());

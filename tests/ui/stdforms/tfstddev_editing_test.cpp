@@ -116,7 +116,7 @@ TEST(StdFormEditing, DeletingThreeSelectedRowsAsksOnceAndDeletesThemAll)
     selectRows(*form.listGrid(), {1, 3, 5});
     home.dialogs().queueAnswer(false);
     form.action("ASil")->trigger();
-    EXPECT_EQ(home.dialogs().texts("yesno"),
+    EXPECT_EQ(home.dialogs().texts("delete"),
               QStringList{QString::fromUtf8("3 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
     EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 10);
 
@@ -136,7 +136,7 @@ TEST(StdFormEditing, DeletingThreeSelectedRowsAsksOnceAndDeletesThemAll)
     home.dialogs().clear();
     home.dialogs().queueAnswer(false);
     form.action("ASil")->trigger();
-    EXPECT_EQ(home.dialogs().texts("yesno"),
+    EXPECT_EQ(home.dialogs().texts("delete"),
               QStringList{QString::fromUtf8("2 Adet Seçili Kayıt Silinecektir. Emin misiniz ? ")});
 }
 
@@ -420,7 +420,7 @@ TEST(StdFormEditing, RecordGridRowDeleteAsksFirst)
     form.recordGrid()->setCurrentRow(1);
     home.dialogs().queueAnswer(true);
     form.action("ARecSatirSil")->trigger();
-    EXPECT_EQ(home.dialogs().texts("confirm"),
+    EXPECT_EQ(home.dialogs().texts("delete"),
               QStringList{QString::fromUtf8("Seçili Satır Silinecektir ; Emin misiniz ?")});
     EXPECT_EQ(home.scalar("SELECT GROUP_CONCAT(KISINOTID) FROM KISINOT"), "1");
 }

@@ -2,12 +2,18 @@
 // the grid can be left with Tab, and F5 reads the list again without losing the row.
 #include "stdformtest.h"
 
+#include "database/tkorvanedb.h"
+#include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "grid/gridtableview.h"
+#include "stdforms/mnemonics.h"
+#include "translation/translate.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 
 TEST(StdFormKeyboard, CaptionLettersRunTheirActionsEvenFromTheFilterRow)
@@ -87,4 +93,83 @@ TEST(StdFormKeyboard, F5ReadsTheListAgainAndKeepsTheRow)
     EXPECT_EQ(form->listGrid()->cellText(row, "AD"), "Yeni Ad");
     EXPECT_EQ(form->listDataSet()->AsString("ID"), id);
     EXPECT_EQ(form->listDataSet()->RecordCount(), 13);
+}
+
+namespace {
+// The standard form's English tool bar, as the station's English texts give it, for one test.
+struct EnglishToolBar {
+    explicit EnglishToolBar(StdFormHome &home)
+    {
+        QSqlQuery q(home.dm()->DBSetup->database());
+        const char *rows[][3] = {
+            {"AEkle", "&Ekle ", "&Add "},  {"AYenile", "&Yenile", "&Edit"}, {"ASil", "&Sil", "&Delete"},
+            {"ASec", "Se&ç", "Se&lect"},   {"ADetay", "&Detay", "&Detail"}, {"AListele", "&Listele", "&List"},
+            {"Kapat", "Kapa&t", "Clo&se"}, {"AKaydet", "&Kaydet", "&Save"}, {"AFilitre", "&Filitrele", "&Filter"}};
+        int id = 1;
+        for (const auto &r : rows) {
+            EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO LANGSENT VALUES (%1,'FSTDDEV','%2',%3)")
+                                   .arg(id)
+                                   .arg(r[0], SqlQuote(QString::fromUtf8(r[1])))));
+            EXPECT_TRUE(q.exec(
+                QStringLiteral("INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES (%1,'EN',%2,0)")
+                    .arg(id)
+                    .arg(SqlQuote(QString::fromUtf8(r[2])))));
+            ++id;
+        }
+        Translation::setCurrentLanguage("EN");
+    }
+    ~EnglishToolBar() { Translation::setCurrentLanguage(QString()); }
+};
+}   // namespace
+
+TEST(StdFormKeyboard, InEnglishTheLettersAreTheCaptionsShownAndAltSSaves)
+{
+    StdFormHome home;
+    home.makePeople(3);
+    EnglishToolBar english(home);
+    std::unique_ptr<TFStdDev> form(TFStdDev::ForTable("KISI"));
+    ShowForm(*form);
+    // Each letter belongs to one caption; Save keeps its S, the others move on within their own text.
+    const struct {
+        const char *action, *caption;
+    } shown[] = {{"AKaydet", "&Save"},  {"ASil", "&Delete"},   {"Kapat", "&Close"},
+                 {"ADetay", "De&tail"}, {"AListele", "L&ist"}, {"AEkle", "&Add "}};
+    for (const auto &s : shown)
+        EXPECT_EQ(form->action(s.action)->text(), QString(s.caption)) << s.action;
+    QStringList letters;
+    for (const char *name : {"AEkle", "AYenile", "ASil", "ASec", "ACogalt", "ADetay", "AYazdir", "AListele", "AFilitre",
+                             "Kapat", "AKaydet"})
+        if (const QChar c = MnemonicLetter(form->action(name)->text()); !c.isNull())
+            letters << c;
+    EXPECT_EQ(letters.size(), QSet<QString>(letters.begin(), letters.end()).size()) << letters.join(' ').toStdString();
+
+    // Alt+S on the list: nothing to save, nothing asked, nothing deleted.
+    GridTableView *table = form->listGrid()->tableView();
+    form->listGrid()->setCurrentRow(1);
+    PressKey(table, Qt::Key_S, Qt::AltModifier);
+    Settle();
+    EXPECT_TRUE(home.dialogs().boxes().isEmpty());
+    EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 3);
+
+    // Alt+S while a row is typed into saves it.
+    table->setCurrentIndex(table->model()->index(1, form->listGrid()->columnOf("AD")));
+    form->action("AYenile")->trigger();
+    Settle();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    TypeInto(editor, "Yeni");
+    QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+    Settle();
+    EXPECT_TRUE(home.dialogs().boxes().isEmpty());
+    EXPECT_EQ(form->listDataSet()->state(), TDDSet::State::Browse);
+    EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI WHERE AD='Yeni'"), 1);
+
+    // Alt+D asks the deletion question (its default answer is No); Alt+C closes.
+    PressKey(table, Qt::Key_D, Qt::AltModifier);
+    Settle();
+    EXPECT_EQ(home.dialogs().texts("delete").size(), 1);
+    EXPECT_EQ(home.count("SELECT COUNT(*) FROM KISI"), 3);
+    PressKey(table, Qt::Key_C, Qt::AltModifier);
+    Settle();
+    EXPECT_FALSE(form->isVisible());
 }

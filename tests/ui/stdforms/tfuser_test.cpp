@@ -207,7 +207,7 @@ TEST(UserForm, DeletingAUserTakesItsRightsRows)
     home.dialogs().queueAnswer(true);
     home.dialogs().queueAnswer(true);
     form.action("ASil")->trigger();
-    EXPECT_EQ(home.dialogs().texts("confirm").last(),
+    EXPECT_EQ(home.dialogs().texts("delete").last(),
               QString::fromUtf8("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE KODU='ALI'"), "0");
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD WHERE KODU='ALI'"), "0");
