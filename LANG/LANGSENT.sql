@@ -406,7 +406,8 @@ EMIN MISINIZ?'),
 (398,N'',N'',N'MASAUSTUNDE BU DOSYA TURUNU ACAN BIR PROGRAM YOK'),
 (399,N'',N'',N'DOSYA YOK'),
 (400,N'',N'',N'EXPORT KLASORU ACILAMIYOR'),
-(401,N'',N'',N'ILK SATIRDA KOLON BASLIKLARI VAR MI?')
+(401,N'',N'',N'ILK SATIRDA KOLON BASLIKLARI VAR MI?'),
+(402,N'',N'',N'HATALI GIRISLERDEN SONRA BEKLEMENIZ GEREKEN SURE (SN) :')
 GO
 INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES
 (1,'EN',N'Korvane Door Card',0),
@@ -814,5 +815,6 @@ Are you sure?',0),
 (398,'EN',N'no program of the desktop opens this kind of file',0),
 (399,'EN',N'no such file',0),
 (400,'EN',N'The EXPORT folder cannot be opened',0),
-(401,'EN',N'Does the first line hold the column captions?',0)
+(401,'EN',N'Does the first line hold the column captions?',0),
+(402,'EN',N'Failed sign-ins: seconds to wait before the next attempt:',0)
 GO

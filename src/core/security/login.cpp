@@ -199,8 +199,8 @@ LoginService::Result LoginService::signIn(const QString &userCode, const QString
     // Guessing is slowed down per user code, known or not: nothing is checked before the wait is over.
     r.waitSeconds = SignInThrottle::claimAttempt(userCode);
     if (r.waitSeconds > 0) {
-        r.error = Translate(QStringLiteral("Hatalı Girişlerden Sonra Beklemeniz Gereken Süre (sn) : "))
-            + QString::number(r.waitSeconds);
+        r.error = Translate(QStringLiteral("Hatalı Girişlerden Sonra Beklemeniz Gereken Süre (sn) :"))
+            + QLatin1Char(' ') + QString::number(r.waitSeconds);
         r.focus = Result::Focus::Password;
         return r;
     }
