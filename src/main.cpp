@@ -20,6 +20,7 @@
 #include "services/services.h"
 #include "util/programfolder.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <memory>
 
@@ -45,6 +46,9 @@ int main(int argc, char **argv)
 {
     // The home holds passwords: nothing this program writes is readable by others.
     ::umask(077);
+    // A file that may grow no further (ulimit -f) fails the write with an error the program reports,
+    // instead of killing it between a key card and the commit that records its key.
+    ::signal(SIGXFSZ, SIG_IGN);
     StationApplication app(argc, argv);
     // The capabilities the core asks of the front end live as long as the application.
     Services services;

@@ -10,6 +10,7 @@
 #include "language/tabletranslator.h"
 #include "util/programfolder.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QMap>
@@ -81,6 +82,9 @@ int main(int argc, char **argv)
 {
     // The home holds passwords: nothing this program writes is readable by others.
     ::umask(077);
+    // A file that may grow no further (ulimit -f) fails the write with an error the program reports,
+    // instead of killing it between a key card and the commit that records its key.
+    ::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kartbasctl"));
     QStringList args = app.arguments().mid(1);
