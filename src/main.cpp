@@ -6,6 +6,7 @@
 #include "connection/tfdysec.h"
 #include "designer/formscript.h"
 #include "designer/menucommandscript.h"
+#include "dialogs/progresswaitdialog.h"
 #include "dialogs/qtuserdialogs.h"
 #include "translation/formtranslation.h"
 #include "security/tfyetkitdev.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     services.provide<DatabaseSelectionDialog>(std::make_shared<SelectionDialog>());
     services.provide<ProgramEnd>(std::make_shared<ExitProgram>());
     services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());
+    services.provide<ProgressWait>(std::make_shared<ProgressWaitDialog>());
     services.provide<Translator>(std::make_shared<TableTranslator>());
     services.provide<FormTranslation>(std::make_shared<StationFormTranslation>());
     services.provide<ListExporter>(std::make_shared<StationListExporter>());
