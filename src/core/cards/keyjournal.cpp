@@ -172,8 +172,10 @@ QVector<KeyJournalLine> parse(const QByteArray &bytes)
         if (f.size() == 6 || (f.size() == 7 && isToken(f.at(6)))) {
             const QByteArray::FromBase64Result sql =
                 QByteArray::fromBase64Encoding(f.at(5), QByteArray::AbortOnBase64DecodingErrors);
-            const QStringList statements =
-                sql ? QString::fromUtf8(*sql).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+            // A NUL would cut the statements short where it stands.
+            const QStringList statements = sql && !(*sql).contains('\0')
+                ? QString::fromUtf8(*sql).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                : QStringList();
             if (!statements.isEmpty()) {
                 KeyJournalEntry e;
                 e.time = QString::fromUtf8(f.at(0));

@@ -171,12 +171,17 @@ TEST_F(CardsTest, JournalLinesThatAreNoKeyAndJournalsThatAreNoFileAreKept)
     cut.token = KeyJournal::newToken();
     cut.cardNumber = QStringLiteral("0000D001");
     const QByteArray cutShort = KeyJournal::format(cut).left(60);
+    // A NUL in the statements would cut them short where it stands: a line never run.
+    KeyJournalEntry withNul = older;
+    withNul.statements = QStringList{older.statements.first() + QChar(0) + QStringLiteral("; DELETE FROM RES")};
+    const QByteArray nul = KeyJournal::format(withNul);
     ASSERT_TRUE(ProgramFolder::ensureFolder(QStringLiteral("Actions")).size() > 0);
-    writeFile(KeyJournal::file(), KeyJournal::format(older) + "\n\n" + unreadable + "\n" + cutShort);
+    writeFile(KeyJournal::file(), KeyJournal::format(older) + "\n\n" + unreadable + "\n" + nul + "\n" + cutShort);
     EXPECT_FALSE(cards->recordJournalledKeys());
     EXPECT_EQ(q("SELECT ANAHTARNO FROM ANAHTARLOG"), QStringLiteral("0000B001"));
     EXPECT_EQ(q("SELECT MKARTNO FROM REZKISI WHERE KNO=9002"), QStringLiteral("0000B001"));
-    EXPECT_EQ(fileBytes(KeyJournal::file()), unreadable + "\n" + cutShort);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM ANAHTARLOG"), QStringLiteral("1"));
+    EXPECT_EQ(fileBytes(KeyJournal::file()), unreadable + "\n" + nul + "\n" + cutShort);
     QFile::remove(KeyJournal::file());
 
     const QString journal = KeyJournal::file();
