@@ -6,6 +6,7 @@
 #include "connection/tfdysec.h"
 #include "designer/formscript.h"
 #include "designer/menucommandscript.h"
+#include "dialogs/progresswaitdialog.h"
 #include "dialogs/qtuserdialogs.h"
 #include "translation/formtranslation.h"
 #include "security/tfyetkitdev.h"
@@ -20,6 +21,7 @@
 #include "services/services.h"
 #include "util/programfolder.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <memory>
 
@@ -45,6 +47,9 @@ int main(int argc, char **argv)
 {
     // The home holds passwords: nothing this program writes is readable by others.
     ::umask(077);
+    // A file that may grow no further (ulimit -f) fails the write with an error the program reports,
+    // instead of killing it between a key card and the commit that records its key.
+    ::signal(SIGXFSZ, SIG_IGN);
     StationApplication app(argc, argv);
     // The capabilities the core asks of the front end live as long as the application.
     Services services;
@@ -69,6 +74,7 @@ int main(int argc, char **argv)
     services.provide<DatabaseSelectionDialog>(std::make_shared<SelectionDialog>());
     services.provide<ProgramEnd>(std::make_shared<ExitProgram>());
     services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());
+    services.provide<ProgressWait>(std::make_shared<ProgressWaitDialog>());
     services.provide<Translator>(std::make_shared<TableTranslator>());
     services.provide<FormTranslation>(std::make_shared<StationFormTranslation>());
     services.provide<ListExporter>(std::make_shared<StationListExporter>());

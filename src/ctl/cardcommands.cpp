@@ -82,7 +82,10 @@ int placeCard(CtlContext &ctx)
             if (!NormaliseSerial(optionValue(ctx.args, QStringLiteral("--number")), &serial))
                 return refuse(QStringLiteral("--number takes 1 to 8 hexadecimal digits"), 2);
         } else {
-            serial = reader->nextSerial();
+            QString serialError;
+            serial = reader->nextSerial(&serialError);
+            if (serial.isEmpty())
+                return refuse(serialError);
         }
         const std::int32_t own = storedCoId() != 0 ? storedCoId() : SimulatedCard::DefaultHotelCoId;
         std::int32_t hotel = own;

@@ -70,10 +70,16 @@ static CtlRegistration counterCommand(
         // Numbers drawn carry the user who drew them.
         if (!signInForCommand(ctx))
             return 1;
-        QString out;
-        for (int i = 0; i < count; ++i)
-            out += QString::number(NextCounter(name)) + QLatin1Char('\n');
-        const QByteArray b = out.toUtf8();
-        std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+        // Each number as it is drawn; a counter that cannot be read ends the command (its stand-in
+        // value is no number of the counter).
+        for (int i = 0; i < count; ++i) {
+            bool drawn = false;
+            const qint64 number = NextCounter(name, nullptr, &drawn);
+            if (!drawn)
+                return 1;
+            const QByteArray b = QByteArray::number(number) + '\n';
+            std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+            std::fflush(stdout);
+        }
         return ctx.dialogs->errorShown() ? 1 : 0;
     });

@@ -11,6 +11,7 @@
 #include "security/signin.h"
 #include "util/programfolder.h"
 
+#include <csignal>
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QMap>
@@ -99,6 +100,9 @@ int main(int argc, char **argv)
 {
     // The home holds passwords: nothing this program writes is readable by others.
     ::umask(077);
+    // A file that may grow no further (ulimit -f) fails the write with an error the program reports,
+    // instead of killing it between a key card and the commit that records its key.
+    ::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kartbasctl"));
     QStringList args = app.arguments().mid(1);

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // A translation service on 127.0.0.1: records each request's decoded q and langpair, one line each, and
-// answers by its mode: "json" (the translation "EN:" + q), "500", "silent" (never answers), "text".
+// answers by its mode: "json" (the translation "EN:" + q), "slow" (the same after 2 s), "500", "silent"
+// (never answers), "text".
 inline const char kTranslationServer[] = R"PY(
 import sys, json, time, urllib.parse
 from http.server import BaseHTTPRequestHandler, HTTPServer
@@ -19,10 +20,12 @@ class H(BaseHTTPRequestHandler):
             f.write(u.path + "\t" + q.get("q", [""])[0] + "\t" + q.get("langpair", [""])[0] + "\n")
         if mode == "silent":
             time.sleep(30); return
+        if mode == "slow":
+            time.sleep(2)
         if mode == "500":
             self.send_response(500); self.end_headers(); return
         body = (json.dumps({"responseData": {"translatedText": "EN:" + q.get("q", [""])[0] + " &amp; &#39;x&#39;"},
-                            "responseStatus": 200}) if mode == "json" else "<html>no</html>").encode()
+                            "responseStatus": 200}) if mode in ("json", "slow") else "<html>no</html>").encode()
         self.send_response(200); self.send_header("Content-Length", str(len(body))); self.end_headers()
         self.wfile.write(body)
 s = HTTPServer(("127.0.0.1", 0), H)

@@ -1,4 +1,5 @@
 #include "cardoperations.h"
+#include "keyjournal.h"
 #include "security/signin.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
@@ -6,13 +7,11 @@
 #include "datamodule/tfsdm.h"
 #include "database/tkorvanedb.h"
 #include "util/clock.h"
-#include "util/programfolder.h"
 #include "dialogs/userdialogs.h"
 #include "security/passwords.h"
 #include "translation/translate.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlError>
 #include <array>
 
@@ -199,77 +198,41 @@ CardOperations::LockLookup CardOperations::lookupLock(const QString &room) const
 
 QString CardOperations::unrecordedKeysFile()
 {
-    return ProgramFolder::resolve(QStringLiteral("Actions/KayitsizAnahtarlar.log"));
+    return KeyJournal::file();
 }
 
-// One line a key: time, user, guest, room, card number (for a person), then the statements that
-// record it, with the server time of the write fixed in them.
-void CardOperations::journalUnrecordedKey(const CardWriteRequest &request, const QString &cardNumber,
-                                          const QStringList &statements) const
+// The journal's entry of a key: the statements that record it, with the time of the write fixed in them.
+KeyJournalEntry CardOperations::journalEntry(const CardWriteRequest &request, const QString &cardNumber,
+                                             const QStringList &statements) const
 {
-    if (ProgramFolder::ensureFolder(QStringLiteral("Actions")).isEmpty())
-        return;
-    QStringList fixed;
+    KeyJournalEntry e;
     const QString now = SqlDateTime(Clock::now());
     for (QString sql : statements)
-        fixed << sql.replace(QStringLiteral("GETDATE()"), now);
-    const QString guest = request.page == CardWriteRequest::Page::Oto
+        e.statements << sql.replace(QStringLiteral("GETDATE()"), now);
+    e.time = Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    e.user = User().userCode;
+    e.guest = request.page == CardWriteRequest::Page::Oto
         ? QString::number(request.guest.KNO) + QLatin1Char('/') + QString::number(request.guest.SIRA)
         : QStringLiteral("MANUAL");
-    const QString room = request.page == CardWriteRequest::Page::Oto ? request.guest.ODANO : request.manualRoom;
-    QFile f(unrecordedKeysFile());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    const QStringList fields = {
-        Clock::now().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),          User().userCode, guest, room, cardNumber,
-        QString::fromLatin1(fixed.join(QLatin1Char('\n')).toUtf8().toBase64())};
-    QStringList clean;
-    for (QString field : fields)
-        clean << field.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    f.write(clean.join(QLatin1Char('\t')).toUtf8() + '\n');
+    e.room = request.page == CardWriteRequest::Page::Oto ? request.guest.ODANO : request.manualRoom;
+    e.cardNumber = cardNumber;
+    return e;
 }
 
 bool CardOperations::recordJournalledKeys()
 {
-    QFile f(unrecordedKeysFile());
-    if (!f.exists())
-        return true;
     TFSDM *dm = TFSDM::instance();
-    if (!dm || !dm->DB || !f.open(QIODevice::ReadOnly))
+    if (!dm || !dm->DB)
         return false;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    f.close();
-    QList<QByteArray> left;
     int recorded = 0;
-    for (const QByteArray &line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const QList<QByteArray> fields = line.split('\t');
-        const QStringList statements =
-            QString::fromUtf8(QByteArray::fromBase64(fields.value(5))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        bool ok = !statements.isEmpty() && dm->DB->BeginTrans();
-        const bool began = ok;
-        for (const QString &sql : statements)
-            ok = ok && dm->DB->Execute(sql);
-        ok = ok && dm->DB->CommitTrans();
-        if (!ok && began)
-            dm->DB->RollbackTrans();
-        if (ok)
-            ++recorded;
-        else
-            left << line;
-    }
+    QString problem;
+    const bool none = KeyJournal::replay(*dm->DB, &recorded, &problem);
     if (recorded > 0)
         ShowStatus(QString::number(recorded) + QStringLiteral(" kayıtsız anahtar kaydedildi"), 0);
-    if (left.isEmpty())
-        return QFile::remove(unrecordedKeysFile());
-    QSaveFile out(unrecordedKeysFile());
-    if (out.open(QIODevice::WriteOnly)) {
-        for (const QByteArray &line : left)
-            out.write(line + '\n');
-        out.commit();
-    }
-    return false;
+    // A journal that cannot be read is kept as it is, and said so: it may hold keys.
+    if (!problem.isEmpty())
+        WriteErrorLog(QStringLiteral("Kayıtsız anahtar defteri okunamadı: ") + problem);
+    return none;
 }
 
 QStringList CardOperations::keyStatements(const CardWriteRequest &request, const QString &cardNumber) const
@@ -351,24 +314,32 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
 
     // A key nobody can find is worse than no key: the rows that record it are written first, inside a
     // transaction, and kept only when the card was written. A database that cannot take them (read
-    // only, full, gone) stops the write before the card is touched.
+    // only, full, gone) stops the write before the card is touched. The key also goes into the home's
+    // journal, on the disk, before the card: should the commit fail or the program die before it, the
+    // key is recorded at the next start. A journal that cannot take it stops the write as well.
     TFSDM *dm = TFSDM::instance();
     TKorvaneDB *db = dm ? dm->DB : nullptr;
     const QStringList statements = keyStatements(request, cardNumber);
+    KeyJournalEntry entry = journalEntry(request, cardNumber, statements);
+    entry.token = KeyJournal::newToken();
+    QString journalError;
+    // Taken before the transaction, as a replay takes it: the two never wait on each other.
+    std::unique_ptr<KeyJournal::Pending> pending = KeyJournal::writeAhead(entry, &journalError);
+    if (!pending)
+        return stopWith(tr("Anahtar Yerel Deftere Yazılamadığı İçin Kart Yazılmadı! ") + journalError);
     QString recordError;
-    const bool inTransaction = db && db->BeginTrans();
-    if (!inTransaction) {
-        recordError = !db
-            ? QStringLiteral("No connection")
-            : (db->lastOpenError().isEmpty() ? SqlErrorText(db->database().lastError()) : db->lastOpenError());
-    } else {
-        for (const QString &sql : statements)
+    const bool inTransaction = db && db->BeginTrans(&recordError);
+    if (!db)
+        recordError = QStringLiteral("No connection");
+    if (inTransaction) {
+        for (const QString &sql : statements + QStringList{KeyJournal::tokenStatement(entry.token)})
             if (!db->Execute(sql, &recordError))
                 break;
     }
     if (!recordError.isEmpty() || !inTransaction) {
         if (inTransaction)
             db->RollbackTrans();
+        pending->withdraw();
         return stopWith(tr("Anahtar Kaydedilemeyeceği İçin Kart Yazılmadı! ") + recordError);
     }
 
@@ -381,19 +352,25 @@ CardOutcome CardOperations::writeGuestCard(const CardWriteRequest &request)
     // Only a card that was written is a key.
     if (r != 0) {
         db->RollbackTrans();
+        QString error;
+        if (!pending->withdraw(&error))
+            WriteErrorLog(QStringLiteral("Yazılmayan kartın anahtarı defterden çıkarılamadı: ") + error);
+        pending.reset();
         warning(QStringLiteral("Note"), tr("Call Function Failure\n") + QString::number(r));
-    } else if (!db->CommitTrans()) {
-        const QString error = SqlErrorText(db->database().lastError());
+    } else if (QString error; !db->CommitTrans(&error)) {
         db->RollbackTrans();
-        // The card opens the door now: it must not pass unnoticed. The key waits in a journal of the
-        // home and is recorded at the next start or the next write.
-        journalUnrecordedKey(request, cardNumber, statements);
+        // The card opens the door now: it must not pass unnoticed. Its key stays in the journal and is
+        // recorded at the next start or the next write.
+        pending.reset();
         Dialogs().showCaptioned(QStringLiteral("Note"),
                                 tr("Kart Yazıldı Fakat Anahtar Kaydedilemedi! Anahtar yerel deftere yazıldı "
                                    "ve veritabanı düzelince kaydedilecek.\n")
                                     + error,
                                 true);
     } else {
+        // Left in the journal (it could not be cut back), the key's token keeps it from being recorded twice.
+        pending->withdraw();
+        pending.reset();
         information(tr("Not: "), tr("Kart Kullanıma Hazır!"));
         recordJournalledKeys();
     }

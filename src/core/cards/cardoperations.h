@@ -1,6 +1,7 @@
 #pragma once
 #include "encoderlibrary.h"
 #include "guestrow.h"
+#include "keyjournal.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -98,14 +99,15 @@ public:
     // The statements that record the key written on a card: ANAHTARLOG, and for page "OTO" the guest's
     // card number and the reservation's key count.
     QStringList keyStatements(const CardWriteRequest &request, const QString &cardNumber) const;
-    // The journal of keys written but not recorded (Actions/KayitsizAnahtarlar.log in the home).
+    // The journal of keys (Actions/KayitsizAnahtarlar.log in the home, see KeyJournal).
     static QString unrecordedKeysFile();
-    // Records the keys of the journal (at start and after each write); true when none is left.
+    // Records the keys of the journal (at start and after each write); true when none is left. A journal
+    // that cannot be read is left as it is (the error log says why).
     bool recordJournalledKeys();
 
 private:
-    void journalUnrecordedKey(const CardWriteRequest &request, const QString &cardNumber,
-                              const QStringList &statements) const;
+    KeyJournalEntry journalEntry(const CardWriteRequest &request, const QString &cardNumber,
+                                 const QStringList &statements) const;
     std::unique_ptr<EncoderLibrary> m_library;
     QString m_libraryError;
     bool m_ready = false;

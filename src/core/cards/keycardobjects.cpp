@@ -100,6 +100,11 @@ void EnsureKeyCardObjects()
                 QStringLiteral("KNO float NULL, ODANO nvarchar(10) NULL, COUTTARIH datetime NULL, SAYISI int NULL, "
                                "URETIMNO nvarchar(50) NULL, EK1 nvarchar(50) NULL, EK2 nvarchar(50) NULL, "
                                "EK3 nvarchar(50) NULL) ON [PRIMARY]"));
+    // The tokens of the keys recorded from the card write's journal: a key whose journal line outlived its
+    // commit (the program died in between) is not recorded again.
+    EnsureTable(QStringLiteral("ANAHTARDEFTER"), QStringLiteral("JETON"),
+                QStringLiteral("JETON nvarchar(40) NOT NULL, KAYITTARIH datetime NULL, CONSTRAINT PK_ANAHTARDEFTER "
+                               "PRIMARY KEY CLUSTERED (JETON ASC) ON [PRIMARY]) ON [PRIMARY]"));
     // The key log grows by every key written: its list, sorted by the time of writing or filtered by
     // room, seeks an index on the embedded database instead of sorting or reading every key.
     if (!dm->DB->dialect().isSqlServer())

@@ -1,5 +1,6 @@
 #include "simulatedencoder.h"
 #include "util/clock.h"
+#include "util/plainfile.h"
 #include "util/programfolder.h"
 
 #include <QDir>
@@ -68,13 +69,9 @@ QByteArray SimulatedEncoder::cardData() const
 {
     // A card is a few hundred bytes in a plain file; a pipe or a device in its place is no card (and
     // would never end).
-    const QFileInfo info(cardFile());
-    if (!info.isFile() || info.size() > MaxCardFileSize)
+    QByteArray data;
+    if (ReadPlainFile(cardFile(), MaxCardFileSize, &data) != PlainFileRead::Read)
         return QByteArray();
-    QFile f(cardFile());
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray data = f.read(MaxCardFileSize);
     if (data.endsWith('\n'))
         data.chop(1);
     if (data.endsWith('\r'))
@@ -103,18 +100,30 @@ bool SimulatedEncoder::removeCard()
     return !QFileInfo::exists(cardFile()) || QFile::remove(cardFile());
 }
 
-QByteArray SimulatedEncoder::nextSerial()
+QByteArray SimulatedEncoder::nextSerial(QString *error)
 {
-    QDir().mkpath(m_folder);
-    QFile f(m_folder + QStringLiteral("Serial.txt"));
-    qint64 last = 0;
-    if (f.open(QIODevice::ReadOnly)) {
-        last = f.readAll().trimmed().toLongLong();
-        f.close();
+    if (!QDir().mkpath(m_folder)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the encoder folder ") + m_folder;
+        return QByteArray();
     }
-    ++last;
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(QByteArray::number(last));
+    const QString file = m_folder + QStringLiteral("Serial.txt");
+    // Read like the card: a pipe or a device in the serial's place would hang or never end.
+    QByteArray text;
+    QString why;
+    const PlainFileRead read = ReadPlainFile(file, MaxCardFileSize, &text, &why);
+    if (read != PlainFileRead::Read && read != PlainFileRead::Missing) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    }
+    const qint64 last = text.trimmed().toLongLong() + 1;
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(last)) < 0 || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write ") + file;
+        return QByteArray();
+    }
     return QByteArray::number(last % 0xFFFFFFFFLL, 16).toUpper().rightJustified(8, '0');
 }
 
@@ -138,12 +147,9 @@ std::int32_t SimulatedEncoder::initializeUSB(std::uint8_t)
 
 std::int32_t SimulatedEncoder::ReadCard(std::uint8_t, char *buffer)
 {
-    if (!hasCard())
+    // A card file that cannot be read (or is no plain file of a card's size) is no card.
+    if (!hasCard() || ReadPlainFile(cardFile(), MaxCardFileSize, nullptr) != PlainFileRead::Read)
         return NoCard;
-    QFile f(cardFile());
-    if (!f.open(QIODevice::ReadOnly))
-        return NoCard;
-    f.close();
     // Data of 129 characters or more fills the buffer with no NUL, as a full buffer would.
     fill(buffer, CardDataSize, cardData());
     return Done;

@@ -49,8 +49,9 @@ public:
     QByteArray cardData() const;
     bool placeCard(const QByteArray &data, QString *error = nullptr);
     bool removeCard();
-    // The serial for a new blank card: 00000001, 00000002, … per reader.
-    QByteArray nextSerial();
+    // The serial for a new blank card: 00000001, 00000002, … per reader. Empty, with the reason, when the
+    // serial file is no plain file of a sane size or cannot be written.
+    QByteArray nextSerial(QString *error = nullptr);
     // Buzzer calls of this object, and the reader's log of all of them.
     int buzzCount() const { return m_buzzes; }
     QStringList buzzerLog() const;

@@ -282,6 +282,17 @@ static QString dropBracketedDbo(const QString &sql)
     return out;
 }
 
+// The LIMIT clause of "SELECT [DISTINCT] TOP n [PERCENT] body". PERCENT takes that share of the rows
+// the statement gives, rounded up as SQL Server does: the statement is counted in a sub-select.
+static QString topLimit(const QString &selectHead, const QString &body, const QString &count, bool percent)
+{
+    if (!percent)
+        return QStringLiteral(" LIMIT ") + count;
+    return QStringLiteral(" LIMIT (SELECT CAST(TOP_ROWS AS INTEGER) + (TOP_ROWS > CAST(TOP_ROWS AS INTEGER)) FROM "
+                          "(SELECT COUNT(*) * ")
+        + count + QStringLiteral(" / 100.0 AS TOP_ROWS FROM (") + selectHead + body + QStringLiteral(")))");
+}
+
 // A cheap first look: only statements that hold one of these words can need a rewrite.
 static bool mayNeedRewrite(const QString &sql)
 {
@@ -330,9 +341,10 @@ QString SqliteDialect::rewrite(const QString &sql) const
     // "[dbo]." is a bracketed name followed by "."; drop it here (never inside a quoted value).
     out = dropBracketedDbo(out);
 
-    // "(SELECT [DISTINCT] TOP n …)" in a subquery: LIMIT n goes before the closing parenthesis.
-    static const QRegularExpression subTop(QStringLiteral("\\(\\s*(SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // "(SELECT [DISTINCT] TOP n [PERCENT] …)" in a subquery: LIMIT n goes before the closing parenthesis.
+    static const QRegularExpression subTop(
+        QStringLiteral("\\(\\s*(SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+(?:\\.\\d+)?)(\\s+PERCENT\\b)?\\s+"),
+        QRegularExpression::CaseInsensitiveOption);
     int from = 0;
     for (QRegularExpressionMatch sm = subTop.match(out); sm.hasMatch(); sm = subTop.match(out, from)) {
         // A "(SELECT TOP" written inside a quoted value is text, not a subquery.
@@ -357,13 +369,14 @@ QString SqliteDialect::rewrite(const QString &sql) const
         if (close < 0)
             break;
         const QString body = out.mid(sm.capturedEnd(), close - sm.capturedEnd());
-        out = out.left(sm.capturedStart()) + QLatin1Char('(') + sm.captured(1) + body + QStringLiteral(" LIMIT ")
-            + sm.captured(2) + out.mid(close);
+        out = out.left(sm.capturedStart()) + QLatin1Char('(') + sm.captured(1) + body
+            + topLimit(sm.captured(1), body, sm.captured(2), !sm.captured(3).isEmpty()) + out.mid(close);
     }
 
     // SELECT [DISTINCT] TOP n … → SELECT [DISTINCT] … LIMIT n (outermost statement only).
-    static const QRegularExpression top(QStringLiteral("^(\\s*SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+)\\s+"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression top(
+        QStringLiteral("^(\\s*SELECT\\s+(?:DISTINCT\\s+)?)TOP\\s+(\\d+(?:\\.\\d+)?)(\\s+PERCENT\\b)?\\s+"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = top.match(out);
     if (m.hasMatch()) {
         QString rest = out.mid(m.capturedEnd());
@@ -385,7 +398,7 @@ QString SqliteDialect::rewrite(const QString &sql) const
         }
         const QString tail = rest.mid(codeEnd);
         rest.truncate(codeEnd);
-        out = m.captured(1) + rest + QStringLiteral(" LIMIT ") + m.captured(2) + tail;
+        out = m.captured(1) + rest + topLimit(m.captured(1), rest, m.captured(2), !m.captured(3).isEmpty()) + tail;
     }
     return out;
 }

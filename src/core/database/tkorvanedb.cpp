@@ -315,33 +315,52 @@ bool TKorvaneDB::RunQuery(QSqlQuery &query, const QString &sql, QString *error)
     return ok;
 }
 
-bool TKorvaneDB::BeginTrans()
+bool TKorvaneDB::BeginTrans(QString *error)
 {
-    QSqlDatabase db = database();
-    if (!db.isOpen())
+    QString err;
+    QSqlDatabase db = database(&err);
+    bool began = false;
+    if (!db.isOpen()) {
+        m_transactionError = err.isEmpty() ? QStringLiteral("Bağlantı hatası: the database is not open") : err;
+        if (error)
+            *error = m_transactionError;
         return false;
+    }
     if (kind() == DatabaseKind::SQLite) {
         // IMMEDIATE takes the write lock at once, so two stations never deadlock upgrading a read lock.
         QSqlQuery q(db);
-        m_inTransaction = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        return m_inTransaction;
+        began = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_transactionError = began ? QString() : SqlErrorText(q.lastError());
+    } else {
+        began = db.transaction();
+        m_transactionError = began ? QString() : SqlErrorText(db.lastError(), true);
     }
-    m_inTransaction = db.transaction();
-    return m_inTransaction;
+    m_inTransaction = began;
+    if (!began && m_transactionError.trimmed().isEmpty())
+        m_transactionError = QStringLiteral("the transaction could not be started");
+    if (error)
+        *error = m_transactionError;
+    return began;
 }
 
-bool TKorvaneDB::CommitTrans()
+bool TKorvaneDB::CommitTrans(QString *error)
 {
     QSqlDatabase db = database();
     bool ok;
     if (kind() == DatabaseKind::SQLite) {
         QSqlQuery q(db);
         ok = q.exec(QStringLiteral("COMMIT"));
+        m_transactionError = ok ? QString() : SqlErrorText(q.lastError());
     } else {
         ok = db.commit();
+        m_transactionError = ok ? QString() : SqlErrorText(db.lastError(), true);
     }
     if (ok)
         m_inTransaction = false;
+    else if (m_transactionError.trimmed().isEmpty())
+        m_transactionError = QStringLiteral("the transaction could not be committed");
+    if (error)
+        *error = m_transactionError;
     return ok;
 }
 

@@ -77,10 +77,12 @@ public:
     // on this connection or it is closed.
     QStringList primaryKeyColumns(const QString &table);
 
-    // Transactions on this connection.
-    bool BeginTrans();
-    bool CommitTrans();
+    // Transactions on this connection. A failed begin or commit says why in "error" and keeps the reason
+    // for the caller (transactionError(), until the next begin or commit).
+    bool BeginTrans(QString *error = nullptr);
+    bool CommitTrans(QString *error = nullptr);
     void RollbackTrans();
+    QString transactionError() const { return m_transactionError; }
     bool InTransaction() const { return m_inTransaction; }
 
     // The SQL text the driver runs for a statement written for SQL Server.
@@ -99,6 +101,7 @@ private:
     QString m_qtName;
     QString m_readerName;
     QString m_lastOpenError;
+    QString m_transactionError;
     int m_hookDepth = 0;
     bool m_inTransaction = false;
     QHash<QString, QStringList> m_keyCache;

@@ -391,8 +391,10 @@ CounterStatements CounterStatementsFor(const SqlDialect &dialect, const QString 
     return s;
 }
 
-qint64 NextCounter(const QString &name, TKorvaneDB *connection)
+qint64 NextCounter(const QString &name, TKorvaneDB *connection, bool *ok)
 {
+    if (ok)
+        *ok = false;
     const qint64 fallback = QDate(1899, 12, 30).daysTo(Clock::today());
     TFSDM *dm = TFSDM::instance();
     TKorvaneDB *db = connection ? connection : (dm ? dm->DB : nullptr);
@@ -406,18 +408,19 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection)
     // Advancing first inside a transaction holds the row (SQL Server) or the file (SQLite) until the
     // number is read, so no two stations get the same number.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!db->BeginTrans()) {
-            err = db->lastOpenError().isEmpty() ? SqlErrorText(db->database().lastError()) : db->lastOpenError();
+        if (!db->BeginTrans(&err))
             break;
-        }
         int affected = 0;
         if (!db->Execute(update, &err, &affected)) {
             db->RollbackTrans();
             break;
         }
         if (affected == 0) {
-            if (db->Execute(insert, &err) && db->CommitTrans())
+            if (db->Execute(insert, &err) && db->CommitTrans(&err)) {
+                if (ok)
+                    *ok = true;
                 return 1;
+            }
             db->RollbackTrans();
             continue;   // another station made the row at the same moment
         }
@@ -428,11 +431,12 @@ qint64 NextCounter(const QString &name, TKorvaneDB *connection)
         }
         const qint64 next = q.value(0).toLongLong();
         q.finish();
-        if (!db->CommitTrans()) {
-            err = SqlErrorText(db->database().lastError());
+        if (!db->CommitTrans(&err)) {
             db->RollbackTrans();
             continue;
         }
+        if (ok)
+            *ok = true;
         return next - 1;
     }
     // The reason always goes with it: the connection's last error when no step named one.

@@ -77,7 +77,9 @@ class SqlDialect;
 CounterStatements CounterStatementsFor(const SqlDialect &dialect, const QString &name);
 
 // The next number of a counter of SAYACLAR; hands out each number once, also with several stations.
-qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr);
+// When the counter cannot be read the failure is reported and the day number of today comes back, with
+// "ok" false: that number was handed out by nobody and is no counter value.
+qint64 NextCounter(const QString &name, TKorvaneDB *connection = nullptr, bool *ok = nullptr);
 
 // The condition on SUBEID for the branches of a comma-separated code list, each code quoted; " 1=1 " for none.
 QString BranchFilter(const QString &branchList);

@@ -2,6 +2,7 @@
 
 #include "datamodule/paramstore.h"
 #include "datamodule/sqlroutines.h"
+#include "dialogs/progresswait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,7 +50,8 @@ static size_t collect(char *data, size_t size, size_t count, void *out)
 }
 
 WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
-                                  const QString &target, long connectSeconds, long totalSeconds)
+                                  const QString &target, long connectSeconds, long totalSeconds,
+                                  const std::atomic_bool *cancelled)
 {
     WebTranslationResult r;
     if (source.isEmpty() || target.isEmpty()) {
@@ -63,7 +65,10 @@ WebTranslationResult WebTranslate(const QString &base, const QString &text, cons
         return r;
     }
     CURL *curl = curl_easy_init();
-    if (!curl) {
+    CURLM *multi = curl_multi_init();
+    if (!curl || !multi) {
+        curl_easy_cleanup(curl);
+        curl_multi_cleanup(multi);
         r.error = QStringLiteral("curl");
         return r;
     }
@@ -76,10 +81,36 @@ WebTranslationResult WebTranslate(const QString &base, const QString &text, cons
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(curl);
+    // The multi interface, so that the request can be given up between two short waits.
+    curl_multi_add_handle(multi, curl);
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0)
+            break;
+        if (cancelled && *cancelled) {
+            r.cancelled = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
+            code = msg->data.result;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi, curl);
     curl_easy_cleanup(curl);
+    curl_multi_cleanup(multi);
+    if (r.cancelled) {
+        r.error = QStringLiteral("cancelled");
+        return r;
+    }
     if (code != CURLE_OK) {
         r.error = QString::fromUtf8(curl_easy_strerror(code));
         return r;
@@ -92,6 +123,22 @@ WebTranslationResult WebTranslate(const QString &base, const QString &text, cons
     r.translation = ParseTranslationAnswer(body, &ok);
     if (!ok)
         r.error = QStringLiteral("no translation in the answer");
+    return r;
+}
+
+WebTranslationResult WebTranslateWithProgress(const QString &base, const QString &text, const QString &source,
+                                              const QString &target)
+{
+    WebTranslationResult r;
+    // Not through Translate: a text new to the tables would ask the web service for itself.
+    const bool done = RunWithProgress(
+        QStringLiteral("Waiting for the web translation service..."),
+        [&](const std::atomic_bool &cancelled) { r = WebTranslate(base, text, source, target, 5, 15, &cancelled); });
+    if (!done) {
+        r = WebTranslationResult();
+        r.cancelled = true;
+        r.error = QStringLiteral("cancelled");
+    }
     return r;
 }
 
@@ -110,7 +157,7 @@ QString MachineTranslate(const QString &text, const QString &language)
     source.remove(QLatin1Char('&')).remove(QLatin1Char('%'));
     if (source.isEmpty())
         return QString();
-    const WebTranslationResult r = WebTranslate(base, source, QStringLiteral("tr"), language.toLower());
+    const WebTranslationResult r = WebTranslateWithProgress(base, source, QStringLiteral("tr"), language.toLower());
     if (!r.error.isEmpty())
         ShowStatus(QStringLiteral("Web translation failed: ") + r.error);
     return r.translation;

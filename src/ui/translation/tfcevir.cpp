@@ -89,11 +89,11 @@ void TFCevir::BtnTranslateClick()
         return;
     LblStatus->clear();
     MemoResult->clear();
-    // Busy while the request runs (it blocks the form until it returns or times out).
+    // Busy while the request runs; the window stays alive and the request can be cancelled.
     ProgressBar->setRange(0, 0);
-    const WebTranslationResult r =
-        WebTranslate(ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ceviri Servisi Adresi"), QString()), text,
-                     CBFrom->currentText().trimmed(), CBTo->currentText().trimmed());
+    const WebTranslationResult r = WebTranslateWithProgress(
+        ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ceviri Servisi Adresi"), QString()), text,
+        CBFrom->currentText().trimmed(), CBTo->currentText().trimmed());
     ProgressBar->setRange(0, 1);
     ProgressBar->setValue(r.error.isEmpty() ? 1 : 0);
     if (r.notChosen) {

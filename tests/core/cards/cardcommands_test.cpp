@@ -1,6 +1,8 @@
 #include "testhome.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -19,6 +21,26 @@ public:
     {
         return RunCtl(QStringList{QStringLiteral("--home"), m_dir.path()} + args);
     }
+    // The same where no file may grow past "kilobytes" (ulimit -f).
+    CtlResult runLimited(int kilobytes, const QStringList &args) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("/bin/bash"),
+                QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\"").arg(kilobytes),
+                            QStringLiteral(KARTBAS_CTL_PATH), QStringLiteral("--home"), m_dir.path()}
+                    + args);
+        CtlResult r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    QString file(const QString &relative) const { return m_dir.filePath(relative); }
     // A value straight from the home's database file.
     QString scalar(const QString &sql)
     {
@@ -192,4 +214,51 @@ TEST(CardCommands, PasswordsFromAFileOrTheEnvironment)
         EXPECT_EQ(r.err.contains("readable by every user"), c.warns) << r.err.toStdString();
     }
     qunsetenv("KARTBAS_PASSWORD");
+}
+
+// A file system that refuses the commit after the card was written (a file size limit here, a full disk
+// at a hotel) does not kill the program: the key waits in the home's journal, the program says so, and
+// the next start records it, once.
+TEST(CardCommands, AKeyWhoseCommitFailsIsRecordedOnceAtTheNextStart)
+{
+    Shell shell;
+    ASSERT_EQ(shell.run({"init"}).exitCode, 0);
+    const QStringList guests =
+        shell
+            .scalar("SELECT group_concat(KNO||' '||SIRA, ',') FROM (SELECT R.KNO, K.SIRA FROM REZKISI K JOIN RES R "
+                    "ON R.KNO=K.KNO WHERE R.DURUM='I' ORDER BY R.KNO,K.SIRA LIMIT 2)")
+            .split(',');
+    ASSERT_EQ(guests.size(), 2);
+    const auto write = [](const QString &guest) {
+        return QStringList{
+            "--user", "S", "card", "write", "--kno", guest.section(' ', 0, 0), "--sira", guest.section(' ', 1, 1)};
+    };
+    // A first card makes the settings' rows, so that the limited run writes little before its key.
+    ASSERT_EQ(shell.run({"encoder", "place-card", "--blank"}).exitCode, 0);
+    ASSERT_EQ(shell.run(write(guests.at(0))).exitCode, 0);
+    ASSERT_EQ(shell.run({"encoder", "place-card", "--blank"}).exitCode, 0);
+    // What a run writes to the database before it gets to the key (the start-up work of a card command):
+    // the limit lets that pass, and stops the key's commit.
+    shell.scalar("PRAGMA wal_checkpoint(TRUNCATE)");
+    shell.run({"--user", "S", "card", "read"});   // a blank card: read, then refused as no guest card
+    const qint64 startUp = QFileInfo(shell.file("DB/KORVANE.sqlite-wal")).size();
+    shell.scalar("PRAGMA wal_checkpoint(TRUNCATE)");
+
+    const CtlResult limited = shell.runLimited(int((startUp + 10 * 1024) / 1024), write(guests.at(1)));
+    EXPECT_EQ(limited.exitCode, 1) << limited.out.toStdString() << limited.err.toStdString();
+    EXPECT_TRUE(limited.out.contains(QStringLiteral("Kart Yazıldı Fakat Anahtar Kaydedilemedi! Anahtar yerel deftere "
+                                                    "yazıldı")))
+        << limited.out.toStdString();
+    EXPECT_TRUE(shell.run({"encoder", "show"}).out.contains(QStringLiteral("Kind: guest")));
+    EXPECT_EQ(shell.scalar("SELECT COUNT(*) FROM ANAHTARLOG WHERE ANAHTARNO='00000002'"), QStringLiteral("0"));
+    EXPECT_TRUE(QFileInfo(shell.file("Actions/KayitsizAnahtarlar.log")).size() > 0);
+
+    // Two starts later the key is there once.
+    for (int start = 0; start < 2; ++start)
+        EXPECT_EQ(shell.run({"--user", "S", "card", "read"}).exitCode, 0);
+    EXPECT_EQ(shell.scalar("SELECT COUNT(*) FROM ANAHTARLOG WHERE ANAHTARNO='00000002'"), QStringLiteral("1"));
+    EXPECT_EQ(shell.scalar("SELECT MKARTNO FROM REZKISI WHERE KNO=" + guests.at(1).section(' ', 0, 0)
+                           + " AND SIRA=" + guests.at(1).section(' ', 1, 1)),
+              QStringLiteral("00000002"));
+    EXPECT_FALSE(QFileInfo::exists(shell.file("Actions/KayitsizAnahtarlar.log")));
 }

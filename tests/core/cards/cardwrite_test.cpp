@@ -6,6 +6,9 @@
 #include "util/clock.h"
 #include "util/inifile.h"
 
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <functional>
 
 TEST_F(CardsTest, GuestCardWrittenAndKeyRecorded)
@@ -308,6 +311,34 @@ TEST_F(CardsTest, NoCardIsWrittenWhenItsKeyCannotBeRecorded)
         << boxes().join('\n').toStdString();
     EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank) << "the card was not written";
     expectNothingRecorded();
+}
+
+// A database another program keeps locked stops the write before the card, and the message says why.
+TEST_F(CardsTest, ALockedDatabaseStopsTheWriteWithItsReason)
+{
+    place(card(SimulatedCard::Blank));
+    ASSERT_TRUE(cards->startupCheck());
+    ASSERT_TRUE(cards->writeGuestCard(oto(9001, 1)));   // the settings' rows are made
+    place(card(SimulatedCard::Blank, SimulatedCard::DefaultHotelCoId, "0000A002"));
+    home.exec("PRAGMA busy_timeout=100");
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase("QSQLITE", "card-locker");
+        locker.setDatabaseName(home.file("DB/KORVANE.sqlite"));
+        ASSERT_TRUE(locker.open());
+        QSqlQuery lock(locker);
+        ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+        home.dialogs().clear();
+        EXPECT_FALSE(cards->writeGuestCard(oto(9001, 2)));
+        lock.exec("ROLLBACK");
+        lock.finish();
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase("card-locker");
+    EXPECT_EQ(home.dialogs().texts("error"),
+              QStringList{QStringLiteral("Anahtar Kaydedilemeyeceği İçin Kart Yazılmadı! database is locked")});
+    EXPECT_EQ(cardOnReader()->type, SimulatedCard::Blank) << "the card was not written";
+    EXPECT_EQ(q("SELECT COUNT(*) FROM ANAHTARLOG"), QStringLiteral("1"));
+    EXPECT_FALSE(QFileInfo::exists(CardOperations::unrecordedKeysFile()));
 }
 
 // A card written while its record could not be kept says so loudly, keeps the key in the home's

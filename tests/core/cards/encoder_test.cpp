@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "testhome.h"
 
 #include "cards/cardoperations.h"
@@ -6,6 +7,7 @@
 #include "datamodule/paramstore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -299,4 +301,46 @@ TEST(SimulatedEncoder, OnlyAPlainSmallFileIsACard)
         EXPECT_LT(clock.elapsed(), 1000);
     }
     QFile::remove(card);
+}
+
+// The serial file is read like the card: a pipe in its place would hang every new blank card, a huge file
+// would take seconds; neither is read or replaced, and the reason is given.
+TEST(SimulatedEncoder, ASerialFileThatIsNoPlainFileOfASaneSizeIsRefused)
+{
+    QTemporaryDir dir;
+    SimulatedEncoder enc(dir.path() + QStringLiteral("/Encoder"));
+    ASSERT_EQ(enc.initializeUSB(1), 0);
+    const QString serial = enc.folder() + QStringLiteral("Serial.txt");
+    struct Odd {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Odd odd[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(serial), 0600), 0); }},
+        {"300 MB",
+         [&] {
+             QFile f(serial);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(300LL * 1024 * 1024));
+         }},
+    };
+    for (const Odd &o : odd) {
+        SCOPED_TRACE(o.name);
+        QFile::remove(serial);
+        o.make();
+        const QFileInfo before(serial);
+        // 0: refused with a reason; a hang ends the child.
+        const int rc = RunInChild(
+            [&] {
+                QString error;
+                return enc.nextSerial(&error).isEmpty() && error.contains(QStringLiteral("Serial.txt")) ? 0 : 1;
+            },
+            5);
+        EXPECT_EQ(rc, 0);
+        const QFileInfo after(serial);
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+    }
+    QFile::remove(serial);
+    EXPECT_EQ(enc.nextSerial(), QByteArray("00000001")) << "a reader whose serial file was taken away counts anew";
 }

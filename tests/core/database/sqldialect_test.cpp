@@ -60,6 +60,40 @@ TEST(SqlDialect, SqliteRunsSqlServerForms)
               "SELECT TOP 1 ISNULL(A,0) FROM dbo.T");
 }
 
+// TOP n PERCENT: that share of the statement's rows, rounded up as SQL Server does, in its order, also in
+// a sub-select.
+TEST(SqlDialect, TopPercentTakesThatShareOfTheRows)
+{
+    TestHome home;
+    home.exec("CREATE TABLE PT (A INTEGER, B TEXT)");
+    home.exec("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I+1 FROM N WHERE I<25) "
+              "INSERT INTO PT SELECT I, 'x''' || (I % 5) FROM N");
+    struct Case {
+        const char *sql, *rows;
+    } cases[] = {
+        {"SELECT TOP 10 PERCENT A FROM PT ORDER BY A DESC", "25,24,23"},
+        {"SELECT TOP 50 PERCENT A FROM PT WHERE B<>'x''0' ORDER BY A", "1,2,3,4,6,7,8,9,11,12"},
+        {"select top 100 percent A FROM PT WHERE A<3 ORDER BY A", "1,2"},
+        {"SELECT TOP 0 PERCENT A FROM PT", ""},
+        {"SELECT TOP 12.5 PERCENT A FROM PT ORDER BY A", "1,2,3,4"},
+        {"SELECT DISTINCT TOP 40 PERCENT B FROM PT ORDER BY B", "x'0,x'1"},
+        {"SELECT A FROM PT WHERE A IN (SELECT TOP 20 PERCENT A FROM PT ORDER BY A DESC) ORDER BY A", "21,22,23,24,25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        QSqlQuery q(home.dm()->DB->database());
+        QString error;
+        ASSERT_TRUE(home.dm()->DB->RunQuery(q, QString::fromUtf8(c.sql), &error)) << error.toStdString();
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        EXPECT_EQ(rows.join(','), QString::fromUtf8(c.rows));
+    }
+    EXPECT_EQ(SqlDialect::forKind(DatabaseKind::SQLite).rewrite("SELECT TOP 10 PERCENT A FROM T ORDER BY A"),
+              "SELECT A FROM T ORDER BY A LIMIT (SELECT CAST(TOP_ROWS AS INTEGER) + (TOP_ROWS > CAST(TOP_ROWS AS "
+              "INTEGER)) FROM (SELECT COUNT(*) * 10 / 100.0 AS TOP_ROWS FROM (SELECT A FROM T ORDER BY A)))");
+}
+
 TEST(SqlDialect, RegisteredFunctionsOnSqlite)
 {
     TestHome home;

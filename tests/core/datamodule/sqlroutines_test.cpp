@@ -335,6 +335,36 @@ TEST(SqlRoutines, CounterFailureReportsAndReturnsTheDayNumber)
         errors.at(0).startsWith(QStringLiteral("Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(")));
 }
 
+// A database another program keeps locked: the counter hands out nothing, and says why (not that the
+// counter has no row).
+TEST(SqlRoutines, CounterOnALockedDatabaseSaysWhy)
+{
+    TestHome home;
+    EXPECT_EQ(NextCounter("FATURA"), 1);
+    home.exec("PRAGMA busy_timeout=100");
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase("QSQLITE", "counter-locker");
+        locker.setDatabaseName(home.file("DB/KORVANE.sqlite"));
+        ASSERT_TRUE(locker.open());
+        QSqlQuery lock(locker);
+        ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+        home.dialogs().clear();
+        bool ok = true;
+        NextCounter("FATURA", nullptr, &ok);
+        EXPECT_FALSE(ok);
+        const QStringList errors = home.dialogs().texts("error");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.at(0).contains("database is locked")) << errors.at(0).toStdString();
+        lock.exec("ROLLBACK");
+        lock.finish();
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase("counter-locker");
+    bool ok = false;
+    EXPECT_EQ(NextCounter("FATURA", nullptr, &ok), 2) << "the number nobody got is handed out next";
+    EXPECT_TRUE(ok);
+}
+
 TEST(SqlRoutines, CounterIsAtomicAcrossProcesses)
 {
     TestHome home;
@@ -415,4 +445,28 @@ TEST(SqlRoutines, CounterOnABrokenDatabaseFailsLoudly)
     const CtlResult r = RunCtl({"--home", home.path(), "--user", "S", "counter", "next", "C", "--count", "3"});
     EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("Bakım Yaptırınız.()")) << r.out.toStdString();
+}
+
+// kartbasctl prints only numbers it drew: a counter that cannot be read prints no stand-in value.
+TEST(SqlRoutines, CounterCommandPrintsNoStandInNumber)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(RunCtl({"--home", dir.path(), "init"}).exitCode, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "counter-breaker");
+        db.setDatabaseName(dir.path() + "/DB/KORVANE.sqlite");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("DROP TABLE SAYACLAR"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("counter-breaker");
+    const CtlResult r = RunCtl({"--home", dir.path(), "--user", "S", "counter", "next", "C", "--count", "2"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("no such table")) << r.out.toStdString();
+    for (const QString &line : r.out.split('\n')) {
+        bool number = false;
+        line.trimmed().toLongLong(&number);
+        EXPECT_FALSE(number) << line.toStdString();
+    }
 }

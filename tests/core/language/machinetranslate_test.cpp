@@ -12,6 +12,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <chrono>
+#include <thread>
 
 TEST(MachineTranslate, SendsTheTextWhole)
 {
@@ -27,6 +29,26 @@ TEST(MachineTranslate, SendsTheTextWhole)
     for (const char *t : texts)
         expected << "/ajax/services/language/translate\t" + QString::fromUtf8(t) + "\ttr|en";
     EXPECT_EQ(server.requests(), expected);
+}
+
+// A request given up is left at once, whatever the service does.
+TEST(MachineTranslate, ACancelledRequestEndsAtOnce)
+{
+    TranslationServer silent("silent");
+    ASSERT_GT(silent.port, 0);
+    std::atomic_bool cancelled{false};
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelled = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    const WebTranslationResult r = WebTranslate(silent.base(), "Kaydet", "tr", "en", 5, 15, &cancelled);
+    canceller.join();
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.translation, "");
+    EXPECT_EQ(r.error, "cancelled");
 }
 
 TEST(MachineTranslate, FailuresGiveNoTranslation)

@@ -3,12 +3,15 @@
 #include "uitest.h"
 
 #include "datamodule/paramstore.h"
+#include "dialogs/progresswaitdialog.h"
 #include "translation/tfcevir.h"
 #include "translation/translate.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 
 TEST(TFCevir, TranslatesThroughTheServiceAndRefusesWithoutLanguages)
@@ -69,4 +72,54 @@ TEST(TFCevir, AFailedServiceLeavesTheResultEmptyAndSaysWhy)
     }
     EXPECT_TRUE(form.LblStatus->text().contains("Ceviri Servisi Adresi"));
     EXPECT_EQ(server.requests(), QStringList({"/ajax/services/language/translate\tKaydet\ttr|de"}));
+}
+
+// A slow service does not freeze the window: the request runs while the window's events go on, with a
+// progress dialog whose Cancel gives the request up at once.
+TEST(TFCevir, ASlowServiceLeavesTheWindowAliveAndCanBeCancelled)
+{
+    TestHome home;
+    ProgressWaitDialog progress;
+    ScopedService<ProgressWait> provided(progress);
+    TranslationServer slow("slow"), silent("silent");
+    ASSERT_GT(slow.port, 0);
+    ASSERT_GT(silent.port, 0);
+    TFCevir form;
+    form.show();
+    QApplication::processEvents();
+    TFCevir::setLanguage(form.CBTo, "en");
+    form.MemoSource->setPlainText("Kaydet");
+
+    // The window's own timer keeps running while the answer takes 2 s; the progress shows meanwhile.
+    WriteParam("Sistem", "Ceviri Servisi Adresi", slow.base());
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    bool progressShown = false;
+    QTimer::singleShot(1000, [&] {
+        auto *dialog = QApplication::activeModalWidget();
+        progressShown = dialog && dialog->objectName() == "ProgressWait" && dialog->isVisible();
+    });
+    form.BtnTranslate->click();
+    tick.stop();
+    EXPECT_EQ(form.MemoResult->toPlainText(), "EN:Kaydet & 'x'");
+    EXPECT_GT(ticks, 50) << "the event loop came round while the service answered";
+    EXPECT_TRUE(progressShown);
+
+    // A service that never answers: Cancel ends the wait at once, and nothing is taken for a translation.
+    WriteParam("Sistem", "Ceviri Servisi Adresi", silent.base());
+    QTimer::singleShot(800, [] {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
+            if (auto *cancel = dialog->findChild<QPushButton *>())
+                cancel->click();
+    });
+    QElapsedTimer t;
+    t.start();
+    form.BtnTranslate->click();
+    EXPECT_LT(t.elapsed(), 3000) << "not the service's 15 s time-out";
+    EXPECT_EQ(form.MemoResult->toPlainText(), "");
+    EXPECT_TRUE(form.LblStatus->text().contains("cancelled")) << form.LblStatus->text().toStdString();
+    EXPECT_EQ(silent.requests().size(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the progress is gone";
 }
