@@ -4,6 +4,7 @@
 #include "datamodule/scriptobjects.h"
 #include "datamodule/sqlroutines.h"
 #include "database/sqldialect.h"
+#include "dataset/tddset.h"
 #include "testhome.h"
 
 #include <QElapsedTimer>
@@ -251,7 +252,25 @@ TEST(DataModuleScripts, StatementsOfAScriptAreHeldToWhatAScriptMayDo)
     EXPECT_FALSE(engine.run(&error));
     EXPECT_FALSE(QFile::exists(copy));
 
-    // The station's own statements, outside the script, still write the users and the budget.
+    // A script that raises a user through a dataset (as a user list does) is refused too.
+    home.exec(QStringLiteral("INSERT INTO [USER] (KODU, YETKISI) VALUES ('A', 1)"));
+    home.dialogs().clear();
+    ASSERT_TRUE(engine.compile(QStringLiteral("begin\n  FSDM.q2.Close;\n  FSDM.q2.SQL := 'SELECT * FROM [USER] WHERE "
+                                              "KODU=''A''';\n  FSDM.q2.Open;\n  FSDM.q2.Edit;\n"
+                                              "  FSDM.q2.FieldByName('YETKISI').Value := 9;\n  FSDM.q2.Post;\nend."),
+                               &error));
+    EXPECT_FALSE(engine.run(&error));
+    EXPECT_TRUE(error.message.contains(QLatin1String("authoriz"))) << error.text().toStdString();
+    EXPECT_EQ(home.scalar(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU='A'")), QStringLiteral("1"));
+
+    // The station's own statements, outside the script, still write the users (as the user list does)
+    // and the budget.
+    std::unique_ptr<TDDSet> users;
+    OpenNewQuery(users, QStringLiteral("SELECT * FROM [USER] WHERE KODU='A'"));
+    ASSERT_TRUE(users && users->Edit());
+    users->SetValue(QStringLiteral("YETKISI"), 5);
+    EXPECT_TRUE(users->Post()) << users->LastError().toStdString();
+    EXPECT_EQ(home.scalar(QStringLiteral("SELECT YETKISI FROM [USER] WHERE KODU='A'")), QStringLiteral("5"));
     QString failure;
     EXPECT_TRUE(home.dm()->DB->Execute(QStringLiteral("UPDATE [USER] SET YETKISI=YETKISI"), &failure))
         << failure.toStdString();
