@@ -52,6 +52,10 @@ run_target() {
   rm -rf "$work"
   mkdir -p "$work" "$crashes"
   cp -r "$top/tests/fuzz/corpus/$t/." "$work/" 2>/dev/null || true
+  # The script engine starts from the language's own cases.
+  if [ "$t" = script ]; then
+    cp "$top"/tests/core/script/cases/*.pas "$work/"
+  fi
   # Inputs of earlier runs stay; only this run's count.
   touch "$build/logs/$t.start"
   local start=$SECONDS rc=0

@@ -15,12 +15,16 @@
 #include "datamodule/connectionsettings.h"
 #include "datamodule/databaseselection.h"
 #include "datamodule/runvalues.h"
+#include "datamodule/scriptobjects.h"
 #include "datamodule/tfsdm.h"
 #include "language/tabletranslator.h"
 #include "security/login.h"
 #include "services/services.h"
+#include "translation/translate.h"
 #include "util/programfolder.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <csignal>
 #include <sys/stat.h>
 #include <memory>
@@ -41,6 +45,17 @@ struct ExitProgram : ProgramEnd {
 struct StatusAfterChange : SessionStatusLine {
     void refresh() override { LoginService::ShowSessionStatus(); }
 };
+// Whoever works at a station started without scripts sees it at all times.
+void showScriptsOff(QWidget &console)
+{
+    auto *bar = console.findChild<QStatusBar *>(QStringLiteral("SBar"));
+    if (!bar)
+        return;
+    auto *label = new QLabel(Translate(QStringLiteral("Betikler kapalı")), bar);
+    label->setObjectName(QStringLiteral("SBScriptsOff"));
+    bar->addPermanentWidget(label);
+    bar->show();
+}
 }   // namespace
 
 int main(int argc, char **argv)
@@ -64,6 +79,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--home") && i + 1 < args.size())
             ProgramFolder::setPath(args.at(++i));
+        else if (args.at(i) == QLatin1String("--no-scripts"))
+            SwitchScriptsOff();   // to repair a stored script that stops the station
         else
             stationArgs << args.at(i);
     }
@@ -100,6 +117,8 @@ int main(int argc, char **argv)
     {
         TFMain console;
         console.ensureCreated();
+        if (ScriptsSwitchedOff())
+            showScriptsOff(console);
         QString listenError;
         if (!console.listenForRequests(&listenError))
             Dialogs().showWarning(listenError);

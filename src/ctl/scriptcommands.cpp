@@ -1,18 +1,22 @@
 // kartbasctl script run: a script file (or a form's stored script) against the station's data module,
-// for administrators and tests. WriteLn goes to standard output; messages are printed.
+// for administrators and tests, signed in like the card commands (the script's writes carry the
+// user). WriteLn goes to standard output; messages are printed.
 #include "consoledialogs.h"
 #include "ctlcommands.h"
+#include "secretoptions.h"
 
 #include "datamodule/scriptobjects.h"
 #include "datamodule/sqlroutines.h"
 #include "script/scriptengine.h"
+#include "security/signin.h"
 
 #include <QFile>
 #include <cstdio>
 
 static CtlRegistration scriptRunCommand(
     QStringLiteral("script run"),
-    QStringLiteral("script run FILE | --form NAME  run a script file, or the stored script of a form, headless"),
+    QStringLiteral("script run FILE | --form NAME  run a script file, or the stored script of a form, headless "
+                   "(signed in: --user and --password-file FILE or $KARTBAS_PASSWORD)"),
     [](CtlContext &ctx) {
         const QString form = optionValue(ctx.args, QStringLiteral("--form"));
         QString file;
@@ -35,8 +39,24 @@ static CtlRegistration scriptRunCommand(
             }
             source = QString::fromUtf8(f.readAll());
         }
+        if (!form.isEmpty() && ScriptsSwitchedOff()) {
+            std::fprintf(stderr,
+                         "kartbasctl: scripts are switched off (KARTBAS_NO_SCRIPTS); the stored script of %s "
+                         "is not run\n",
+                         qPrintable(form));
+            return 1;
+        }
         if (!openDataModule())
             return 1;
+        // A script reaches the whole database: nobody runs one without signing in.
+        if (!ctx.passwordGiven)
+            if (const std::optional<QString> typed = PromptSecret(QStringLiteral("Şifre: ")))
+                ctx.password = *typed;
+        QString signInError;
+        if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &signInError)) {
+            ctx.dialogs->showError(signInError);
+            return 1;
+        }
         if (!form.isEmpty()) {
             source = SqlLookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI=") + SqlQuote(form));
             if (source.trimmed().isEmpty()) {

@@ -3,6 +3,7 @@ keyboard, the station's UI probe (KARTBAS_UI_PROBE) to see what it shows, sqlite
 stored, ImageMagick for screenshots. Everything started here is killed again, also when the test
 runner dies (the children get SIGKILL with their parent) or is stopped with SIGTERM."""
 
+import contextlib
 import ctypes
 import json
 import os
@@ -193,15 +194,19 @@ class Station:
 
     # ---- the process ----
 
-    def start(self):
+    def start(self, *args):
+        """Starts the station on its home; args are further command-line options."""
         os.makedirs(self.home, exist_ok=True)
+        # A probe file of an earlier start would be taken for this one's (and its signal would kill it).
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(self.probe_path)
         env = self.screen.env(LANG="C.UTF-8", LC_ALL="C.UTF-8", KARTBAS_UI_PROBE=self.probe_path,
                               QT_QPA_PLATFORM="xcb", TMPDIR=self.folder, XDG_RUNTIME_DIR=self.runtime_dir(),
                               # Freed memory filled with a pattern: a use after free fails every time.
                               MALLOC_PERTURB_="165")
         env.pop("KARTBAS_HOME", None)
         with open(self.out_path, "ab") as out:
-            self.process = spawn([self.exe, "--home", self.home], env=env, stdout=out, stderr=subprocess.STDOUT,
+            self.process = spawn([self.exe, "--home", self.home] + list(args), env=env, stdout=out, stderr=subprocess.STDOUT,
                                  cwd=self.folder)
 
     def stop(self):

@@ -422,3 +422,28 @@ class EnglishLockRoomTest(ConsoleCase):
         station.wait_for(lambda s: not any(w["id"] == box["id"] for w in s["windows"]), 10, "the question to close")
         self.assertEqual(after, self.lock_rooms(station))
         self.assertEqual([], station.query("SELECT ISLEM FROM LOG WHERE [TABLE] = 'KAPIKILITODALAR' AND ISLEM = 'SIL'"))
+
+
+class ScriptsOffTest(StationCase):
+    def test_no_scripts_starts_the_station_without_its_stored_scripts(self):
+        """A stored script on the console runs at every start; with --no-scripts it does not, and the status bar
+        says that scripts are off, so that an administrator can always get in to repair a script."""
+        station = self.signed_in()
+        station.stop()
+        station.execute("UPDATE FORMLAR SET FSCRIPT = ?, TASARIMAKTIF = 1 WHERE FORMADI = 'FMain'",
+                        "procedure onFormAfterShow;\nbegin\n"
+                        "  FSDM.DB.Execute('CREATE TABLE BETIKCALISTI (X INTEGER)');\nend;\n")
+        self.assertTrue(station.query("SELECT 1 FROM FORMLAR WHERE FORMADI = 'FMain' AND FSCRIPT IS NOT NULL"),
+                        "the console has its row")
+
+        station.start("--no-scripts")
+        station.sign_in()
+        label = station.widget("SBScriptsOff", CONSOLE_TITLE)
+        self.assertIn("Betikler kapalı", label.get("text", ""))
+        self.assertFalse(table_exists(station, "BETIKCALISTI"), "the stored script ran with scripts off")
+        station.stop()
+
+        station.start()
+        station.sign_in()
+        station.wait_for(lambda s: table_exists(station, "BETIKCALISTI"), 15, "the stored script to run")
+        self.assertFalse(station.widgets_of(station.snapshot(), "SBScriptsOff", CONSOLE_TITLE))

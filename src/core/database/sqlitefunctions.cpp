@@ -1,6 +1,7 @@
 // SQL Server functions for the embedded SQLite database, so that SQL written for the front office
 // mostly runs unchanged. Dates are ISO text ("yyyy-MM-dd hh:mm:ss").
 #include "sqldialect.h"
+#include "scriptstatements.h"
 #include "util/clock.h"
 #include "util/systemnames.h"
 
@@ -516,5 +517,6 @@ bool RegisterSqlServerFunctions(QSqlDatabase &db)
                 == SQLITE_OK
             && ok;
     }
+    GuardScriptStatements(handle);
     return ok;
 }

@@ -6,6 +6,7 @@
 #include "dataset/tddset.h"
 #include "database/tkorvanedb.h"
 #include "dialogs/userdialogs.h"
+#include "security/storedcode.h"
 #include "translation/translate.h"
 #include "util/clock.h"
 #include "util/systemnames.h"
@@ -146,6 +147,24 @@ QString AuditInsertStatement(const AuditRow &row, const TKorvaneDB &connection, 
         + QLatin1Char(',') + SqlQuote(row.content) + QLatin1Char(')');
 }
 
+bool AuditLogWriter::mayStore(TDDSet &ds, AuditKind kind)
+{
+    // The columns the change gives a value: those changed by an edit, those filled by an insert, those
+    // a delete takes away.
+    QStringList columns;
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const TField &f = *ds.Field(i);
+        if (!f.IsData())
+            continue;
+        if (kind == AuditKind::Edit ? ds.fieldChanged(i) && ds.fieldText(i, true) != f.AsString()
+                                    : !f.AsString().isEmpty())
+            columns << f.FieldName;
+    }
+    if (columns.isEmpty())
+        return true;
+    return !TouchesStoredCode(ds.UpdateTableName(), columns) || MayChangeStoredCode();
+}
+
 void WriteAuditRow(TDDSet &ds, AuditKind kind)
 {
     TKorvaneDB *db = ds.Connection();
@@ -181,6 +200,11 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
         ReportError(QStringLiteral("Invalid table name: ") + table);
         return false;
     }
+    // A log row names any table: putting back a designed control or a script is storing one.
+    const bool storedCode =
+        TouchesStoredCode(table, {QStringLiteral("FSCRIPT"), QStringLiteral("SCRIPTEVENTS"), QStringLiteral("KOMUT")});
+    if (storedCode && !MayChangeStoredCode())
+        return false;
     std::unique_ptr<TDDSet> ds;
     OpenNewQuery(ds, QStringLiteral("SELECT TOP 0 * FROM ") + target);
     if (!ds || !ds->Active())
@@ -279,6 +303,9 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
         + QStringLiteral(" VALUES (") + values + QStringLiteral(") ");
     QString error;
     if (dm->DB->Execute(sql, &error)) {
+        if (storedCode)
+            AuditStoredCodeChange(StripBrackets(table), keyTexts.join(QStringLiteral(", ")), QStringLiteral("GERI AL"),
+                                  QStringLiteral("Silinen kayıt geri alındı"));
         ShowInfo(QStringLiteral("Silinen kayıt tabloya tekrar eklendi."));
         return true;
     }

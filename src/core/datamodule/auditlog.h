@@ -33,6 +33,8 @@ void WriteAuditRow(TDDSet &dataset, AuditKind kind);
 class AuditLogWriter : public DataSetAudit
 {
 public:
+    // A change of a stored script, design or menu command needs the system password.
+    bool mayStore(TDDSet &dataset, AuditKind kind) override;
     void recordChange(TDDSet &dataset, AuditKind kind) override { WriteAuditRow(dataset, kind); }
 };
 

@@ -3,6 +3,7 @@
 #include "sqlroutines.h"
 #include "tfsdm.h"
 
+#include "database/scriptstatements.h"
 #include "database/tkorvanedb.h"
 #include "dataset/tddset.h"
 #include "services/services.h"
@@ -261,6 +262,23 @@ QVariant VariantFromScriptValue(const ScriptValue &value)
     scriptFailure(QStringLiteral("An object cannot be stored in a field"));
 }
 
+namespace {
+bool scriptsOffSwitch = false;
+}
+
+bool ScriptsSwitchedOff()
+{
+    if (scriptsOffSwitch)
+        return true;
+    const QByteArray value = qgetenv("KARTBAS_NO_SCRIPTS").trimmed();
+    return !value.isEmpty() && value != "0";
+}
+
+void SwitchScriptsOff()
+{
+    scriptsOffSwitch = true;
+}
+
 ScriptLimits StationScriptLimits()
 {
     const ScriptLimits defaults;
@@ -291,6 +309,8 @@ DataModuleScriptHost::DataModuleScriptHost(std::function<void(const QString &)> 
     : m_writer(std::move(writer)), m_fsdm(std::make_shared<DataModuleObject>())
 {}
 
+DataModuleScriptHost::~DataModuleScriptHost() = default;
+
 void DataModuleScriptHost::writeLine(const QString &text)
 {
     if (m_writer)
@@ -299,12 +319,26 @@ void DataModuleScriptHost::writeLine(const QString &text)
 
 void DataModuleScriptHost::showMessage(const QString &text)
 {
+    // What the station does while the message waits is its own work.
+    const StationStatementScope station;
     ShowInfo(text);
 }
 
 bool DataModuleScriptHost::confirm(const QString &text)
 {
+    const StationStatementScope station;
     return AskConfirm(text);
+}
+
+void DataModuleScriptHost::scriptStarted(int maxMilliseconds)
+{
+    m_scopes.push_back(std::make_unique<ScriptStatementScope>(maxMilliseconds));
+}
+
+void DataModuleScriptHost::scriptEnded()
+{
+    if (!m_scopes.empty())
+        m_scopes.pop_back();
 }
 
 bool DataModuleScriptHost::knowsName(const QString &name) const

@@ -3,7 +3,10 @@
 
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class ScriptStatementScope;
 class TDDSet;
 class TKorvaneDB;
 
@@ -22,6 +25,12 @@ std::shared_ptr<ScriptObject> ConnectionScriptObject(TKorvaneDB *connection);
 // positive number counts as its default, so no setting lets a script run without end.
 ScriptLimits StationScriptLimits();
 
+// Scripts are off for the run when the station starts with --no-scripts or the environment has
+// KARTBAS_NO_SCRIPTS set (to anything but "0"): no stored script, event binding or menu command
+// runs, so that an administrator can always get in to repair a script that stops the station.
+bool ScriptsSwitchedOff();
+void SwitchScriptsOff();
+
 // The station's main window as scripts see it ("FMain", its named components as its properties). The
 // interface provides it as a service; without a provider (kartbasctl) a script reaching FMain stops
 // with an error saying so.
@@ -35,19 +44,25 @@ public:
 
 // What every script of the station reaches: FMain, FSDM with its connections and datasets, Confirm and
 // ShowMessage through the dialogs, WriteLn to the given writer; FCSR, RaporHazirla and FRYazdir
-// say they are not available until a host that has them (a form) provides them.
+// say they are not available until a host that has them (a form) provides them. While the script
+// runs, its statements are held to what a script may do (ScriptStatementScope); the dialogs and the
+// forms it opens are the station's own.
 class DataModuleScriptHost : public ScriptHost
 {
 public:
     explicit DataModuleScriptHost(std::function<void(const QString &)> writer = {});
+    ~DataModuleScriptHost() override;
     void writeLine(const QString &text) override;
     void showMessage(const QString &text) override;
     bool confirm(const QString &text) override;
     bool knowsName(const QString &name) const override;
     bool globalValue(const QString &name, ScriptValue *value) override;
     bool callFunction(const QString &name, const ScriptArgs &args, ScriptValue *result) override;
+    void scriptStarted(int maxMilliseconds) override;
+    void scriptEnded() override;
 
 private:
     std::function<void(const QString &)> m_writer;
     std::shared_ptr<ScriptObject> m_fsdm;
+    std::vector<std::unique_ptr<ScriptStatementScope>> m_scopes;
 };

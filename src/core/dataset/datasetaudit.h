@@ -1,4 +1,5 @@
 #pragma once
+#include <QtGlobal>
 
 class TDDSet;
 
@@ -11,5 +12,13 @@ class DataSetAudit
 {
 public:
     virtual ~DataSetAudit() = default;
+    // Before the change is stored: false refuses it (stored scripts and designs need the system
+    // password), after the refusal was shown.
+    virtual bool mayStore(TDDSet &dataset, AuditKind kind)
+    {
+        Q_UNUSED(dataset);
+        Q_UNUSED(kind);
+        return true;
+    }
     virtual void recordChange(TDDSet &dataset, AuditKind kind) = 0;
 };

@@ -212,6 +212,8 @@ protected:
 
     bool fetchTo(int row);
     // The audit row of a change just stored.
+    // Whether the connection's audit lets the change be stored (a refusal leaves LastError()).
+    bool mayStore(AuditKind kind);
     void writeAudit(AuditKind kind);
     TKorvaneDB *resolvedConnection() const;
     // Attaches the main connection when the dataset has none; false when there is none to attach.

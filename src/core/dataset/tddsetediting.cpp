@@ -34,6 +34,15 @@ bool TDDSet::DoBeforeDelete()
     return true;
 }
 
+bool TDDSet::mayStore(AuditKind kind)
+{
+    attachConnection();
+    if (!m_connection || !m_connection->audit || m_connection->audit->mayStore(*this, kind))
+        return true;
+    m_lastError = QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !");
+    return false;
+}
+
 void TDDSet::writeAudit(AuditKind kind)
 {
     // Only a change the database stored is written to the audit log.
@@ -281,7 +290,7 @@ bool TDDSet::Post()
     if (m_state != State::Edit && m_state != State::Insert)
         return true;
     m_lastError.clear();
-    if (!DoBeforePost())
+    if (!DoBeforePost() || !mayStore(m_state == State::Insert ? AuditKind::Insert : AuditKind::Edit))
         return false;
     QString error;
     if (!writeRow(&error)) {
@@ -335,7 +344,7 @@ bool TDDSet::Delete()
     if (m_state == State::Edit)
         Cancel();
     m_lastError.clear();
-    if (!DoBeforeDelete())
+    if (!DoBeforeDelete() || !mayStore(AuditKind::Delete))
         return false;
     QString error;
     if (!deleteRow(&error)) {

@@ -1,5 +1,8 @@
 #include "scriptprivate.h"
+
+#include <algorithm>
 #include <new>
+#include <pthread.h>
 
 namespace script {
 
@@ -25,9 +28,29 @@ struct FrameSwitch {
     }
 };
 
+// The lowest frame address a call may have on this thread: a quarter of its stack (at least 512 kB)
+// stays for the routine's own statements and for the host's work it calls.
+const char *threadStackFloor()
+{
+    thread_local const char *const floor = [] {
+        const char *f = nullptr;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void *base = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &base, &size) == 0 && base)
+                f = static_cast<const char *>(base) + std::max<size_t>(size / 4, 512 * 1024);
+            pthread_attr_destroy(&attr);
+        }
+        return f;
+    }();
+    return floor;
+}
+
 ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at)
 {
-    if (ctx.depth >= MaxCallDepth)
+    if (ctx.depth >= MaxCallDepth
+        || (ctx.stackFloor && static_cast<const char *>(__builtin_frame_address(0)) < ctx.stackFloor))
         at.fail(QStringLiteral("Stack overflow: '%1' called too deep").arg(routine.name));
     // Result and the local variables start as their type's empty value (the parameters are set).
     for (int k = 0; k < routine.slotCount; ++k) {
@@ -171,9 +194,20 @@ template <class Work> bool runGuarded(ScriptEngine::Private *d, ScriptError *err
     ctx.globals = &d->globals;
     ctx.maxSteps = d->limits.maxSteps;
     ctx.maxMilliseconds = d->limits.maxMilliseconds;
+    ctx.stackFloor = threadStackFloor();
     ctx.clock.start();
     Frame top;
     ctx.frame = &top;
+    struct HostScope {
+        ScriptHost *host;
+        ~HostScope()
+        {
+            if (host)
+                host->scriptEnded();
+        }
+    } scope{d->host};
+    if (d->host)
+        d->host->scriptStarted(ctx.maxMilliseconds);
     try {
         work(ctx);
     } catch (const Thrown &t) {

@@ -20,6 +20,11 @@ public:
     virtual bool globalValue(const QString &name, ScriptValue *value) = 0;
     // A name as a routine; false when the host has none. A failing routine throws ScriptError.
     virtual bool callFunction(const QString &name, const ScriptArgs &args, ScriptValue *result) = 0;
+    // Around every run of the script (its main block or a routine called by name), nested when a
+    // script's call leads to another script; the host limits what the script's statements may do
+    // meanwhile, and for how long (the budget's milliseconds).
+    virtual void scriptStarted(int maxMilliseconds) { Q_UNUSED(maxMilliseconds); }
+    virtual void scriptEnded() {}
 };
 
 // How long a script may run before it is stopped with an error naming its line.

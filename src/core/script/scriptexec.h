@@ -419,11 +419,15 @@ struct HostExpr : Expr {
     }
     bool callHost(Context &ctx, const ScriptArgs &values, ScriptValue *out)
     {
+        bool known = false;
         try {
-            return ctx.host->callFunction(name, values, out);
+            known = ctx.host->callFunction(name, values, out);
         } catch (const ScriptError &e) {
+            ctx.checkClock(*this);
             fail(e.message);
         }
+        ctx.checkClock(*this);
+        return known;
     }
 };
 
@@ -449,14 +453,16 @@ struct MemberExpr : Expr {
         for (ExprPtr &a : args)
             values.append(a->eval(ctx));
         ScriptValue out;
+        bool known = false;
         try {
-            if (!called && o->property(name, &out))
-                return out;
-            if (o->callMethod(name, values, &out))
-                return out;
+            known = (!called && o->property(name, &out)) || o->callMethod(name, values, &out);
         } catch (const ScriptError &e) {
+            ctx.checkClock(*this);
             fail(e.message);
         }
+        ctx.checkClock(*this);
+        if (known)
+            return out;
         fail(QStringLiteral("%1 has no member '%2'").arg(o->className(), name));
     }
 };

@@ -33,6 +33,9 @@ struct Node {
 };
 
 struct Expr : Node {
+    // Levels of nodes from this one down: working a node out and freeing it recurse that deep, so
+    // the parser refuses a tree taller than the stack can hold.
+    int height = 1;
     virtual ~Expr() = default;
     virtual ScriptValue eval(Context &ctx) = 0;
     // The variable behind the expression, for var parameters, Inc and for loops; null when it is none.
@@ -135,11 +138,21 @@ struct Context {
     qint64 maxSteps = 0;
     int maxMilliseconds = 0;
     int depth = 0;
+    // A call whose frame lies below this address stops with an error: nesting within the limits,
+    // times the call depth, can still be more than the thread's stack.
+    const char *stackFloor = nullptr;
     QElapsedTimer clock;
 
     void step(const Node &at)
     {
         if (++steps > maxSteps || ((steps & 0xFFFF) == 0 && clock.elapsed() > maxMilliseconds))
+            overBudget(at);
+    }
+    // After a host's call, which may have waited long (a statement the host stopped at the time
+    // limit): the script stops there instead of going on past its time.
+    void checkClock(const Node &at)
+    {
+        if (clock.elapsed() > maxMilliseconds)
             overBudget(at);
     }
     [[noreturn]] void overBudget(const Node &at);

@@ -13,6 +13,11 @@ struct CompileError {
     int column;
 };
 
+// Statements and expressions are read (and later run and freed) by recursion: nesting beyond these
+// would overflow the stack instead of giving an error. Far deeper than any script written by hand.
+constexpr int MaxNesting = 200;
+constexpr int MaxExpressionHeight = 1000;
+
 struct LocalName {
     enum Kind { Slot, Ref } kind = Slot;
     int index = 0;
@@ -104,6 +109,37 @@ private:
     QHash<QString, ScriptValue> constants;   // global constants
     QHash<QString, ScriptValue> localConstants;
     QHash<QString, int> globalIndex;
+    int nesting = 0;
+
+    // One level of the parser's recursion; too many is a compile error where it happens.
+    struct Nest {
+        Parser &parser;
+        explicit Nest(Parser &p) : parser(p)
+        {
+            if (++parser.nesting > MaxNesting)
+                parser.error(QStringLiteral("Nested too deeply (more than %1 levels)").arg(MaxNesting));
+        }
+        ~Nest() { --parser.nesting; }
+        Nest(const Nest &) = delete;
+        Nest &operator=(const Nest &) = delete;
+    };
+
+    // Sets a node's height from its children.
+    void grow(Expr &e, std::initializer_list<const Expr *> children, const std::vector<ExprPtr> *args = nullptr) const
+    {
+        int h = 0;
+        for (const Expr *c : children)
+            if (c)
+                h = qMax(h, c->height);
+        if (args)
+            for (const ExprPtr &a : *args)
+                h = qMax(h, a->height);
+        e.height = h + 1;
+        if (e.height > MaxExpressionHeight)
+            throw CompileError{
+                QStringLiteral("Expression too deeply nested (more than %1 levels)").arg(MaxExpressionHeight), e.line,
+                e.column};
+    }
 
     const ScriptToken &cur() const { return t.at(p); }
     const ScriptToken &at(int k) const { return t.at(qMin(p + k, t.size() - 1)); }
@@ -392,6 +428,7 @@ private:
 
     StmtPtr parseStatement()
     {
+        const Nest nest(*this);
         if (isSymbol(";"))
             return nullptr;
         if (isWord("begin")) {
@@ -686,11 +723,14 @@ private:
         b->op = op;
         b->left = std::move(left);
         b->right = std::move(right);
+        // A long chain of operators is a tall tree without any recursion of the parser.
+        grow(*b, {b->left.get(), b->right.get()});
         return folded(std::move(b));
     }
 
     ExprPtr parseExpression()
     {
+        const Nest nest(*this);
         ExprPtr left = parseSimple();
         static const QHash<QString, Op> relations = {{QStringLiteral("="), Op::Eq}, {QStringLiteral("<>"), Op::Ne},
                                                      {QStringLiteral("<"), Op::Lt}, {QStringLiteral("<="), Op::Le},
@@ -720,6 +760,7 @@ private:
                 left = std::move(term);
             } else if (negate) {
                 n->operand = std::move(term);
+                grow(*n, {n->operand.get()});
                 left = std::move(n);
             } else {
                 left = std::move(term);
@@ -782,6 +823,7 @@ private:
 
     ExprPtr parseFactor()
     {
+        const Nest nest(*this);
         const ScriptToken &x = cur();
         switch (x.kind) {
         case ScriptToken::Kind::Integer:
@@ -804,6 +846,7 @@ private:
             auto n = make<NotExpr>();
             ++p;
             n->operand = parseFactor();
+            grow(*n, {n->operand.get()});
             if (auto *c = dynamic_cast<ConstExpr *>(n->operand.get())) {
                 if (c->value.type == ScriptValue::Type::Bool)
                     c->value.b = !c->value.b;
@@ -894,6 +937,7 @@ private:
                 return ScriptValue::fromObject(makeException(args.at(0).toText()));
             };
             b->args = parseArguments();
+            grow(*b, {}, &b->args);
             e = std::move(b);
         } else if ((e = resolveName(name, key))) {
             // a variable or constant
@@ -911,6 +955,7 @@ private:
             c->routine = r;
             noteCall(r->name);
             c->args = parseArguments();
+            grow(*c, {}, &c->args);
             if (int(c->args.size()) != r->params.size())
                 throw CompileError{QStringLiteral("'%1' expects %2 argument(s), %3 given")
                                        .arg(r->name)
@@ -931,6 +976,7 @@ private:
             b->function = info.function;
             noteCall(name);
             b->args = parseArguments();
+            grow(*b, {}, &b->args);
             if (int(b->args.size()) < info.minArgs || int(b->args.size()) > info.maxArgs)
                 throw CompileError{QStringLiteral("Wrong number of arguments for '%1'").arg(name), line, column};
             e = std::move(b);
@@ -944,6 +990,7 @@ private:
             if (h->called)
                 noteCall(name);
             h->args = parseArguments();
+            grow(*h, {}, &h->args);
             e = std::move(h);
         } else {
             throw CompileError{QStringLiteral("Undeclared identifier: '%1'").arg(name), line, column};
@@ -958,6 +1005,7 @@ private:
                 m->name = expectIdentifier();
                 m->called = isSymbol("(");
                 m->args = parseArguments();
+                grow(*m, {m->object.get()}, &m->args);
                 e = std::move(m);
             } else if (isSymbol("[")) {
                 auto ix = make<IndexExpr>();
@@ -965,6 +1013,7 @@ private:
                 ix->base = std::move(e);
                 ix->index = parseExpression();
                 expect("]");
+                grow(*ix, {ix->base.get(), ix->index.get()});
                 e = std::move(ix);
             } else {
                 return e;

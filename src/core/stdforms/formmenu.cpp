@@ -3,6 +3,7 @@
 #include "datamodule/sqlroutines.h"
 #include "datamodule/tfsdm.h"
 #include "database/tkorvanedb.h"
+#include "security/storedcode.h"
 
 #include <QVariant>
 
@@ -166,12 +167,45 @@ static bool saveNodes(TKorvaneDB &db, const QString &formName, QVector<MenuDesig
     return true;
 }
 
+namespace {
+struct CommandChange {
+    int id = 0;
+    QString caption;
+    QString before;
+    QString after;
+};
+
+// The commands the save changes: of stored items, new items and removed ones.
+void collectCommandChanges(const QVector<MenuDesignNode> &nodes, QVector<CommandChange> *changes)
+{
+    for (const MenuDesignNode &n : nodes) {
+        if (!holdsStoredItems(n))
+            continue;
+        const QString before = n.id > 0 ? MenuCommand(n.id) : QString();
+        if (before != n.command.trimmed())
+            changes->append({n.id, n.caption, before, n.command});
+        collectCommandChanges(n.children, changes);
+    }
+}
+}   // namespace
+
 bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, const QList<int> &removedIds,
                     QString *error)
 {
     TFSDM *dm = TFSDM::instance();
     if (!dm)
         return false;
+    // A menu command runs as a script at every station.
+    QVector<CommandChange> changes;
+    collectCommandChanges(roots, &changes);
+    for (int id : removedIds)
+        if (const QString before = MenuCommand(id); !before.isEmpty())
+            changes.append({id, QString(), before, QString()});
+    if (!changes.isEmpty() && !MayChangeStoredCode()) {
+        if (error)
+            error->clear();   // the refusal has been shown
+        return false;
+    }
     TKorvaneDB &db = *dm->DB;
     const bool tx = db.BeginTrans();
     for (int id : removedIds) {
@@ -188,5 +222,9 @@ bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, con
     }
     if (tx)
         db.CommitTrans();
+    for (const CommandChange &c : changes)
+        AuditStoredCodeChange(QStringLiteral("TDMENU"), formName + QLatin1Char(' ') + QString::number(c.id),
+                              QStringLiteral("KOMUT"),
+                              c.caption + QStringLiteral(": ") + c.before + QStringLiteral("->") + c.after);
     return true;
 }

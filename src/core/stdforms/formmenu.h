@@ -45,6 +45,8 @@ QVector<MenuDesignNode> MenuDesignTree(const QString &formName, const QVector<Me
 // or inserted (its new MENUID stored back), with FORMADI, CAPTION, USTMENU (the parent's MENUID),
 // TUR and KOMUT. A designed item is stored by its caption too when stored items hang below it, so
 // that the menu builder reuses it and adds them there; designed items with nothing stored below
-// them stay out of the table. False with the database's message on the first failure.
+// them stay out of the table. False with the database's message on the first failure. A change of a
+// command (a new, changed or removed one) needs the system password and is audited; refused, false
+// with an empty message (the refusal has been shown).
 bool SaveMenuDesign(const QString &formName, QVector<MenuDesignNode> &roots, const QList<int> &removedIds,
                     QString *error = nullptr);

@@ -5,6 +5,7 @@
 #include "datamodule/sqlroutines.h"
 #include "database/tkorvanedb.h"
 #include "datamodule/tfsdm.h"
+#include "security/storedcode.h"
 #include "translation/translate.h"
 #include "util/programfolder.h"
 
@@ -195,12 +196,56 @@ void SaveFormSize(const QString &formName, int width, int height)
             + QString::number(height) + QStringLiteral(" WHERE FORMADI=") + SqlQuote(formName));
 }
 
+namespace {
+// Whether the form has designed controls, or a stored script or event bindings.
+bool holdsStoredCode(const QString &formName, bool withScript)
+{
+    const QString name = SqlQuote(formName);
+    if (SqlLookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI=") + name).toInt() > 0)
+        return true;
+    return withScript
+        && (!SqlLookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI=") + name).trimmed().isEmpty()
+            || !SqlLookup(QStringLiteral("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI=") + name)
+                    .trimmed()
+                    .isEmpty());
+}
+
+bool execute(const QString &sql)
+{
+    TFSDM *dm = TFSDM::instance();
+    QString error = QStringLiteral("No connection");
+    if (dm && dm->DB->Execute(sql, &error))
+        return true;
+    ReportError(error);
+    return false;
+}
+}   // namespace
+
+bool DeleteDesignedFields(const QString &formName)
+{
+    if (!holdsStoredCode(formName, false))
+        return true;
+    if (!MayChangeStoredCode())
+        return false;
+    if (!execute(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + SqlQuote(formName)))
+        return false;
+    AuditStoredCodeChange(QStringLiteral("FORMDETAY"), formName, QStringLiteral("SIL"),
+                          QStringLiteral("Tasarlanan alanlar silindi"));
+    return true;
+}
+
 void ResetFormDesign(const QString &formName)
 {
     if (!ConfirmDeletion(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?")))
         return;
+    const bool storedCode = holdsStoredCode(formName, true);
+    if (storedCode && !MayChangeStoredCode())
+        return;
     ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + SqlQuote(formName));
     ExecSql(QStringLiteral("DELETE FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName));
+    if (storedCode)
+        AuditStoredCodeChange(QStringLiteral("FORMLAR"), formName, QStringLiteral("SIL"),
+                              QStringLiteral("Form dizaynı ve betiği silindi"));
     if (ConfirmDeletion(QStringLiteral("Kolon Tasarımları da Silinsin mi ?")))
         QFile::remove(LayoutFilePath(formName));
     ShowInfo(QStringLiteral("Lütfen Formu Kapatıp Tekrar Açınız"));

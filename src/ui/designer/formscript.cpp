@@ -1,6 +1,7 @@
 #include "formscript.h"
 #include "componentevents.h"
 
+#include "database/scriptstatements.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
 #include "stdforms/formopeners.h"
@@ -248,6 +249,8 @@ bool FormScript::load(const QString &source)
 
 bool FormScript::loadStored(const QString &formName)
 {
+    if (ScriptsSwitchedOff())
+        return false;
     std::unique_ptr<TDDSet> row;
     if (!OpenNewQuery(row,
                       QStringLiteral("SELECT FSCRIPT, SCRIPTEVENTS FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName))
@@ -368,6 +371,8 @@ bool FormScript::callFunction(const QString &name, const ScriptArgs &args, Scrip
         if (args.size() != 2 || args.at(0).type != ScriptValue::Type::String
             || args.at(1).type != ScriptValue::Type::Int)
             throw ScriptError{QStringLiteral("FCSR needs a form name and a mode"), 0, 0, false};
+        // The form is the station's: what a user does in it is no script's statement.
+        const StationStatementScope station;
         OpenFormByName(args.at(0).s, int(args.at(1).i), m_form);
         *result = ScriptValue();
         return true;

@@ -22,6 +22,10 @@ bool isWholeScript(const QString &command)
 
 void ScriptMenuCommandRunner::runCommand(TFStdDev &form, const QString &command)
 {
+    if (ScriptsSwitchedOff()) {
+        ShowStatus(QStringLiteral("Betikler kapalı: menü komutu çalıştırılmadı"), 0);
+        return;
+    }
     FormScript script(&form);
     script.addDataSet(QStringLiteral("tDBG"), form.listDataSet());
     script.addDataSet(QStringLiteral("TDBD"), form.detailDataSet());

@@ -171,8 +171,8 @@ void TFFormList::deleteDesignedFields()
         return;
     if (!ConfirmDeletion(QStringLiteral("Tüm Tasarlanan Alanlar Silinecektir ; Emin misiniz ?")))
         return;
-    ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=")
-            + SqlQuote(tDBG->AsString(QStringLiteral("FORMADI"))));
+    if (!DeleteDesignedFields(tDBG->AsString(QStringLiteral("FORMADI"))))
+        return;
     if (m_detail->Active())
         ReopenDataSet(*m_detail);
 }

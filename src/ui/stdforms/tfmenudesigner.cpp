@@ -278,7 +278,8 @@ bool TFMenuDesigner::save()
     QVector<MenuDesignNode> nodes = nodesOf(nullptr);
     QString error;
     if (!SaveMenuDesign(m_formName, nodes, m_removed, &error)) {
-        ShowError(error);
+        if (!error.isEmpty())
+            ShowError(error);
         return false;
     }
     storeIds(nullptr, nodes);

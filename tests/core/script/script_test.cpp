@@ -223,4 +223,87 @@ TEST(ScriptEngine, GlobalsKeepTheirValuesBetweenCallsAndStartAfreshOnCompile)
     EXPECT_EQ(host.output, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
+struct DeepSource {
+    const char *name;
+    QString source;
+    const char *error;   // the compile error's beginning; null when the script compiles and runs
+};
+
+QString repeated(const char *text, int times)
+{
+    return QString::fromLatin1(text).repeated(times);
+}
+
+// Sources nested far deeper than any written by hand (a stored script of 40 kB of parentheses killed
+// the station): each is a compile error with its place, never a stack overflow.
+TEST(ScriptEngine, DeeplyNestedSourcesAreCompileErrorsNotCrashes)
+{
+    const DeepSource cases[] = {
+        {"parentheses",
+         QStringLiteral("begin\n  WriteLn(") + repeated("(", 20000) + QStringLiteral("1") + repeated(")", 20000)
+             + QStringLiteral(");\nend."),
+         "Nested too deeply"},
+        {"blocks", repeated("begin ", 20000) + repeated("end; ", 20000), "Nested too deeply"},
+        {"if statements",
+         QStringLiteral("begin ") + repeated("if True then ", 20000) + QStringLiteral("WriteLn(1); end."),
+         "Nested too deeply"},
+        {"not", QStringLiteral("begin WriteLn(") + repeated("not ", 20000) + QStringLiteral("True); end."),
+         "Nested too deeply"},
+        {"signs", QStringLiteral("begin WriteLn(") + repeated("- ", 20000) + QStringLiteral("1); end."),
+         "Nested too deeply"},
+        {"calls",
+         QStringLiteral("begin WriteLn(") + repeated("Abs(", 20000) + QStringLiteral("1") + repeated(")", 20000)
+             + QStringLiteral("); end."),
+         "Nested too deeply"},
+        {"operator chain",
+         QStringLiteral("var x: Integer; begin x := 1; WriteLn(x") + repeated(" + x", 20000)
+             + QStringLiteral("); end."),
+         "Expression too deeply nested"},
+        {"member chain", QStringLiteral("begin WriteLn(Guest") + repeated(".Name", 20000) + QStringLiteral("); end."),
+         "Expression too deeply nested"},
+        {"index chain",
+         QStringLiteral("var s: String; begin s := 'a'; WriteLn(s") + repeated("[1]", 20000)
+             + QStringLiteral("); end."),
+         "Expression too deeply nested"},
+        {"deep but allowed",
+         QStringLiteral("var x: Integer; begin x := 1; WriteLn(") + repeated("(", 60) + QStringLiteral("x")
+             + repeated(" + x", 900) + repeated(")", 60) + QStringLiteral("); end."),
+         nullptr},
+    };
+    for (const DeepSource &c : cases) {
+        RecordingHost host;
+        ScriptEngine engine;
+        engine.setHost(&host);
+        ScriptError error;
+        const bool ok = engine.compile(c.source, &error) && engine.run(&error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << c.name << ": " << error.text().toStdString();
+            EXPECT_EQ(host.output, QStringList{QStringLiteral("901")}) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_FALSE(engine.compiled()) << c.name << ": a compile error, not a run-time one";
+        EXPECT_TRUE(error.message.startsWith(QLatin1String(c.error))) << c.name << ": " << error.text().toStdString();
+        EXPECT_GT(error.line, 0) << c.name;
+        EXPECT_GT(error.column, 0) << c.name;
+    }
+}
+
+// Nesting within the limits, times the call depth, can be more than the stack: a recursion at the
+// bottom of a tall expression stops with the script's stack error, not with a crash.
+TEST(ScriptEngine, RecursionInsideATallExpressionStopsBeforeTheStackEnds)
+{
+    RecordingHost host;
+    ScriptEngine engine;
+    engine.setHost(&host);
+    ScriptError error;
+    const QString source = QStringLiteral("var d: Double;\nfunction Down(n: Integer): Double;\nbegin\n  Result := 0;\n"
+                                          "  if n > 0 then Result := Down(n - 1)")
+        + repeated(" + d", 990) + QStringLiteral(";\nend;\nbegin\n  d := 0.5;\n  WriteLn(Down(100000));\nend.\n");
+    ASSERT_TRUE(engine.compile(source, &error)) << error.text().toStdString();
+    EXPECT_FALSE(engine.run(&error));
+    EXPECT_EQ(error.text(), QStringLiteral("5:27: Stack overflow: 'Down' called too deep"));
+    EXPECT_TRUE(host.output.isEmpty());
+}
+
 }   // namespace

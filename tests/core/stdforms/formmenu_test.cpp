@@ -1,5 +1,7 @@
 #include "testhome.h"
 
+#include "datamodule/runvalues.h"
+#include "security/signin.h"
 #include "stdforms/formmenu.h"
 
 TEST(FormMenu, TreeFromTdmenu)
@@ -66,8 +68,12 @@ TEST(FormMenu, DesignerTreeIsWrittenBackDepthFirst)
     underDesigned.caption = "Yeni Ayar";
     designed.children.append(underDesigned);
     tree.append(designed);
+    // A new menu command runs at every station: it is stored with the system password (empty here).
     QString error;
+    ASSERT_TRUE(SignIn(QStringLiteral("S"), QString(), &error)) << error.toStdString();
+    home.dialogs().queueAnswer(QString());
     ASSERT_TRUE(SaveMenuDesign("FMain", tree, {14}, &error)) << error.toStdString();
+    EXPECT_EQ(home.dialogs().texts("password").size(), 1);
     EXPECT_GT(tree[0].children[1].id, 14);
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE MENUID=14"), "0");
     EXPECT_EQ(home.scalar("SELECT CAPTION FROM TDMENU WHERE MENUID=12"), QStringLiteral("Raporlar'ım"));
@@ -80,4 +86,5 @@ TEST(FormMenu, DesignerTreeIsWrittenBackDepthFirst)
     ASSERT_EQ(reread.size(), 2);
     EXPECT_EQ(reread[0].children.size(), 2);
     EXPECT_EQ(reread[0].children[1].children.size(), 1);
+    User() = UserValues();
 }

@@ -1,6 +1,8 @@
 #include "testhome.h"
 #include "uitest.h"
 
+#include "datamodule/runvalues.h"
+#include "security/signin.h"
 #include "stdforms/tfmenudesigner.h"
 
 #include <QTreeWidget>
@@ -28,11 +30,17 @@ TEST(TFMenuDesigner, EditsAndWritesTheTree)
               QStringList({QStringLiteral("Yaptığınız Değişiklikler Kaydedilecek ; Emin misiniz ?")}));
     EXPECT_EQ(home.dialogs().texts("delete"),
               QStringList({QStringLiteral("Kaldırılan menüler kalıcı olarak silinecektir. Devam edilsin mi ?")}));
+    // A new menu command runs at every station: it is stored with the system password (empty here).
+    QString error;
+    ASSERT_TRUE(SignIn(QStringLiteral("S"), QString(), &error)) << error.toStdString();
     home.dialogs().queueAnswer(true);
     home.dialogs().queueAnswer(true);
+    home.dialogs().queueAnswer(QString());
     EXPECT_TRUE(d.save());
+    EXPECT_EQ(home.dialogs().texts("password").size(), 1);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE MENUID=13"), "0");
     EXPECT_EQ(home.scalar("SELECT USTMENU||'|'||KOMUT FROM TDMENU WHERE CAPTION='Günlük'"), "20|FCSR('FGunluk',0)");
     EXPECT_FALSE(d.Tree->topLevelItem(1)->child(0)->text(2).isEmpty()) << "the new MENUID is stored back";
+    User() = UserValues();
 }
