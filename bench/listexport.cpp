@@ -11,6 +11,7 @@
 #include "dataset/tddset.h"
 #include "datamodule/sqlroutines.h"
 #include "security/rightsrows.h"
+#include "security/signin.h"
 #include "stdforms/listexport.h"
 
 #include <QFile>
@@ -136,6 +137,12 @@ void BM_AllModules300(benchmark::State &state)
     for (int i = 1; i <= 300; ++i)
         cfg.write(QStringLiteral("Form %1 Tanımları\r\n").arg(i).toUtf8());
     cfg.close();
+    // Signed in as the first user, a rights administrator, as the group form is used.
+    QString error;
+    if (!IsSignedIn() && !SignIn(QStringLiteral("S"), QString(), &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
     // A new group each time, in every repetition.
     static int group = 0;
     for (auto _ : state) {

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev liblua5.4-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
-  xdotool openbox imagemagick x11-utils
+  xdotool openbox imagemagick x11-utils xclip
   python3-openpyxl libxml2-utils
   clang libclang-rt-14-dev
 )

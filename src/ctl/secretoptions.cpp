@@ -6,26 +6,29 @@
 #include <termios.h>
 #include <unistd.h>
 
+std::optional<QString> ReadSecretFile(const QString &option, const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    QFile f(path);
+    // A password file is one short line; anything else is not read (a pipe could block for ever).
+    if (!info.isFile() || info.size() > 4096 || !f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = option + QStringLiteral(": cannot read ") + path;
+        return std::nullopt;
+    }
+    QString line = QString::fromUtf8(f.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
 std::optional<QString> SecretOption(const QStringList &args, const QString &name, const char *environmentVariable,
                                     QString *error)
 {
     const QString fileOption = QStringLiteral("--") + name + QStringLiteral("-file");
     const int fileAt = args.indexOf(fileOption);
-    if (fileAt >= 0) {
-        const QString path = args.value(fileAt + 1);
-        const QFileInfo info(path);
-        QFile f(path);
-        // A password file is one short line; anything else is not read (a pipe could block for ever).
-        if (!info.isFile() || info.size() > 4096 || !f.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = fileOption + QStringLiteral(": cannot read ") + path;
-            return std::nullopt;
-        }
-        QString line = QString::fromUtf8(f.readLine());
-        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        return line;
-    }
+    if (fileAt >= 0)
+        return ReadSecretFile(fileOption, args.value(fileAt + 1), error);
     if (qEnvironmentVariableIsSet(environmentVariable))
         return qEnvironmentVariable(environmentVariable);
     const QString option = QStringLiteral("--") + name;

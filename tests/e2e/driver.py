@@ -112,6 +112,7 @@ class Screen:
         self.display = None
         self.xvfb = None
         self.wm = None
+        self.clipboard = None
 
     def start(self):
         read_end, write_end = os.pipe()
@@ -143,9 +144,10 @@ class Screen:
                    10, "openbox on " + self.display)
 
     def stop(self):
+        stop(self.clipboard)
         stop(self.wm)
         stop(self.xvfb)
-        self.wm = self.xvfb = None
+        self.wm = self.xvfb = self.clipboard = None
 
     def env(self, **extra):
         env = dict(os.environ)
@@ -171,6 +173,16 @@ class Screen:
 
     def type(self, text):
         self.xdotool("type", "--delay", 40, text)
+
+    def set_clipboard(self, text):
+        """Puts text on the clipboard as another program would copy it (xclip holds it meanwhile)."""
+        stop(self.clipboard)
+        self.clipboard = spawn(["xclip", "-selection", "clipboard", "-quiet", "-i"], env=self.env(),
+                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.clipboard.stdin.write(text.encode())
+        self.clipboard.stdin.close()
+        wait_until(lambda: self._run(["xclip", "-selection", "clipboard", "-o"]) == text.encode(), 10,
+                   "the text on the clipboard")
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -461,4 +473,4 @@ class Station:
 
 
 def missing_tools():
-    return [t for t in ("Xvfb", "openbox", "xdotool", "xprop", "import") if shutil.which(t) is None]
+    return [t for t in ("Xvfb", "openbox", "xdotool", "xprop", "import", "xclip") if shutil.which(t) is None]

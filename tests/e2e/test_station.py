@@ -447,3 +447,91 @@ class ScriptsOffTest(StationCase):
         station.sign_in()
         station.wait_for(lambda s: table_exists(station, "BETIKCALISTI"), 15, "the stored script to run")
         self.assertFalse(station.widgets_of(station.snapshot(), "SBScriptsOff", CONSOLE_TITLE))
+
+
+class RightsTest(ConsoleCase):
+    """Who may change users and rights, tried as the user would with the real paste."""
+
+    RIGHTS_FORM = "Yetki Tanımlama"
+    USER_FORM = "Kullanıcı Tanımları"
+    HACK = "KODU\tADI\tSIFRESI\tYETKISI\nHACK\tHacker\tX\t7"
+    LOW_LEVEL = "Yetki Seviyeniz 4 ten büyük olmalıdır"
+
+    def prepared(self, *statements):
+        """A station on a new home changed first as an administrator's tool would, then started."""
+        station = driver.Station(self.screen, os.path.join(self.tmp, "station%d" % len(self.stations)))
+        self.addCleanup(station.stop)
+        station.ctl("init")
+        for sql in statements:
+            station.execute(sql)
+        station.start()
+        self.stations.append(station)
+        self.station = station
+        return station
+
+    def with_user(self, code, level, group=None):
+        """The rights system on and one user (in a group of that level, or of the level itself)."""
+        statements = ["DELETE FROM [USER]",
+                      "DELETE FROM CONFIG WHERE SECTIONSTR='Yetkilendirme' AND KEYNAME='Güvenlik Sistemi Devrede'",
+                      "INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) "
+                      "VALUES ('HOTEL', 'Yetkilendirme', 'Güvenlik Sistemi Devrede', '1')"]
+        if group:
+            statements.append("INSERT INTO [USER] (KODU, ADI, YETKISI, YGRUBU) VALUES ('%s', 'Grup', %d, 1)"
+                              % (group, level))
+        statements.append("INSERT INTO [USER] (KODU, ADI, YETKISI, YGRUBU, GRUBU) VALUES ('%s', 'Kullanici', %d, 0, %s)"
+                          % (code, 1 if group else level, "'%s'" % group if group else "NULL"))
+        station = self.prepared(*statements)
+        station.sign_in(code)
+        return station
+
+    def confirm_empty_system_password(self, station):
+        front = station.wait_for(lambda s: next((w for w in s["windows"] if w["activeModal"]), None), 15,
+                                 "the system password prompt")
+        self.assertEqual("FSifreGir", front["objectName"])
+        station.key("Return")
+
+    def users(self, station):
+        return station.query("SELECT KODU, YETKISI FROM [USER] ORDER BY KODU")
+
+    def test_a_level_one_user_pastes_no_user(self):
+        station = self.with_user("ALI", 1, group="G1")
+        before = self.users(station)
+        self.screen.set_clipboard(self.HACK)
+        station.click_action("Araçlar", window=CONSOLE_TITLE)
+        station.click_action("Form Yetki Tanımları", container="mnuAraclar")
+        self.confirm_empty_system_password(station)
+        station.wait_window(self.RIGHTS_FORM)
+        # The rights rows take no paste from this user (as Ekle, the entry is off) ...
+        station.click_action("Araçlar", window=self.RIGHTS_FORM)
+        paste = station.action("Clipboarddaki bilgileri yapıştır", container="mnuAraclar")
+        self.assertFalse(paste["enabled"], "the paste is offered to a level-1 user")
+        station.key("Escape")
+        # ... and the user form does not open for him.
+        station.click_widget("btnKullaniciTanimlari", self.RIGHTS_FORM)
+        self.assertEqual(self.LOW_LEVEL, self.answer_message(station))
+        self.assertFalse(station.windows_of(station.snapshot(), self.USER_FORM), "the user form opened")
+        self.assertEqual(before, self.users(station), "a user was added or changed")
+        self.assertEqual([], station.query("SELECT KODU FROM USERD"))
+
+    def test_a_pasted_user_above_the_pasters_level_is_not_stored(self):
+        station = self.with_user("MUDUR", 5)
+        before = self.users(station)
+        self.screen.set_clipboard(self.HACK)
+        station.click_action("Ayarlar", window=CONSOLE_TITLE)
+        station.click_action("Kullanıcı Tanımları")
+        self.confirm_empty_system_password(station)
+        station.wait_window(self.USER_FORM)
+        station.click_action("Araçlar", window=self.USER_FORM)
+        station.click_action("Clipboarddaki bilgileri yapıştır", container="mnuAraclar")
+        # The transfer code, then the question whether the first line holds the titles.
+        station.wait_for(lambda s: any(w["activeModal"] and w["objectName"] == "FSifreGir" for w in s["windows"]), 15,
+                         "the transfer code prompt")
+        station.type("123")
+        station.key("Return")
+        question = station.wait_message()
+        self.assertIn("kolon başlıkları", question["text"])
+        station.key("Return")
+        station.wait_for(lambda s: not any(w["id"] == question["id"] for w in s["windows"]), 10, "the question to close")
+        text = self.answer_message(station)
+        self.assertIn("Kendi yetki seviyenizden yüksek", text)
+        self.assertEqual(before, self.users(station), "the pasted user was stored")

@@ -17,6 +17,7 @@ class QSqlError;
 // (set by its before-connect handler); every statement passes its will-execute and execute-complete
 // handlers (the SQL trace and the long-statement log hang there).
 class DataSetAudit;
+class DataSetWriteGuard;
 
 class TKorvaneDB
 {
@@ -44,6 +45,8 @@ public:
     std::function<void(TKorvaneDB &, const QString &sql)> OnExecuteComplete;
     // Where datasets on this connection record the changes they stored (the data module's audit log).
     std::shared_ptr<DataSetAudit> audit;
+    // What datasets on this connection may store (the data module's rights rules over whole tables).
+    std::shared_ptr<DataSetWriteGuard> writeGuard;
 
     // The kind follows the connection string (SQLOLEDB: SQL Server; anything else: SQLite file).
     DatabaseKind kind() const;

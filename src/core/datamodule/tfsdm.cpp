@@ -8,6 +8,7 @@
 #include "sqlroutines.h"
 #include "sqltrace.h"
 #include "dialogs/userdialogs.h"
+#include "security/rightsadmin.h"
 #include "translation/translate.h"
 #include "util/clock.h"
 #include "util/programfolder.h"
@@ -46,9 +47,12 @@ TFSDM::~TFSDM()
 void TFSDM::createComponents()
 {
     const auto audit = std::make_shared<AuditLogWriter>();
-    const auto connection = [this, &audit](const char *name) {
+    // Users, groups and rights rows are changed only by rights administrators, whatever the way.
+    const auto guard = std::make_shared<RightsWriteGuard>();
+    const auto connection = [this, &audit, &guard](const char *name) {
         m_connections.emplace_back(new TKorvaneDB(QString::fromLatin1(name)));
         m_connections.back()->audit = audit;
+        m_connections.back()->writeGuard = guard;
         return m_connections.back().get();
     };
     DB = connection("DB");

@@ -3,6 +3,7 @@
 #include "tddset.h"
 #include "database/tkorvanedb.h"
 #include "datasetaudit.h"
+#include "datasetwriteguard.h"
 #include "dialogs/userdialogs.h"
 
 #include <QSqlError>
@@ -10,6 +11,14 @@
 #include <climits>
 
 // --- editing --------------------------------------------------------------------------------
+
+namespace {
+// Whether the connection's write guard lets the change be stored; else *why says why not.
+bool writeAllowed(TDDSet &ds, TKorvaneDB *db, AuditKind kind, QString *why)
+{
+    return !db || !db->writeGuard || db->writeGuard->allowChange(ds, kind, why);
+}
+}   // namespace
 
 bool TDDSet::DoBeforeEdit()
 {
@@ -293,6 +302,10 @@ bool TDDSet::Post()
     if (!DoBeforePost() || !mayStore(m_state == State::Insert ? AuditKind::Insert : AuditKind::Edit))
         return false;
     QString error;
+    if (!writeAllowed(*this, m_connection, m_state == State::Insert ? AuditKind::Insert : AuditKind::Edit, &error)) {
+        m_lastError = error;
+        return false;
+    }
     if (!writeRow(&error)) {
         m_lastError = error;
         return false;
@@ -347,6 +360,11 @@ bool TDDSet::Delete()
     if (!DoBeforeDelete() || !mayStore(AuditKind::Delete))
         return false;
     QString error;
+    attachConnection();
+    if (!writeAllowed(*this, m_connection, AuditKind::Delete, &error)) {
+        m_lastError = error;
+        return false;
+    }
     if (!deleteRow(&error)) {
         m_lastError = error;
         return false;

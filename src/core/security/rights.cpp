@@ -1,4 +1,5 @@
 #include "rights.h"
+#include "rightsadmin.h"
 
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
@@ -219,6 +220,12 @@ bool ConfirmUserDelete(QString *error)
 
 bool BeforeUserDelete(const QString &userCode, QString *error)
 {
+    // Rights rows go only at a rights administrator's hand.
+    if (const QString refusal = RightsChangeRefusal(); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     if (!ConfirmUserDelete(error))
         return false;
     ExecSql(QStringLiteral("DELETE FROM USERD WHERE KODU=") + SqlQuote(userCode));

@@ -50,7 +50,8 @@ bool SimpleDialogSaveAllowed(const QString &code, const QString &caption, int le
 
 // The central data module's user rows: a new row starts at level 7; before a user row is deleted
 // the user is asked, and the user's rights rows go first. False (with the translated error
-// "İşlem iptal Edildi") when the user declines.
+// "İşlem iptal Edildi") when the user declines, or with the refusal when the signed-in user may not
+// change rights rows.
 int NewUserRightsLevel();
 bool BeforeUserDelete(const QString &userCode, QString *error);
 // The question before a user row goes with its rights; false with "İşlem iptal Edildi" when declined.

@@ -1,5 +1,6 @@
 #include "rightsrows.h"
 #include "rights.h"
+#include "rightsadmin.h"
 
 #include "database/tkorvanedb.h"
 #include "datamodule/paramstore.h"
@@ -18,11 +19,24 @@
 
 namespace {
 
-const QString rightColumns = QStringLiteral("LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR");
+const QStringList rightColumns = {QStringLiteral("LISTE"),  QStringLiteral("EKLE"),  QStringLiteral("YENILE"),
+                                  QStringLiteral("SIL"),    QStringLiteral("SEC"),   QStringLiteral("COGALT"),
+                                  QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
 
-// Runs "work" in one transaction of the main connection; rolled back when it fails.
-RightsRowsResult inTransaction(const std::function<bool(QSqlDatabase &, RightsRowsResult &)> &work)
+RightsRowsResult refused(const QString &why)
 {
+    RightsRowsResult result;
+    result.ok = false;
+    result.error = why;
+    return result;
+}
+
+// Runs "work" in one transaction of the main connection, for a rights administrator only; rolled
+// back when it fails.
+RightsRowsResult inTransaction(const std::function<bool(TKorvaneDB &, RightsRowsResult &)> &work)
+{
+    if (const QString refusal = RightsChangeRefusal(); !refusal.isEmpty())
+        return refused(refusal);
     RightsRowsResult result;
     TFSDM *dm = TFSDM::instance();
     TKorvaneDB *db = dm ? dm->DB : nullptr;
@@ -32,12 +46,9 @@ RightsRowsResult inTransaction(const std::function<bool(QSqlDatabase &, RightsRo
         return result;
     }
     const bool own = !db->InTransaction();
-    if (own && !db->BeginTrans()) {
-        result.ok = false;
-        result.error = QStringLiteral("işlem başlatılamadı");
-        return result;
-    }
-    if (work(sql, result) && (!own || db->CommitTrans()))
+    if (own && !db->BeginTrans())
+        return refused(QStringLiteral("işlem başlatılamadı"));
+    if (work(*db, result) && (!own || db->CommitTrans()))
         return result;
     if (own)
         db->RollbackTrans();
@@ -56,23 +67,57 @@ bool run(QSqlQuery &q, RightsRowsResult &result)
     return false;
 }
 
+// The rights rows of a condition, written through the dataset: every change passes the connection's
+// write guard and leaves its audit row, as an edit in a rights form does. Empty rights stay empty.
+bool openRights(TDDSet &rows, const QString &filter, RightsRowsResult &result)
+{
+    rows.eTableName = QStringLiteral("USERD");
+    rows.eFilter = filter;
+    rows.eNotSetNumFZero = true;
+    return rows.Open(&result.error);
+}
+
+bool appendRow(TDDSet &rows, const QString &code, const QString &form, const QVariantList &rights, QString *error)
+{
+    bool ok =
+        rows.Append() && rows.SetValue(QStringLiteral("KODU"), code) && rows.SetValue(QStringLiteral("FORM"), form);
+    for (int i = 0; ok && i < rightColumns.size(); ++i)
+        ok = rows.SetValue(rightColumns.at(i), rights.at(i));
+    if (ok && rows.Post())
+        return true;
+    *error = rows.LastError().isEmpty() ? QStringLiteral("yetki satırı eklenemedi") : rows.LastError();
+    rows.Cancel();
+    return false;
+}
+
+const QVariantList allRights = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+
 }   // namespace
 
 RightsRowsResult AddMissingRightsRows(const QString &form, bool groups)
 {
-    return inTransaction([&](QSqlDatabase &db, RightsRowsResult &result) {
+    return inTransaction([&](TKorvaneDB &db, RightsRowsResult &result) {
         // NOT EXISTS: one NULL code in USERD would make NOT IN add nothing at all.
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO USERD (KODU,FORM,") + rightColumns
-                  + QStringLiteral(") SELECT U.KODU, :form, 1,1,1,1,1,1,1,1,1 FROM [USER] U WHERE ")
+        QSqlQuery q(db.database());
+        q.prepare(QStringLiteral("SELECT U.KODU FROM [USER] U WHERE ")
                   + (groups ? QStringLiteral("U.YGRUBU<>0") : QStringLiteral("(U.YGRUBU=0 OR U.YGRUBU IS NULL)"))
                   + QStringLiteral(" AND U.KODU IS NOT NULL AND U.KODU<>'' AND NOT EXISTS (SELECT 1 FROM USERD D "
-                                   "WHERE D.KODU=U.KODU AND D.FORM=:form2)"));
+                                   "WHERE D.KODU=U.KODU AND D.FORM=:form) ORDER BY U.KODU"));
         q.bindValue(QStringLiteral(":form"), form);
-        q.bindValue(QStringLiteral(":form2"), form);
         if (!run(q, result))
             return false;
-        result.added = q.numRowsAffected();
+        QStringList codes;
+        while (q.next())
+            codes << q.value(0).toString();
+        q.finish();
+        TDDSet rows(&db);
+        if (!openRights(rows, QStringLiteral("1=0"), result))
+            return false;
+        for (const QString &code : qAsConst(codes)) {
+            if (!appendRow(rows, code, form, allRights, &result.error))
+                return false;
+            ++result.added;
+        }
         return true;
     });
 }
@@ -80,14 +125,10 @@ RightsRowsResult AddMissingRightsRows(const QString &form, bool groups)
 RightsRowsResult AddAllModules(const QString &groupCode, int groupLevel)
 {
     QFile file(ProgramFolder::resolve(QStringLiteral("Users.Cfg")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        RightsRowsResult missing;
-        missing.ok = false;
-        missing.error = Translate(
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(Translate(
             QStringLiteral("Modül Tanımlama Dosyası Users.Cfg Bulunamıyor, Çalışma Parametrelerinden Form Adı "
-                           "Kaydet Modunu Aktif hale getiriniz."));
-        return missing;
-    }
+                           "Kaydet Modunu Aktif hale getiriniz.")));
     QStringList forms;
     QSet<QString> seen;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
@@ -100,19 +141,15 @@ RightsRowsResult AddAllModules(const QString &groupCode, int groupLevel)
     const bool prefill = ReadParam(QStringLiteral("Yetkilendirme"),
                                    QStringLiteral("Hakların Sil haric hepsi TRUE gelsin"), QStringLiteral("1"))
         == QLatin1String("1");
-    return inTransaction([&](QSqlDatabase &db, RightsRowsResult &result) {
-        QSqlQuery exists(db), insert(db);
+    return inTransaction([&](TKorvaneDB &db, RightsRowsResult &result) {
+        QSqlQuery exists(db.database());
         exists.prepare(QStringLiteral("SELECT 1 FROM USERD WHERE KODU=:kodu AND FORM=:form"));
-        insert.prepare(
-            QStringLiteral("INSERT INTO USERD (KODU,FORM,") + rightColumns
-            + QStringLiteral(") VALUES (:kodu,:form,:liste,:ekle,:yenile,:sil,:sec,:cogalt,:yazdir,:detay,:rapor)"));
+        TDDSet rows(&db);
+        if (!openRights(rows, QStringLiteral("1=0"), result))
+            return false;
         const auto add = [&](const QString &form, const QVariantList &rights) {
-            insert.bindValue(QStringLiteral(":kodu"), groupCode);
-            insert.bindValue(QStringLiteral(":form"), form);
-            const QStringList names = rightColumns.toLower().split(QLatin1Char(','));
-            for (int i = 0; i < names.size(); ++i)
-                insert.bindValue(QLatin1Char(':') + names.at(i), rights.at(i));
-            if (insert.exec())
+            QString ignored;
+            if (appendRow(rows, groupCode, form, rights, &ignored))
                 ++result.added;
             else
                 ++result.skipped;
@@ -134,7 +171,7 @@ RightsRowsResult AddAllModules(const QString &groupCode, int groupLevel)
                 for (int i = 0; i < 9; ++i)
                     rights << QVariant();
             add(form, rights);
-            add(form + QStringLiteral(" Menu"), {1, 1, 1, 1, 1, 1, 1, 1, 1});
+            add(form + QStringLiteral(" Menu"), allRights);
         }
         return true;
     });
@@ -142,16 +179,20 @@ RightsRowsResult AddAllModules(const QString &groupCode, int groupLevel)
 
 bool SetAllRights(qint64 userdId, bool granted, QString *error)
 {
-    const RightsRowsResult r = inTransaction([&](QSqlDatabase &db, RightsRowsResult &result) {
-        QSqlQuery q(db);
-        QStringList sets;
-        for (const QString &c : rightColumns.split(QLatin1Char(',')))
-            sets << c + QStringLiteral("=:v");
-        q.prepare(QStringLiteral("UPDATE USERD SET ") + sets.join(QLatin1Char(','))
-                  + QStringLiteral(" WHERE USERDID=:id"));
-        q.bindValue(QStringLiteral(":v"), granted ? 1 : 0);
-        q.bindValue(QStringLiteral(":id"), userdId);
-        return run(q, result);
+    const RightsRowsResult r = inTransaction([&](TKorvaneDB &db, RightsRowsResult &result) {
+        TDDSet row(&db);
+        if (!openRights(row, QStringLiteral("USERDID=") + QString::number(userdId), result))
+            return false;
+        if (row.IsEmpty())
+            return true;
+        bool ok = row.Edit();
+        for (int i = 0; ok && i < rightColumns.size(); ++i)
+            ok = row.SetValue(rightColumns.at(i), granted ? 1 : 0);
+        if (ok && row.Post())
+            return true;
+        result.error = row.LastError();
+        row.Cancel();
+        return false;
     });
     if (!r.ok && error)
         *error = r.error;
@@ -161,14 +202,29 @@ bool SetAllRights(qint64 userdId, bool granted, QString *error)
 bool DeleteUserWithRights(TDDSet &users, QString *error)
 {
     const QString userCode = users.AsString(QStringLiteral("KODU"));
+    // Refused before the question: a user who may not do it is not asked whether to.
+    QString refusal = RightsChangeRefusal();
+    if (refusal.isEmpty())
+        refusal = UserLevelRefusal(
+            UserRowLevel(users.FieldByName(QStringLiteral("YETKISI")), users.AsString(QStringLiteral("GRUBU"))));
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     if (!ConfirmUserDelete(error))
         return false;
-    const RightsRowsResult r = inTransaction([&](QSqlDatabase &db, RightsRowsResult &result) {
-        QSqlQuery rights(db);
-        rights.prepare(QStringLiteral("DELETE FROM USERD WHERE KODU=:kodu"));
-        rights.bindValue(QStringLiteral(":kodu"), userCode);
-        if (!run(rights, result))
+    const RightsRowsResult r = inTransaction([&](TKorvaneDB &db, RightsRowsResult &result) {
+        TDDSet rights(&db);
+        if (!openRights(rights, QStringLiteral("KODU=") + SqlQuote(userCode), result))
             return false;
+        while (!rights.IsEmpty()) {
+            rights.First();
+            if (!rights.Delete()) {
+                result.error = rights.LastError();
+                return false;
+            }
+        }
         if (users.Delete())
             return true;
         result.error = users.LastError();

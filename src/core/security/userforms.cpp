@@ -1,5 +1,6 @@
 #include "userforms.h"
 #include "rights.h"
+#include "rightsadmin.h"
 
 #include "database/sqldialect.h"
 #include "database/tkorvanedb.h"
@@ -214,7 +215,7 @@ QString UserBranchPickStatement()
 void SetNewUserValues(TDDSet &users)
 {
     users.SetValue(QStringLiteral("YGRUBU"), false);
-    users.SetValue(QStringLiteral("YETKISI"), NewUserRightsLevel());
+    users.SetValue(QStringLiteral("YETKISI"), DefaultNewUserLevel());
 }
 
 void SetNewGroupValues(TDDSet &groups)

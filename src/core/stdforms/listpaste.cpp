@@ -4,6 +4,7 @@
 #include "datamodule/paramstore.h"
 #include "dataset/tddset.h"
 #include "dataset/tfield.h"
+#include "translation/translate.h"
 
 namespace {
 
@@ -109,6 +110,11 @@ PasteResult PasteLines(TDDSet &dataSet, const QVector<QStringList> &lines, bool 
         return fail(lines.size(), QStringLiteral("%1 kayıt kaydedilemedi").arg(added));
     }
     return result;
+}
+
+QString PasteRefusal(bool canAdd, bool canEdit)
+{
+    return canAdd && canEdit ? QString() : Translate(QStringLiteral("Bu İşlemi Yapmak İçin Yetkiniz Yok !"));
 }
 
 QString PasteTransferCode()

@@ -20,5 +20,9 @@ struct PasteResult {
 PasteResult PasteLines(TDDSet &dataSet, const QVector<QStringList> &lines, bool headers, const QStringList &shownFields,
                        const QStringList &shownCaptions);
 
+// A paste adds records as "Ekle" does: it needs the form's add and edit rights. Empty when they are
+// granted; otherwise the refusal to show (before the transfer code is asked).
+QString PasteRefusal(bool canAdd, bool canEdit);
+
 // The transfer code that guards pasting: the setting, "123" unless the hotel changed it.
 QString PasteTransferCode();

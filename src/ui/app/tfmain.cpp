@@ -11,8 +11,11 @@
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "security/passwords.h"
+#include "security/rights.h"
 #include "security/signin.h"
+#include "security/systemsettings.h"
 #include "security/tflogin.h"
+#include "security/tfsistemsifresi.h"
 #include "stdforms/formopeners.h"
 #include "stdforms/formtabhost.h"
 #include "translation/translate.h"
@@ -23,6 +26,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -67,6 +72,21 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     item(KaleKilitOdaNo1, "KaleKilitOdaNo1", "Kapı Kilit Oda Tanımları", &TFMain::KaleKilitOdaNo1Click);
     item(AnahtarLogKayt1, "AnahtarLogKayt1", "Anahtar Log Kayıt Listesi", &TFMain::AnahtarLogKayt1Click);
     item(KullaniciTanimlari1, "KullaniciTanimlari1", "Kullanıcı Tanımları", &TFMain::KullaniciTanimlari1Click);
+    // The console's status line holds only this notice: the standard form's panels stay hidden, and
+    // a long notice never widens the window.
+    statusPanel(0)->hide();
+    statusPanel(1)->hide();
+    lblSistemSifresi = new QLabel(formStatusBar());
+    lblSistemSifresi->setObjectName(QStringLiteral("lblSistemSifresi"));
+    lblSistemSifresi->setProperty("Tag", 7);   // a sentence, translated when it is set
+    lblSistemSifresi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    formStatusBar()->addWidget(lblSistemSifresi, 1);
+    item(SistemSifresi1, "SistemSifresi1", "Sistem Şifresi", &TFMain::SistemSifresi1Click);
+    item(GuvenlikSistemi1, "GuvenlikSistemi1", "Güvenlik Sistemi Devrede", &TFMain::GuvenlikSistemi1Click);
+    GuvenlikSistemi1->setCheckable(true);
+    // The check shows the stored switch, also after another station changed it.
+    connect(mnuAyarlar, &QMenu::aboutToShow, this,
+            [this] { GuvenlikSistemi1->setChecked(IsSignedIn() && RightsSystemActive()); });
 
     // The trace memo of high rights levels, under the list, behind a handle that sizes the two; the
     // list keeps five rows in view however small the window.
@@ -155,6 +175,7 @@ void TFMain::formShow()
     Cards->PCKartYaz->setCurrentWidget(Cards->tbMisafir);
     TFStdDev::formShow();
     mmoSQL->setVisible(User().rightsLevel > 5);
+    showSystemPasswordNotice();
     showCurrentGuest();
     m_cards->startupCheck();
 }
@@ -372,6 +393,38 @@ void TFMain::KullaniciTanimlari1Click()
     // The users and their groups, as a dialog: the system password, then rights level 5.
     if (AskSystemPassword())
         OpenFormAsDialog(QStringLiteral("TFUser"), 0, this);
+}
+
+void TFMain::SistemSifresi1Click()
+{
+    // The old password is asked in the dialog itself.
+    if (!RequireSignedIn())
+        return;
+    TFSistemSifresi dialog(this);
+    dialog.exec();
+    showSystemPasswordNotice();
+}
+
+void TFMain::GuvenlikSistemi1Click()
+{
+    const bool wanted = GuvenlikSistemi1->isChecked();
+    if (AskSystemPassword()) {
+        QString error;
+        if (SetRightsSystemActive(wanted, &error))
+            ShowInfo(wanted ? QStringLiteral("Güvenlik sistemi devreye alındı")
+                            : QStringLiteral("Güvenlik sistemi devreden çıkarıldı"));
+        else
+            ShowError(error);
+    }
+    GuvenlikSistemi1->setChecked(RightsSystemActive());
+}
+
+void TFMain::showSystemPasswordNotice()
+{
+    // The console shows no other status: its bar is there only while the notice is.
+    const QString notice = IsSignedIn() ? SystemPasswordNotice() : QString();
+    lblSistemSifresi->setText(notice);
+    formStatusBar()->setVisible(!notice.isEmpty());
 }
 
 void TFMain::cbRackClick(bool rack)

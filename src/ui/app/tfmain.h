@@ -13,6 +13,7 @@ class SqlTraceView;
 #include <memory>
 
 class CardPanel;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class FormTabHost;
@@ -31,8 +32,10 @@ public:
     QPlainTextEdit *mmoSQL = nullptr;   // the SQL trace of high rights levels
     QMenu *mnuAyarlar = nullptr;   // "Ayarlar"
     QAction *almaParametreleri1 = nullptr, *BilgisayarParametreleri1 = nullptr, *YetkilendirmeKartnOku1 = nullptr,
-            *KaleKilitOdaNo1 = nullptr, *AnahtarLogKayt1 = nullptr, *KullaniciTanimlari1 = nullptr;
+            *KaleKilitOdaNo1 = nullptr, *AnahtarLogKayt1 = nullptr, *KullaniciTanimlari1 = nullptr,
+            *SistemSifresi1 = nullptr, *GuvenlikSistemi1 = nullptr;
     FormTabHost *PCForms = nullptr;   // the switcher of forms opened without waiting
+    QLabel *lblSistemSifresi = nullptr;   // the status line's notice while the system password is empty
 
     CardOperations &cardOperations() { return *m_cards; }
     // Replaces the encoder (tests, or a vendor library chosen by the settings).
@@ -66,6 +69,8 @@ public:
     void KaleKilitOdaNo1Click();
     void AnahtarLogKayt1Click();
     void KullaniciTanimlari1Click();   // "Kullanıcı Tanımları"
+    void SistemSifresi1Click();   // "Sistem Şifresi": the old, the new and the repeated password
+    void GuvenlikSistemi1Click();   // "Güvenlik Sistemi Devrede": the rights switch, after the system password
     void cbRackClick(bool rack);
     void reopenGuestList();
 
@@ -90,6 +95,8 @@ private:
         bool valid = false;
         bool operator==(const GuestKey &o) const { return valid == o.valid && kno == o.kno && sira == o.sira; }
     };
+    // The status line says so while the system password is empty.
+    void showSystemPasswordNotice();
     void setUpGuestColumns();
     void showCurrentGuest();
     GuestKey selectedKey();

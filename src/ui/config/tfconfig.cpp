@@ -2,6 +2,7 @@
 
 #include "datamodule/connectionsettings.h"
 #include "datamodule/paramstore.h"
+#include "datamodule/runvalues.h"
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "translation/translate.h"
@@ -15,6 +16,8 @@ TFConfig::TFConfig(QWidget *parent) : TFStdDev(parent)
     setObjectName(QStringLiteral("FConfig"));
     SetOwnCaption(this, QStringLiteral("Konfigürasyon Tablosu"));
     tDBG->eTableName = QStringLiteral("CONFIG");
+    // A row added here is the station's own (its program name), so that it is read and stays listed.
+    tDBG->OnNewRecord = [](TDDSet &ds) { ds.SetValue(QStringLiteral("PROGNAME"), Run().programName); };
     LDB = new QLabel(this);
     LDB->setObjectName(QStringLiteral("LDB"));
     LDB->setProperty("Tag", 7);   // the database's name

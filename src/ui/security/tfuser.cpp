@@ -5,6 +5,7 @@
 #include "dataset/tddset.h"
 #include "designer/componentevents.h"
 #include "grid/datagrid.h"
+#include "security/rightsadmin.h"
 #include "security/rightsrows.h"
 #include "stdforms/fieldbinder.h"
 #include "stdforms/formopeners.h"
@@ -66,8 +67,8 @@ void UseListDesign(TFStdDev &form, const DesignedList &design)
 TFUser::TFUser(QWidget *parent) : TFStdDev(parent)
 {
     UseListDesign(*this, UserListDesign());
-    // Opened as a dialog, the user list is for rights level 5 and above.
-    setProperty("dialogMinimumLevel", 5);
+    // The user list is for rights administrators, however it is opened.
+    setProperty("dialogMinimumLevel", RightsAdministrationLevel());
     tDBG->OnNewRecord = [this](TDDSet &ds) {
         SetNewUserValues(ds);
         focusField(QStringLiteral("KODU"));
@@ -98,6 +99,13 @@ TFUser::TFUser(QWidget *parent) : TFStdDev(parent)
     line(edtADI, "ADI", "Adı");
     form->addRow(Translate(QStringLiteral("Dil")), lookup(cbLDIL, "cbLDIL"));
     bindField(cbLDIL, QStringLiteral("DIL"));
+    // The level is shown and chosen here: a new user starts at the default, which the administrator sees.
+    cbYETKISI = new QComboBox(Panel3);
+    named(cbYETKISI, "cbYETKISI");
+    for (int level = 0; level <= 7; ++level)
+        cbYETKISI->addItem(QString::number(level), level);
+    form->addRow(Translate(QStringLiteral("Yetkisi")), cbYETKISI);
+    bindField(cbYETKISI, QStringLiteral("YETKISI"));
 
     auto *groupRow = new QWidget(Panel3);
     auto *groupLayout = new QHBoxLayout(groupRow);

@@ -32,6 +32,7 @@ public:
     QLineEdit *edtGOREVI = nullptr;   // "Görevi"
     QLineEdit *edtADI = nullptr;   // "Adı"
     QComboBox *cbLDIL = nullptr;   // "Dil": the language name of DIL
+    QComboBox *cbYETKISI = nullptr;   // "Yetkisi": the rights level 0 to 7
     QComboBox *cbGRUBUL = nullptr;   // "Yetki Grubu": the group code of GRUBU
     QPushButton *btnGrup = nullptr;   // "Grup"
     QLabel *lblGRUPADI = nullptr;   // the group's name

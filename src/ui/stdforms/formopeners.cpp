@@ -87,6 +87,17 @@ static QString refusedToOpen(const QString &caption, bool plainLetters = false)
                                  : QStringLiteral(" Formunu Açma Yetkisi Yok"));
 }
 
+// A form kept for higher rights levels (the property "dialogMinimumLevel", the user form's level 5) is
+// refused first, whichever opener reaches it.
+static bool refusedBelowMinimumLevel(QWidget *w)
+{
+    const int minimumLevel = w->property("dialogMinimumLevel").toInt();
+    if (minimumLevel <= 0 || User().rightsLevel >= minimumLevel)
+        return false;
+    ShowError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
+    return true;
+}
+
 int OpenFormClass(const QString &className, int mode, bool modal, const QString &extraFilter, QWidget *parent,
                   const std::function<void(QWidget *)> &beforeShow)
 {
@@ -101,6 +112,10 @@ int OpenFormClass(const QString &className, int mode, bool modal, const QString 
     QWidget *w = FormClassRegistry::instance().create(className, tabs ? nullptr : parent);
     if (!w) {
         ShowInfo(Translate(QStringLiteral("Form Bulunamadı : ")) + className);
+        return 0;
+    }
+    if (refusedBelowMinimumLevel(w)) {
+        delete w;
         return 0;
     }
     auto *std = qobject_cast<TFStdDev *>(w);
@@ -220,10 +235,8 @@ int OpenFormAsDialog(const QString &className, int page, QWidget *parent)
         ShowInfo(Translate(QStringLiteral("Form Bulunamadı : ")) + className);
         return 0;
     }
-    const int minimumLevel = w->property("dialogMinimumLevel").toInt();
-    if (minimumLevel > 0 && User().rightsLevel < minimumLevel) {
+    if (refusedBelowMinimumLevel(w)) {
         delete w;
-        ShowError(Translate(QStringLiteral("Yetki Seviyeniz 4 ten büyük olmalıdır")));
         return 0;
     }
     // The rights go by the form's own caption; the refusal names the title it shows.
@@ -253,6 +266,10 @@ int OpenForPick(const QString &className, const QString &extraFilter, QWidget *p
     QWidget *w = FormClassRegistry::instance().create(className, parent);
     if (!w)
         return 0;
+    if (refusedBelowMinimumLevel(w)) {
+        delete w;
+        return 0;
+    }
     auto *std = qobject_cast<TFStdDev *>(w);
     if (std) {
         std->SelectMode = true;

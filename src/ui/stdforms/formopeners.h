@@ -23,8 +23,9 @@ void FCSR(const QString &formName, int mode, QWidget *parent = nullptr);
 // Opens a form to pick a record; 99 after a pick (SelectedKey holds its first field).
 int OpenForPick(const QString &className, const QString &extraFilter = QString(), QWidget *parent = nullptr);
 // Opens a form modally as a dialog on a page (0 the list): it needs the edit right for a page other
-// than 0, the list right otherwise. A form with the property "dialogMinimumLevel" is refused first to
-// a user below that rights level. The modal result (0 when refused).
+// than 0, the list right otherwise. The modal result (0 when refused).
+// Every opener refuses first a form with the property "dialogMinimumLevel" to a user below that
+// rights level.
 int OpenFormAsDialog(const QString &className, int page, QWidget *parent = nullptr);
 // Picks from a table or a SELECT text in a plain standard form; the modal result (99 after a pick).
 int PickFromTable(const QString &tableOrSelect, const QString &filter = QString(), const QString &caption = QString(),

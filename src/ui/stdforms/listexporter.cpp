@@ -89,14 +89,18 @@ void copySelection(TFStdDev &form)
     QApplication::clipboard()->setMimeData(mime);
 }
 
-// "Clipboarddaki bilgileri yapıştır": after the transfer code, the clipboard's lines as new records
-// of the list, all or none.
+// "Clipboarddaki bilgileri yapıştır": with the form's add and edit rights and after the transfer
+// code, the clipboard's lines as new records of the list, all or none.
 void pasteClipboard(TFStdDev &form)
 {
     TDDSet *ds = form.listDataSet();
     DataGrid *grid = form.listGrid();
     if (!ds || !grid)
         return;
+    if (const QString refusal = PasteRefusal(form.RightAdd, form.RightEdit); !refusal.isEmpty()) {
+        Dialogs().showInfo(refusal);
+        return;
+    }
     QString code;
     if (!Dialogs().passwordPrompt(QStringLiteral("Zeltu"), Translate(QStringLiteral("excelden bilgi aktarma şifresi")),
                                   code)

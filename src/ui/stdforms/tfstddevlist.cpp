@@ -278,6 +278,8 @@ void TFStdDev::updateActions()
     ASil->setEnabled(RightDelete && !empty && allows(TDDSet::ukDelete) && browsing && !m_listLocked);
     ASec->setEnabled(RightSelect && !empty && browsing);
     ACogalt->setEnabled(RightClone && !empty && allows(TDDSet::ukInsert) && browsing && !m_listLocked);
+    // A paste adds records: the add and edit rights, as "Ekle".
+    mnuListeyiClipboardYapistir->setEnabled(RightAdd && RightEdit && allows(TDDSet::ukInsert) && !m_listLocked);
     ADetay->setEnabled(RightDetail);
     AYazdir->setEnabled(RightPrint);
     AListele->setEnabled(RightList);

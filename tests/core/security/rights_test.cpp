@@ -130,8 +130,13 @@ TEST(Rights, DeletingAUserTakesItsRightsRowsAlong)
     home.row("ALI", "Oda Listesi", "1", "1", "1");
     home.row("ALI", "Anahtar Log", "1", "1", "1");
     home.row("O''NEIL", "Oda Listesi", "1", "1", "1");
-    home.dialogs().queueAnswer(false);
+    // Rights rows go at a rights administrator's hand only.
     QString error;
+    EXPECT_FALSE(BeforeUserDelete("ALI", &error));
+    EXPECT_EQ(error, QString::fromUtf8("Yetki Seviyeniz 4 ten büyük olmalıdır"));
+    EXPECT_TRUE(home.dialogs().texts("confirm").isEmpty()) << "refused before the question";
+    User().rightsLevel = 5;
+    home.dialogs().queueAnswer(false);
     EXPECT_FALSE(BeforeUserDelete("ALI", &error));
     EXPECT_EQ(error, QStringLiteral("İşlem iptal Edildi"));
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM USERD"), "3");

@@ -12,10 +12,15 @@ namespace {
 struct RightsHome : TestHome {
     RightsHome()
     {
+        // Rights rows are changed by a rights administrator.
+        User().userCode = "ADMIN";
+        User().groupCode = "ADMIN";
+        User().rightsLevel = 7;
         exec("DELETE FROM [USER]");
         exec("INSERT INTO [USER] (KODU, ADI, YGRUBU, YETKISI) VALUES ('ALI', 'Ali', 0, 3), ('VELI', 'Veli', NULL, 3), "
              "('RESEPSIYON', 'Resepsiyon', 1, 2), ('MUHASEBE', 'Muhasebe', -1, 5), (NULL, 'Kodsuz', 0, 1)");
     }
+    ~RightsHome() { User() = UserValues(); }
     QString rows(const QString &where)
     {
         return scalar(

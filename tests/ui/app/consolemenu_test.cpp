@@ -9,6 +9,7 @@
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "security/login.h"
+#include "security/tfsistemsifresi.h"
 #include "stdforms/tfmenudesigner.h"
 
 #include <QAction>
@@ -16,6 +17,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -84,12 +88,14 @@ TEST(ConsoleMenu, TheDesignerShowsAyarlarAndItsRemovalsLeaveTheMenuBar)
                                 "Yetkilendirme Kartını Oku|YetkilendirmeKartnOku1, "
                                 "Kapı Kilit Oda Tanımları|KaleKilitOdaNo1, "
                                 "Anahtar Log Kayıt Listesi|AnahtarLogKayt1, "
-                                "Kullanıcı Tanımları|KullaniciTanimlari1]"));
+                                "Kullanıcı Tanımları|KullaniciTanimlari1, "
+                                "Sistem Şifresi|SistemSifresi1, "
+                                "Güvenlik Sistemi Devrede|GuvenlikSistemi1]"));
     EXPECT_EQ(tree.at(1), QString::fromUtf8("Raporlar| [Günlük|]"));
     EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Formun kendi menüleri burada silinemez.")});
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM TDMENU WHERE FORMADI='FMain'"), "0");
     EXPECT_EQ(home.menuBar(), QStringList{"Ayarlar"}) << "the removed menu is gone without reopening the console";
-    EXPECT_EQ(home.console->mnuAyarlar->actions().size(), 6);
+    EXPECT_EQ(home.console->mnuAyarlar->actions().size(), 8);
 }
 
 TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
@@ -102,7 +108,7 @@ TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
             w->close();
             return;
         }
-        designer->Tree->setCurrentItem(designer->Tree->topLevelItem(0)->child(5));
+        designer->Tree->setCurrentItem(designer->Tree->topLevelItem(0)->child(7));
         designer->addItem(QString::fromUtf8("Günlük Rapor"));
         home.dialogs().queueAnswer(true);
         designer->BtnTamam->click();
@@ -114,7 +120,7 @@ TEST(ConsoleMenu, ItemsAddedBelowAyarlarJoinTheConsolesOwnMenu)
                   "SELECT p.CAPTION FROM TDMENU c JOIN TDMENU p ON p.MENUID=c.USTMENU WHERE c.CAPTION='Günlük Rapor'"),
               "Ayarlar");
     EXPECT_EQ(home.menuBar(), QStringList{"Ayarlar"});
-    ASSERT_EQ(home.console->mnuAyarlar->actions().size(), 7);
+    ASSERT_EQ(home.console->mnuAyarlar->actions().size(), 9);
     EXPECT_EQ(home.console->mnuAyarlar->actions().last()->text(), QString::fromUtf8("Günlük Rapor"));
 }
 
@@ -181,3 +187,43 @@ TEST(ConsoleMenu, AGreyedMenuSaysWhyAndTheDesignerFollowsTheFormListsRights)
 }
 
 }   // namespace
+
+// "Ayarlar" sets the system password (the status line says so while it is empty) and switches the
+// rights system after the system password.
+TEST(ConsoleMenu, SystemPasswordAndRightsSwitchFromTheSettingsMenu)
+{
+    MenuConsoleHome home;
+    home.ConsoleHome::showConsole();
+    const QString notice = QString::fromUtf8("Sistem şifresi boş: Ayarlar menüsünden bir sistem şifresi veriniz");
+    EXPECT_EQ(home.console->lblSistemSifresi->text(), notice);
+    EXPECT_TRUE(home.console->lblSistemSifresi->isVisible());
+    QAction *rightsSwitch = home.console->GuvenlikSistemi1;
+    emit home.console->mnuAyarlar->aboutToShow();
+    EXPECT_TRUE(rightsSwitch->isCheckable());
+    EXPECT_FALSE(rightsSwitch->isChecked());
+    home.dialogs().queueAnswer(QString());   // the (empty) system password
+    rightsSwitch->trigger();
+    EXPECT_TRUE(rightsSwitch->isChecked());
+    EXPECT_EQ(ReadParam("Yetkilendirme", QString::fromUtf8("Güvenlik Sistemi Devrede"), "0"), "1");
+
+    WhenModalShown([&](QWidget *w) {
+        auto *dialog = qobject_cast<TFSistemSifresi *>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        dialog->edtYeni->setText("KAPI42");
+        dialog->edtTekrar->setText("KAPI42");
+        dialog->BtnTamam->click();
+    });
+    home.console->SistemSifresi1->trigger();
+    EXPECT_EQ(ReadParam("Sistem", QString::fromUtf8("Sistem Şifresi"), QString()), "KAPI42");
+    EXPECT_EQ(home.console->lblSistemSifresi->text(), "");
+    EXPECT_FALSE(home.console->formStatusBar()->isVisible()) << "the notice goes once a system password is set";
+
+    // A wrong system password leaves the switch as it is.
+    home.dialogs().queueAnswer(QString("YANLIS"));
+    rightsSwitch->trigger();
+    EXPECT_TRUE(rightsSwitch->isChecked());
+    EXPECT_EQ(ReadParam("Yetkilendirme", QString::fromUtf8("Güvenlik Sistemi Devrede"), "0"), "1");
+}

@@ -176,3 +176,23 @@ TEST(TFConfig, ANewRowNobodyTypedIntoIsNeverStored)
         EXPECT_EQ(audited(), audit);
     }
 }
+
+// A row added in the form belongs to the station (its program name): it is read by the station and
+// stays listed when the list is read again.
+TEST(TFConfig, ANewRowTakesTheStationsProgramName)
+{
+    TestHome home;
+    ShownConfigForm shown;
+    TDDSet &list = *shown.form.listDataSet();
+    ASSERT_TRUE(list.Append());
+    list.SetValue("SECTIONSTR", "KapiKart");
+    list.SetValue("KEYNAME", "Yeni Ayar");
+    list.SetValue("VALUESTR", "5");
+    ASSERT_TRUE(list.Post()) << list.LastError().toStdString();
+    shown.form.AListeyiYenileExecute();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.cell("Yeni Ayar", "VALUESTR").isValid()) << "listed after F5";
+    EXPECT_EQ(home.scalar("SELECT PROGNAME FROM CONFIG WHERE KEYNAME='Yeni Ayar'"), "HOTEL");
+    shown.form.close();
+    EXPECT_EQ(ReadParam("KapiKart", "Yeni Ayar", "x"), "5");
+}

@@ -7,9 +7,13 @@
 #include "security/tfuser.h"
 #include "security/tfusergrup.h"
 #include "stdforms/formopeners.h"
+#include "stdforms/formservices.h"
+#include "stdforms/listexporter.h"
 #include "stdforms/selectedkey.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -364,4 +368,76 @@ TEST(UserForm, OpenedAsADialog)
     EXPECT_EQ(OpenFormAsDialog("TFUser", 0), 0);
     EXPECT_TRUE(shown.isEmpty());
     WriteParam("Yetkilendirme", "Güvenlik Sistemi Devrede", "0");
+}
+
+// The user form is for rights level 5 and above however it is reached, and a level-1 user who has it
+// in front of him pastes no user: the paste needs the add and edit rights, and with them the write of
+// USER still refuses below level 5.
+TEST(UserForm, ALowLevelUserReachesNoUserFormAndPastesNoUser)
+{
+    UserFormHome home;
+    ScopedService<ListExporter> exporter(std::make_shared<StationListExporter>());
+    WriteParam("Yetkilendirme", "Güvenlik Sistemi Devrede", "1");
+    User().rightsLevel = 1;
+    const QString lowLevel = QString::fromUtf8("Yetki Seviyeniz 4 ten büyük olmalıdır");
+    EXPECT_EQ(OpenFormClass("TFUser", 0, true), 0);
+    EXPECT_EQ(OpenForPick("TFUser"), 0);
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList({lowLevel, lowLevel}));
+
+    const auto pasteHack = [&](TFUser &form) {
+        QApplication::clipboard()->setText("KODU\tADI\tSIFRESI\tYETKISI\nHACK\tHacker\tX\t7");
+        home.dialogs().clear();
+        home.dialogs().queueAnswer(QString("123"));
+        home.dialogs().queueAnswer(true);
+        form.findChild<QAction *>("mnuListeyiClipboardYapistir")->trigger();
+        Settle();
+    };
+    {
+        TFUser form;
+        ShowForm(form, QSize(1000, 620));
+        EXPECT_FALSE(form.findChild<QAction *>("mnuListeyiClipboardYapistir")->isEnabled()) << "as Ekle";
+        pasteHack(form);
+        EXPECT_EQ(home.dialogs().texts("info"), QStringList{QString::fromUtf8("Bu İşlemi Yapmak İçin Yetkiniz Yok !")});
+        EXPECT_EQ(home.dialogs().texts("password"), QStringList()) << "no transfer code is asked";
+    }
+    home.exec(QString::fromUtf8("INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE) VALUES ('RESEPSIYON', "
+                                "'Kullanıcı Tanımları', 1, 1, 1)"));
+    TFUser form;
+    ShowForm(form, QSize(1000, 620));
+    pasteHack(form);
+    ASSERT_EQ(home.dialogs().texts("error").size(), 1);
+    EXPECT_EQ(home.dialogs().texts("error").at(0), "2. satır: " + lowLevel);
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE KODU='HACK'"), "0");
+    WriteParam("Yetkilendirme", "Güvenlik Sistemi Devrede", "0");
+}
+
+// The record page shows the rights level; a new user starts at the default, never above the level of
+// the administrator who makes it, and no user is stored above it.
+TEST(UserForm, TheRecordPageShowsTheLevelAndNoUserIsStoredAboveOnesOwn)
+{
+    UserFormHome home;
+    User().rightsLevel = 5;
+    TFUser form;
+    ShowForm(form, QSize(1000, 620));
+    form.action("AEkle")->trigger();
+    Settle(5);
+    EXPECT_TRUE(form.cbYETKISI->isVisible());
+    EXPECT_EQ(form.cbYETKISI->currentText(), "5");
+    TypeText(form.edtKODU, "YENI");
+    const auto choose = [&](int level) {
+        form.cbYETKISI->setCurrentIndex(form.cbYETKISI->findData(level));
+        emit form.cbYETKISI->activated(form.cbYETKISI->currentIndex());
+    };
+    choose(7);
+    form.action("AKaydet")->trigger();
+    Settle();
+    ASSERT_EQ(home.dialogs().texts("error").size(), 1);
+    EXPECT_TRUE(home.dialogs().texts("error").at(0).startsWith(
+        QString::fromUtf8("Kendi yetki seviyenizden yüksek bir kullanıcı veya grup değiştirilemez")));
+    EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE KODU='YENI'"), "0");
+    choose(3);
+    SaveScreenshot(&form, "kullanici-yetkisi");
+    form.action("AKaydet")->trigger();
+    Settle();
+    EXPECT_EQ(home.scalar("SELECT YETKISI FROM [USER] WHERE KODU='YENI'"), "3");
 }

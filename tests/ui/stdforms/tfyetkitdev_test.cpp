@@ -3,6 +3,7 @@
 #include "dataset/tddset.h"
 #include "grid/datagrid.h"
 #include "security/tfyetkitdev.h"
+#include "app/stationforms.h"
 #include "stdforms/formopeners.h"
 #include "stdforms/stdformtexts.h"
 
@@ -86,4 +87,23 @@ TEST(RightsForm, AnEmptyListAsksForRowsFirst)
     EXPECT_EQ(home.dialogs().texts("error"),
               (QStringList{QString::fromUtf8("Önce Grup ve Kullanıcıları Ekleyiniz..."),
                            QString::fromUtf8("Önce Grup ve Kullaıcıları Ekleyiniz...")}));
+}
+
+// Below rights level 5 the bulk commands refuse and add nothing, and the user form opens from here no
+// more than from the console.
+TEST(RightsForm, BulkCommandsNeedARightsAdministrator)
+{
+    RightsFormHome home;
+    RegisterStationForms();
+    User().rightsLevel = 1;
+    TFYetkiTDev form;
+    openFor(form, QString::fromUtf8("Kişiler"));
+    home.dialogs().queueAnswer(true);
+    form.btnKullanicilar->click();
+    home.dialogs().queueAnswer(true);
+    form.btnGruplar->click();
+    form.btnKullaniciTanimlari->click();
+    const QString lowLevel = QString::fromUtf8("Yetki Seviyeniz 4 ten büyük olmalıdır");
+    EXPECT_EQ(home.dialogs().texts("error"), QStringList({lowLevel, lowLevel, lowLevel}));
+    EXPECT_EQ(home.rights(QString::fromUtf8("Kişiler")), "");
 }
