@@ -21,6 +21,13 @@ set(sideways
   "services>util" "util>services" "dialogs>services" "translation>services" "dialogs>util" "translation>util"
   "util>translation" "util>dialogs")
 
+# Single files that still reach a layer above their own, each to be turned into a service the layer
+# above provides ("file>included header"): the data module installs the rights guard on its
+# connections, and its audit log asks whether stored code may change.
+set(upward_exceptions
+  "datamodule/tfsdm.cpp>security/rightsadmin.h"
+  "datamodule/auditlog.cpp>security/storedcode.h")
+
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CORE} ${CORE}/*)
 set(faults "")
 foreach(folder ${folders})
@@ -41,8 +48,14 @@ foreach(folder ${folders})
       elseif(line MATCHES "#[ \t]*include[ \t]*[\"<]([a-z]+)/")
         set(other ${CMAKE_MATCH_1})
       endif()
+      set(header "")
+      if(line MATCHES "[\"<](\\.\\./)?([a-z]+/[^\">]+)[\">]")
+        set(header ${CMAKE_MATCH_2})
+      endif()
       if(other AND DEFINED rank_${other} AND NOT other STREQUAL folder)
-        if(rank_${other} GREATER rank_${folder})
+        if("${file}>${header}" IN_LIST upward_exceptions)
+          # decided above
+        elseif(rank_${other} GREATER rank_${folder})
           string(APPEND faults "\n  src/core/${file}: ${line} (${other}/ is above ${folder}/)")
         elseif(rank_${other} EQUAL rank_${folder} AND NOT "${folder}>${other}" IN_LIST sideways)
           string(APPEND faults "\n  src/core/${file}: ${line} (${other}/ beside ${folder}/: not a decided include)")

@@ -1,10 +1,12 @@
 // Scripts against the station's data module: statements through ExecSql (a failing one shows the
 // error box and the script goes on), datasets read and edited through FieldByName(...).Value,
 // Confirm and ShowMessage through the dialogs, and kartbasctl script run.
+#include "datamodule/runvalues.h"
 #include "datamodule/scriptobjects.h"
 #include "datamodule/sqlroutines.h"
 #include "database/sqldialect.h"
 #include "dataset/tddset.h"
+#include "security/signin.h"
 #include "testhome.h"
 
 #include <QElapsedTimer>
@@ -178,6 +180,12 @@ struct StatementCase {
 TEST(DataModuleScripts, StatementsOfAScriptAreHeldToWhatAScriptMayDo)
 {
     TestHome home;
+    // An administrator is signed in: the station's own user writes below are the rights form's.
+    struct SignedIn {
+        ~SignedIn() { User() = UserValues(); }
+    } signedIn;
+    QString signInError;
+    ASSERT_TRUE(SignIn(QStringLiteral("S"), QString(), &signInError)) << signInError.toStdString();
     StationScriptLimits();   // the budget's rows exist
     const QString attached = home.file(QStringLiteral("attached.sqlite"));
     const QString copy = home.file(QStringLiteral("copy.sqlite"));
@@ -252,12 +260,13 @@ TEST(DataModuleScripts, StatementsOfAScriptAreHeldToWhatAScriptMayDo)
     EXPECT_FALSE(engine.run(&error));
     EXPECT_FALSE(QFile::exists(copy));
 
-    // A script that raises a user through a dataset (as a user list does) is refused too.
+    // A script that raises a user through a dataset (as a user list does) is refused too, also within
+    // the signed-in administrator's own level.
     home.exec(QStringLiteral("INSERT INTO [USER] (KODU, YETKISI) VALUES ('A', 1)"));
     home.dialogs().clear();
     ASSERT_TRUE(engine.compile(QStringLiteral("begin\n  FSDM.q2.Close;\n  FSDM.q2.SQL := 'SELECT * FROM [USER] WHERE "
                                               "KODU=''A''';\n  FSDM.q2.Open;\n  FSDM.q2.Edit;\n"
-                                              "  FSDM.q2.FieldByName('YETKISI').Value := 9;\n  FSDM.q2.Post;\nend."),
+                                              "  FSDM.q2.FieldByName('YETKISI').Value := 6;\n  FSDM.q2.Post;\nend."),
                                &error));
     EXPECT_FALSE(engine.run(&error));
     EXPECT_TRUE(error.message.contains(QLatin1String("authoriz"))) << error.text().toStdString();
