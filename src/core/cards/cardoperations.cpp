@@ -494,8 +494,13 @@ CardOutcome CardOperations::clearCardNumber(const GuestRow &guest)
         return false;
     if (!guest.present || guest.MKARTNO.isEmpty())
         return true;
-    if (!AskConfirm(
-            QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?")))
+    // The list may have moved since the click: the question says whose number goes, and that guest's
+    // is the one cleared.
+    const QString whose = tr("Oda No") + QStringLiteral(": ") + guest.ODANO + QStringLiteral("  ") + guest.ADI;
+    if (!Dialogs().askConfirm(
+            whose + QStringLiteral("\r\n\r\n")
+            + TranslateMessage(QStringLiteral(
+                "Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?"))))
         return false;
     ExecSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(QString()) + QStringLiteral(" WHERE KNO=")
             + QString::number(guest.KNO) + QStringLiteral(" AND SIRA=") + QString::number(guest.SIRA));
