@@ -1,4 +1,5 @@
 #include "cardoperations.h"
+#include "cardholders.h"
 #include "security/signin.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
@@ -294,6 +295,9 @@ QStringList CardOperations::keyStatements(const CardWriteRequest &request, const
                    + QLatin1Char(',') + dateTimeOrNull(g.COSAATI) + tail);
     statements << (QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(cardNumber) + QStringLiteral(" WHERE KNO=")
                    + kno + QStringLiteral(" AND SIRA=") + QString::number(g.SIRA));
+    // The card is this guest's now: whoever held it before loses its number.
+    if (TFSDM *dm = TFSDM::instance(); dm && dm->DB)
+        statements << ReleaseCardStatements(*dm->DB, cardNumber, g.KNO, g.SIRA);
     statements << (QStringLiteral(
                        "UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
                        "A.KNO=RES.KNO) FROM RES WHERE KNO=")
