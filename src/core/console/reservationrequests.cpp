@@ -20,6 +20,8 @@ ReservationRequestServer::ReservationRequestServer(QObject *parent) : QObject(pa
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.setMaxPendingConnections(MaxConnections);
     connect(&m_server, &QLocalServer::newConnection, this, &ReservationRequestServer::onNewConnection);
+    m_takeOver.setInterval(TakeOverIntervalMs);
+    connect(&m_takeOver, &QTimer::timeout, this, &ReservationRequestServer::tryTakeOver);
 }
 
 ReservationRequestServer::~ReservationRequestServer()
@@ -118,38 +120,58 @@ bool ReservationRequestServer::stationAnswers(const QString &home)
     return answersOn(socketPath(home));
 }
 
-bool ReservationRequestServer::listen(const QString &home, QString *error)
+bool ReservationRequestServer::listen(const QString &home, QString *error, bool takeOver)
+{
+    m_takeOver.stop();
+    const Attempt result = attempt(home, 3000, error);
+    if (result == Attempt::AnotherStation && takeOver) {
+        m_home = home;
+        m_takeOver.start();
+    }
+    return result == Attempt::Listening;
+}
+
+void ReservationRequestServer::tryTakeOver()
+{
+    // Quietly, and without waiting for a station that is just starting: the next try comes soon.
+    if (attempt(m_home, 0, nullptr) != Attempt::Listening)
+        return;
+    m_takeOver.stop();
+    emit tookOver();
+}
+
+ReservationRequestServer::Attempt ReservationRequestServer::attempt(const QString &home, int lockWaitMs, QString *error)
 {
     const QString name = socketPath(home);
-    const auto fail = [error](const QString &message) {
+    const auto fail = [error](Attempt result, const QString &message) {
         if (error)
             *error = message;
-        return false;
+        return result;
     };
     const QString running =
         Translate(QStringLiteral("Korvane Kapı Kart Bas bu kullanıcı için zaten açık. Diğer programların rezervasyon "
-                                 "istekleri önce açılan pencereye gider."));
+                                 "istekleri önce açılan pencereye gider; o kapanınca bu pencereye gelir."));
     if (name.isEmpty())
-        return fail(
-            Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: yalnız bu "
-                                     "kullanıcının girebildiği bir klasör bulunamadı.")));
+        return fail(Attempt::Failed,
+                    Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: yalnız "
+                                             "bu kullanıcının girebildiği bir klasör bulunamadı.")));
     // A running station answers: it is asked first, so that nothing of it is touched.
     if (answersOn(name))
-        return fail(running);
+        return fail(Attempt::AnotherStation, running);
     // Two stations starting at the same moment: the lock lets one of them listen. It is held only
     // while a station starts, so one held for long is left over from a station that ended badly.
     QLockFile lock(name + QStringLiteral(".lock"));
-    if (!lock.tryLock(3000) && !(lock.removeStaleLockFile() && lock.tryLock(0)))
-        return fail(Translate(QStringLiteral("Korvane Kapı Kart Bas başka bir pencerede açılıyor; diğer programların "
-                                             "rezervasyon istekleri bu pencereye gelmeyecek.")));
+    if (!lock.tryLock(lockWaitMs) && !(lock.removeStaleLockFile() && lock.tryLock(0)))
+        return fail(Attempt::AnotherStation, running);
     if (answersOn(name))
-        return fail(running);
+        return fail(Attempt::AnotherStation, running);
     // Only a name nobody answers on is removed: a crashed station's socket file.
     QLocalServer::removeServer(name);
     if (!m_server.listen(name))
-        return fail(Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: "))
-                    + m_server.errorString());
-    return true;
+        return fail(Attempt::Failed,
+                    Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: "))
+                        + m_server.errorString());
+    return Attempt::Listening;
 }
 
 bool ParseReservationRequest(const QByteArray &line, qint64 *number)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLocalServer>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 // Another program asks the running station to show a reservation. The console listens on a local
@@ -22,8 +23,11 @@ public:
     static QString socketPath(const QString &home);
 
     // Listens for the home; false when another station of this home already listens (or on error),
-    // with a message a clerk can read.
-    bool listen(const QString &home, QString *error = nullptr);
+    // with a message a clerk can read. With takeOver, a station that found another one listening
+    // tries again every TakeOverIntervalMs and listens once that one has ended.
+    bool listen(const QString &home, QString *error = nullptr, bool takeOver = false);
+    bool isListening() const { return m_server.isListening(); }
+    static constexpr int TakeOverIntervalMs = 1000;
     // Whether a station listens for the home.
     static bool stationAnswers(const QString &home);
 
@@ -40,8 +44,15 @@ public:
 signals:
     // A well-formed request, in the order received.
     void showReservation(qint64 reservationNumber);
+    // Listening after the station that listened before has ended.
+    void tookOver();
 
 private:
+    enum class Attempt { Listening, AnotherStation, Failed };
+    Attempt attempt(const QString &home, int lockWaitMs, QString *error);
+    void tryTakeOver();
+    QTimer m_takeOver;
+    QString m_home;
     void onNewConnection();
     QLocalServer m_server;
     int m_open = 0;

@@ -6,6 +6,7 @@
 #include "config/tfconfig.h"
 #include "console/guestlist.h"
 #include "datamodule/runvalues.h"
+#include "dialogs/userdialogs.h"
 #include "designer/componentevents.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
@@ -105,6 +106,10 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     // A request for a reservation the hotel does not have is refused (and shown as the console shows it).
     m_requests.checkRequest = [](qint64 reservationNumber) { return GuestList::requestRefusal(reservationNumber); };
     connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::requestReservation);
+    connect(&m_requests, &ReservationRequestServer::tookOver, this, [] {
+        Dialogs().showStatus(
+            Translate(QStringLiteral("Diğer programların rezervasyon istekleri artık bu pencereye gelir.")), 0);
+    });
     // A box of another form (a list opened from the menu) ends without telling the console: the waiting
     // requests look again now and then.
     m_requestRetry = new QTimer(this);
@@ -398,7 +403,8 @@ void TFMain::cbRackClick(bool rack)
 
 bool TFMain::listenForRequests(QString *error)
 {
-    return m_requests.listen(ProgramFolder::path(), error);
+    // A second station of the home takes the requests over when the first ends.
+    return m_requests.listen(ProgramFolder::path(), error, true);
 }
 
 TFMain::Busy::Busy(TFMain *form) : m_form(form)

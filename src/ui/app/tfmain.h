@@ -44,7 +44,8 @@ public:
     // Ends the program when the sign-in is cancelled.
     std::function<void()> endProgram;
 
-    // Listens for reservation requests of this home; false when another station listens.
+    // Listens for reservation requests of this home; false when another station listens (this one
+    // then takes the requests over when that one ends).
     bool listenForRequests(QString *error = nullptr);
     // A request to show reservation n: the in-house box follows its status, the list reopens, the
     // window comes to the front and the first guest row of the reservation is selected.

@@ -373,3 +373,58 @@ TEST(ReservationRequests, WhenEverySlotIsTakenTheRefusalSaysSo)
     delete clients;
     EXPECT_TRUE(answer.startsWith("ERR the station is busy")) << answer.toStdString();
 }
+
+// A second station of the home waits: when the station that listens ends, closed or killed, the second
+// one listens and the requests reach it.
+TEST(ReservationRequests, ASecondStationTakesTheRequestsOverWhenTheFirstEnds)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    struct Case {
+        const char *what;
+        bool killed;
+    } cases[] = {{"the first station closes", false}, {"the first station is killed", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString path = ReservationRequestServer::socketPath(home.path());
+        std::unique_ptr<ReservationRequestServer> first;
+        QProcess killed;
+        if (c.killed) {
+            // A station of this user that dies leaves its socket file behind.
+            killed.start("/usr/bin/python3",
+                         {"-c",
+                          "import socket,sys,time\n"
+                          "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(64)\n"
+                          "print('ready', flush=True)\n"
+                          "time.sleep(60)\n",
+                          path});
+            ASSERT_TRUE(killed.waitForReadyRead(10000));
+        } else {
+            first = std::make_unique<ReservationRequestServer>();
+            ASSERT_TRUE(first->listen(home.path()));
+        }
+        ReservationRequestServer second;
+        QSignalSpy tookOver(&second, &ReservationRequestServer::tookOver);
+        QSignalSpy shown(&second, &ReservationRequestServer::showReservation);
+        QString error;
+        EXPECT_FALSE(second.listen(home.path(), &error, true));
+        EXPECT_TRUE(error.contains(QStringLiteral("zaten açık"))) << error.toStdString();
+        // While the first one lives, the second keeps its hands off.
+        EXPECT_FALSE(tookOver.wait(2 * ReservationRequestServer::TakeOverIntervalMs + 300));
+        EXPECT_FALSE(second.isListening());
+        if (c.killed) {
+            killed.kill();
+            killed.waitForFinished();
+            EXPECT_TRUE(QFile::exists(path));
+        } else {
+            first.reset();
+        }
+        EXPECT_TRUE(tookOver.wait(3 * ReservationRequestServer::TakeOverIntervalMs));
+        EXPECT_TRUE(second.isListening());
+        const CtlResult r = showReservation(home.path(), "1003");
+        EXPECT_EQ(r.out.trimmed(), "OK");
+        ASSERT_EQ(shown.count(), 1);
+        EXPECT_EQ(shown.at(0).at(0).toLongLong(), 1003);
+    }
+}
