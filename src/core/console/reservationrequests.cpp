@@ -4,7 +4,9 @@
 #include "translation/translate.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
@@ -174,18 +176,27 @@ ReservationRequestServer::Attempt ReservationRequestServer::attempt(const QStrin
     return Attempt::Listening;
 }
 
-bool ParseReservationRequest(const QByteArray &line, qint64 *number)
+static bool allDigits(const QByteArray &text, int longest)
+{
+    if (text.isEmpty() || text.size() > longest)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool ParseReservationRequest(const QByteArray &line, qint64 *number, qint64 *deadline)
 {
     const QByteArray t = line.trimmed();
     if (!t.startsWith("SHOW "))
         return false;
-    const QByteArray digits = t.mid(5).trimmed();
-    if (digits.isEmpty() || digits.size() > 18)
+    const QList<QByteArray> parts = t.mid(5).simplified().split(' ');
+    if (parts.size() > 2 || !allDigits(parts.first(), 18) || (parts.size() == 2 && !allDigits(parts.last(), 15)))
         return false;
-    for (char c : digits)
-        if (c < '0' || c > '9')
-            return false;
-    *number = digits.toLongLong();
+    *number = parts.first().toLongLong();
+    if (deadline)
+        *deadline = parts.size() == 2 ? parts.last().toLongLong() : 0;
     return true;
 }
 
@@ -225,12 +236,24 @@ void ReservationRequestServer::onNewConnection()
                 return;
             }
             const QByteArray line = socket->readLine(MaxLineLength + 2);
-            qint64 number = 0;
-            if (!ParseReservationRequest(line, &number)) {
+            qint64 number = 0, deadline = 0;
+            if (!ParseReservationRequest(line, &number, &deadline)) {
                 socket->write("ERR expected SHOW <reservation number>\n");
                 socket->disconnectFromServer();
                 return;
             }
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            deadline = deadline == 0 ? now + DueAtOnceMs : qMin(deadline, now + LongestWaitMs);
+            // Its caller has given up (the station was busy until now): it must not act any more.
+            const auto expired = [this, socket, number, deadline]() {
+                if (QDateTime::currentMSecsSinceEpoch() <= deadline)
+                    return false;
+                socket->abort();
+                emit requestExpired(number);
+                return true;
+            };
+            if (expired())
+                return;
             // Nobody at the desk: the request must not move a list nobody is allowed to use.
             if (!IsSignedIn()) {
                 socket->write("ERR nobody is signed in at the station\n");
@@ -238,6 +261,9 @@ void ReservationRequestServer::onNewConnection()
                 return;
             }
             const QString refusal = checkRequest ? checkRequest(number) : QString();
+            // The check reads the database, which another program may hold locked for long.
+            if (expired())
+                return;
             socket->write(refusal.isEmpty() ? QByteArray("OK\n") : "ERR " + refusal.toUtf8() + "\n");
             socket->flush();
             socket->disconnectFromServer();
@@ -248,11 +274,16 @@ void ReservationRequestServer::onNewConnection()
 
 bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs)
 {
+    QElapsedTimer waited;
+    waited.start();
+    // The station must answer a little before the caller gives up, so the answer is in time.
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs - qMin(500, timeoutMs / 4);
+    const auto left = [&waited, timeoutMs]() { return int(qMax<qint64>(0, timeoutMs - waited.elapsed())); };
     QLocalSocket socket;
     const QString path = ReservationRequestServer::socketPath(home);
     if (!path.isEmpty())
         socket.connectToServer(path);
-    if (path.isEmpty() || !socket.waitForConnected(timeoutMs)) {
+    if (path.isEmpty() || !socket.waitForConnected(left())) {
         if (reply)
             *reply = QStringLiteral("no station is running for this home");
         return false;
@@ -264,10 +295,10 @@ bool SendReservationRequest(const QString &home, const QString &reservationNumbe
             *reply = QStringLiteral("the program listening for this home belongs to another user; nothing was sent");
         return false;
     }
-    socket.write("SHOW " + reservationNumber.toUtf8().left(ReservationRequestServer::MaxLineLength) + "\n");
+    socket.write("SHOW " + reservationNumber.toUtf8().left(24) + ' ' + QByteArray::number(deadline) + "\n");
     socket.flush();
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
+    while (!answer.contains('\n') && left() > 0 && socket.waitForReadyRead(left()))
         answer += socket.readAll();
     answer += socket.readAll();
     const bool ok = answer.startsWith("OK");

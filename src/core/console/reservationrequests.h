@@ -6,9 +6,11 @@
 
 // Another program asks the running station to show a reservation. The console listens on a local
 // socket named after its home, in a folder only this user can enter ($XDG_RUNTIME_DIR/kartbas, else
-// Run/ in the home); a request is one line "SHOW <reservation number>\n", answered with "OK\n" or
-// "ERR <reason>\n" (a malformed line, a reservation the check refuses, all slots busy). Both ends
-// check that the other is the same operating-system user.
+// Run/ in the home); a request is one line "SHOW <reservation number> <deadline>\n", answered with
+// "OK\n" or "ERR <reason>\n" (a malformed line, a reservation the check refuses, all slots busy). The
+// deadline (milliseconds since 1970, UTC) is when the caller stops waiting: a request the station
+// could not answer by then is dropped unanswered and never shown, since its caller was told it failed.
+// A line without one is due at once. Both ends check that the other is the same operating-system user.
 class ReservationRequestServer : public QObject
 {
     Q_OBJECT
@@ -40,12 +42,18 @@ public:
     static constexpr int MaxLineLength = 64;
     // Connections served at once; more are refused until one ends.
     static constexpr int MaxConnections = 16;
+    // A request without a deadline is due at once: it must be answered within this.
+    static constexpr int DueAtOnceMs = 1000;
+    // The longest a caller's deadline can keep a request waiting.
+    static constexpr int LongestWaitMs = 60000;
 
 signals:
     // A well-formed request, in the order received.
     void showReservation(qint64 reservationNumber);
     // Listening after the station that listened before has ended.
     void tookOver();
+    // A request dropped because its caller's deadline had passed before the station could answer.
+    void requestExpired(qint64 reservationNumber);
 
 private:
     enum class Attempt { Listening, AnotherStation, Failed };
@@ -59,9 +67,11 @@ private:
 };
 
 // Sends a request to the station of a home; false with the reason (no station, refused, timeout):
-// *reply is "OK", or the reason without its "ERR".
+// *reply is "OK", or the reason without its "ERR". The station is given a deadline a little before
+// the time-out, so that an answer it sends in time arrives before the caller gives up.
 bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply,
                             int timeoutMs = 5000);
 
-// A request line's reservation number; false for anything that is not "SHOW <digits>".
-bool ParseReservationRequest(const QByteArray &line, qint64 *number);
+// A request line's reservation number and deadline (0 when the line has none); false for anything
+// that is not "SHOW <digits>" or "SHOW <digits> <digits>".
+bool ParseReservationRequest(const QByteArray &line, qint64 *number, qint64 *deadline = nullptr);

@@ -106,6 +106,11 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     // A request for a reservation the hotel does not have is refused (and shown as the console shows it).
     m_requests.checkRequest = [](qint64 reservationNumber) { return GuestList::requestRefusal(reservationNumber); };
     connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::requestReservation);
+    connect(&m_requests, &ReservationRequestServer::requestExpired, this, [](qint64 reservationNumber) {
+        Dialogs().showStatus(Translate(QStringLiteral("Zamanında karşılanamayan rezervasyon isteği gösterilmedi: "))
+                                 + QString::number(reservationNumber),
+                             0);
+    });
     connect(&m_requests, &ReservationRequestServer::tookOver, this, [] {
         Dialogs().showStatus(
             Translate(QStringLiteral("Diğer programların rezervasyon istekleri artık bu pencereye gelir.")), 0);
