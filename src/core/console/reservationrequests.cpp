@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -211,22 +212,26 @@ void ReservationRequestServer::onNewConnection()
             socket->deleteLater();
             continue;
         }
-        if (m_open >= MaxConnections) {
-            socket->write("ERR the station is busy with other requests; try again\n");
-            socket->flush();
-            socket->disconnectFromServer();
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            continue;
-        }
-        ++m_open;
+        // Every connection is freed however it ends: the hang-up may come at once, inside
+        // disconnectFromServer(), so the freeing is connected before anything can end it.
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A client that never reads, or never sends its line, is cut off after a short while.
         auto *timer = new QTimer(socket);
         timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, socket, [socket]() { socket->abort(); });
-        timer->start(2000);   // a silent client does not hold a slot
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket]() {
-            --m_open;
+        connect(timer, &QTimer::timeout, socket, [socket]() {
+            socket->abort();
             socket->deleteLater();
         });
+        timer->start(IdleMs);
+        if (m_open >= MaxConnections) {
+            // Hung up once the refusal is written (an abort would throw the unwritten refusal away).
+            socket->write(BusyAnswer);
+            socket->disconnectFromServer();
+            continue;
+        }
+        // A slot is held for as long as its connection lives.
+        ++m_open;
+        connect(socket, &QObject::destroyed, this, [this]() { --m_open; });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > MaxLineLength) {
@@ -272,38 +277,55 @@ void ReservationRequestServer::onNewConnection()
     }
 }
 
+// One request on a fresh connection; the answer as the station sent it (empty when none came).
+static QByteArray sendOnce(const QString &path, const QByteArray &line, const std::function<int()> &left,
+                           QString *failure)
+{
+    QLocalSocket socket;
+    if (!path.isEmpty())
+        socket.connectToServer(path);
+    if (path.isEmpty() || !socket.waitForConnected(left())) {
+        *failure = QStringLiteral("no station is running for this home");
+        return QByteArray();
+    }
+    // Whoever listens there must be this user's station, not a program waiting to be told reservations.
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        *failure = QStringLiteral("the program listening for this home belongs to another user; nothing was sent");
+        return QByteArray();
+    }
+    socket.write(line);
+    socket.flush();
+    QByteArray answer;
+    while (!answer.contains('\n') && left() > 0 && socket.waitForReadyRead(left()))
+        answer += socket.readAll();
+    // The refusal and the hang-up can come together: what arrived with the hang-up counts.
+    answer += socket.readAll();
+    return answer;
+}
+
 bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs)
 {
     QElapsedTimer waited;
     waited.start();
     // The station must answer a little before the caller gives up, so the answer is in time.
     const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs - qMin(500, timeoutMs / 4);
-    const auto left = [&waited, timeoutMs]() { return int(qMax<qint64>(0, timeoutMs - waited.elapsed())); };
-    QLocalSocket socket;
+    const std::function<int()> left = [&waited, timeoutMs]() {
+        return int(qMax<qint64>(0, timeoutMs - waited.elapsed()));
+    };
     const QString path = ReservationRequestServer::socketPath(home);
-    if (!path.isEmpty())
-        socket.connectToServer(path);
-    if (path.isEmpty() || !socket.waitForConnected(left())) {
-        if (reply)
-            *reply = QStringLiteral("no station is running for this home");
-        return false;
+    const QByteArray line = "SHOW " + reservationNumber.toUtf8().left(24) + ' ' + QByteArray::number(deadline) + "\n";
+    QString failure;
+    QByteArray answer = sendOnce(path, line, left, &failure);
+    // A station busy with other connections did not take the request up: it is asked again while
+    // there is time (other programs of the user may flood it).
+    while (answer.startsWith(ReservationRequestServer::BusyAnswer) && left() > 150) {
+        QThread::msleep(50);
+        answer = sendOnce(path, line, left, &failure);
     }
-    // Whoever listens there must be this user's station, not a program waiting to be told reservations.
-    if (!peerIsThisUser(socket)) {
-        socket.abort();
-        if (reply)
-            *reply = QStringLiteral("the program listening for this home belongs to another user; nothing was sent");
-        return false;
-    }
-    socket.write("SHOW " + reservationNumber.toUtf8().left(24) + ' ' + QByteArray::number(deadline) + "\n");
-    socket.flush();
-    QByteArray answer;
-    while (!answer.contains('\n') && left() > 0 && socket.waitForReadyRead(left()))
-        answer += socket.readAll();
-    answer += socket.readAll();
     const bool ok = answer.startsWith("OK");
     if (reply) {
-        *reply = QString::fromUtf8(answer).trimmed();
+        *reply = failure.isEmpty() ? QString::fromUtf8(answer).trimmed() : failure;
         if (reply->startsWith(QLatin1String("ERR ")))
             reply->remove(0, 4);
         else if (!ok && reply->isEmpty())

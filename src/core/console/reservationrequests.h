@@ -42,6 +42,10 @@ public:
     static constexpr int MaxLineLength = 64;
     // Connections served at once; more are refused until one ends.
     static constexpr int MaxConnections = 16;
+    // The refusal when every slot is taken.
+    static constexpr const char *BusyAnswer = "ERR the station is busy with other requests; try again\n";
+    // A client that has not sent its line by then is dropped (a caller writes it at once).
+    static constexpr int IdleMs = 1000;
     // A request without a deadline is due at once: it must be answered within this.
     static constexpr int DueAtOnceMs = 1000;
     // The longest a caller's deadline can keep a request waiting.
