@@ -13,8 +13,9 @@ static CtlRegistration showReservationCommand(
             std::fprintf(stderr, "kartbasctl: show-reservation needs one reservation number\n");
             return 2;
         }
-        qint64 number = 0;
-        if (!ParseReservationRequest("SHOW " + ctx.args.first().toUtf8(), &number)) {
+        qint64 number = 0, deadline = 0;
+        // One number: a second one would pass for the request's deadline.
+        if (!ParseReservationRequest("SHOW " + ctx.args.first().toUtf8(), &number, &deadline) || deadline != 0) {
             std::fprintf(stderr, "kartbasctl: '%s' is not a reservation number\n", qPrintable(ctx.args.first()));
             return 2;
         }

@@ -246,8 +246,10 @@ class Station:
             return ""
 
     def ctl(self, *args, check=True):
+        # In the station's session: its runtime folder holds the socket of reservation requests.
         result = subprocess.run([self.ctl_exe, "--home", self.home] + list(args), stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, timeout=60, env=dict(os.environ, LANG="C.UTF-8"))
+                                stderr=subprocess.STDOUT, timeout=60,
+                                env=dict(os.environ, LANG="C.UTF-8", XDG_RUNTIME_DIR=self.runtime_dir()))
         text = result.stdout.decode(errors="replace")
         if check and result.returncode != 0:
             raise DriverError("kartbasctl %s failed (%d): %s" % (" ".join(args), result.returncode, text))
@@ -302,6 +304,12 @@ class Station:
                     return w
             return None
         return self.wait_for(found, timeout, "window %r%s" % (title, " to be active" if active else ""))
+
+    def activate(self, title):
+        """Brings a window of this station to the front (another station's may cover it)."""
+        w = self.wait_window(title, active=False)
+        self.screen.xdotool("windowactivate", "--sync", w["id"])
+        return self.wait_window(title)
 
     def wait_no_window(self, title, timeout=10):
         return self.wait_for(lambda s: not self.windows_of(s, title), timeout, "window %r to close" % title)

@@ -535,3 +535,84 @@ class RightsTest(ConsoleCase):
         text = self.answer_message(station)
         self.assertIn("Kendi yetki seviyenizden yüksek", text)
         self.assertEqual(before, self.users(station), "the pasted user was stored")
+
+
+class ReservationRequestTest(ConsoleCase):
+    """Another program asks the station to show a reservation (kartbasctl show-reservation)."""
+
+    def in_house_reservation(self, station, besides):
+        rows = station.query("SELECT R.KNO FROM RES R WHERE R.DURUM = 'I' AND IFNULL(R.ODANO, '') <> '' AND R.KNO <> ? "
+                             "AND EXISTS (SELECT 1 FROM REZKISI K WHERE K.KNO = R.KNO) ORDER BY R.KNO", besides)
+        self.assertTrue(rows, "the demo hotel has no other in-house reservation")
+        return rows[0]["KNO"]
+
+    def shows_reservation(self, station, kno):
+        def shown(snap):
+            values = highlighted(snap)
+            return values is not None and guest_of(station, values)[0] == kno
+        return shown
+
+    def test_kart_no_sil_with_a_request_under_its_question_clears_the_guest_it_named(self):
+        station = self.signed_in()
+        values = self.select_row(station, self.guest_apart_from_first(self.wait_rows(station, 3)))
+        kno, sira, room = guest_of(station, values)
+        station.execute("UPDATE REZKISI SET MKARTNO = '0000D001' WHERE KNO = ? AND SIRA = ?", kno, sira)
+        station.key("F5")
+        station.wait_for(lambda s: (v := highlighted(s)) and v["ADI"] == values["ADI"] and v["MKARTNO"], 10,
+                         "the card number to show on the highlighted guest")
+        other = self.in_house_reservation(station, kno)
+        before = card_numbers(station)
+
+        station.click_widget("cxButton1", CONSOLE_TITLE)
+        question = station.wait_message()
+        self.assertIn(room, question["text"])
+        self.assertIn(values["ADI"], question["text"])
+        # The request is answered while the question is open, but the list stays on the guest named.
+        self.assertEqual("OK", station.ctl("show-reservation", str(other)).strip())
+        time.sleep(0.5)
+        snap = station.snapshot()
+        self.assertTrue(any(w["id"] == question["id"] for w in snap["windows"]), "the question closed by itself")
+        self.assertEqual(values["ADI"], (highlighted(snap) or {}).get("ADI"), "the list moved under the question")
+        self.assertFalse(station.widgets_of(snap, "cbCin", CONSOLE_TITLE)[0]["checked"])
+
+        station.click_widget("btnYes", question["title"])
+        station.wait_for(lambda s: not any(w["id"] == question["id"] for w in s["windows"]), 10, "the question to close")
+        after = card_numbers(station)
+        self.assertEqual("", after[(kno, sira)], "the guest named kept its card number")
+        self.assertEqual([(kno, sira)], [k for k in after if after[k] != before.get(k)])
+        # Then the request is served.
+        station.wait_for(self.shows_reservation(station, other), 15, "reservation %s to be shown" % other)
+        self.assertTrue(station.widget("cbCin", CONSOLE_TITLE)["checked"])
+
+    def test_a_second_station_takes_the_requests_over_when_the_first_closes(self):
+        first = self.signed_in()
+        second = driver.Station(self.screen, os.path.join(self.tmp, "second"))
+        os.makedirs(second.folder)
+        second.home = first.home
+        second.runtime_dir = first.runtime_dir   # the same user's session
+        self.addCleanup(second.stop)
+        second.start()
+        self.stations.append(second)
+        warning = second.wait_message(timeout=30)
+        self.assertIn("zaten açık", warning["text"])
+        second.key("Return")
+        second.sign_in()
+        second.wait_console()
+
+        first.activate(CONSOLE_TITLE)
+        first.click_action(name="Kapat", window=CONSOLE_TITLE)
+        question = first.widget("LblMsg")
+        self.assertEqual("Program Kapanacaktır ; Emin misiniz ?", question["text"])
+        first.click_widget("btnYes", question["window"])
+        first.wait_exit(10)
+
+        self.station = second
+        other = self.in_house_reservation(second, 0)
+        end = time.monotonic() + 10
+        while True:
+            answer = second.ctl("show-reservation", str(other), check=False).strip()
+            if answer == "OK" or time.monotonic() > end:
+                break
+            time.sleep(0.5)
+        self.assertEqual("OK", answer)
+        second.wait_for(self.shows_reservation(second, other), 15, "reservation %s to be shown" % other)

@@ -1,4 +1,5 @@
 #include "cardoperations.h"
+#include "cardholders.h"
 #include "keyjournal.h"
 #include "security/signin.h"
 #include "datamodule/paramstore.h"
@@ -257,6 +258,9 @@ QStringList CardOperations::keyStatements(const CardWriteRequest &request, const
                    + QLatin1Char(',') + dateTimeOrNull(g.COSAATI) + tail);
     statements << (QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(cardNumber) + QStringLiteral(" WHERE KNO=")
                    + kno + QStringLiteral(" AND SIRA=") + QString::number(g.SIRA));
+    // The card is this guest's now: whoever held it before loses its number.
+    if (TFSDM *dm = TFSDM::instance(); dm && dm->DB)
+        statements << ReleaseCardStatements(*dm->DB, cardNumber, g.KNO, g.SIRA);
     statements << (QStringLiteral(
                        "UPDATE RES SET ANAHTAR=(SELECT COUNT(DISTINCT A.ANAHTARNO) FROM ANAHTARLOG AS A WHERE "
                        "A.KNO=RES.KNO) FROM RES WHERE KNO=")
@@ -471,8 +475,13 @@ CardOutcome CardOperations::clearCardNumber(const GuestRow &guest)
         return false;
     if (!guest.present || guest.MKARTNO.isEmpty())
         return true;
-    if (!ConfirmDeletion(
-            QStringLiteral("Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?")))
+    // The list may have moved since the click: the question says whose number goes, and that guest's
+    // is the one cleared.
+    const QString whose = tr("Oda No") + QStringLiteral(": ") + guest.ODANO + QStringLiteral("  ") + guest.ADI;
+    if (!Dialogs().askDelete(
+            whose + QStringLiteral("\r\n\r\n")
+            + TranslateMessage(QStringLiteral(
+                "Odanın Kart Numarası Silinecek,\r\nPOS Noktalarında Kullanılamayacak\r\nEmin misiniz?"))))
         return false;
     ExecSql(QStringLiteral("UPDATE REZKISI SET MKARTNO=") + SqlQuote(QString()) + QStringLiteral(" WHERE KNO=")
             + QString::number(guest.KNO) + QStringLiteral(" AND SIRA=") + QString::number(guest.SIRA));

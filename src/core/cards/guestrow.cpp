@@ -18,6 +18,7 @@ GuestRow GuestRowOf(TDDSet &list)
     row.KNO = list.FieldByName(QStringLiteral("KNO")).toLongLong();
     row.SIRA = list.FieldByName(QStringLiteral("SIRA")).toLongLong();
     row.ODANO = list.FieldByName(QStringLiteral("ODANO")).toString();
+    row.ADI = list.FieldByName(QStringLiteral("ADI")).toString();
     row.CISAATI = ParseSqlDateTime(list.FieldByName(QStringLiteral("CISAATI")));
     row.COUTTARIHI = ParseSqlDateTime(list.FieldByName(QStringLiteral("COUTTARIHI")));
     row.COSAATI = ParseSqlDateTime(list.FieldByName(QStringLiteral("COSAATI")));

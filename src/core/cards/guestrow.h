@@ -10,6 +10,7 @@ struct GuestRow {
     qint64 KNO = 0;   // reservation
     qint64 SIRA = 0;   // guest within the reservation
     QString ODANO;
+    QString ADI;   // the guest's name, as the list shows it
     QDateTime CISAATI;   // arrival time of day
     QDateTime COUTTARIHI;   // departure date
     QDateTime COSAATI;   // departure time of day

@@ -4,9 +4,12 @@
 #include "translation/translate.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -20,6 +23,8 @@ ReservationRequestServer::ReservationRequestServer(QObject *parent) : QObject(pa
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     m_server.setMaxPendingConnections(MaxConnections);
     connect(&m_server, &QLocalServer::newConnection, this, &ReservationRequestServer::onNewConnection);
+    m_takeOver.setInterval(TakeOverIntervalMs);
+    connect(&m_takeOver, &QTimer::timeout, this, &ReservationRequestServer::tryTakeOver);
 }
 
 ReservationRequestServer::~ReservationRequestServer()
@@ -118,52 +123,81 @@ bool ReservationRequestServer::stationAnswers(const QString &home)
     return answersOn(socketPath(home));
 }
 
-bool ReservationRequestServer::listen(const QString &home, QString *error)
+bool ReservationRequestServer::listen(const QString &home, QString *error, bool takeOver)
+{
+    m_takeOver.stop();
+    const Attempt result = attempt(home, 3000, error);
+    if (result == Attempt::AnotherStation && takeOver) {
+        m_home = home;
+        m_takeOver.start();
+    }
+    return result == Attempt::Listening;
+}
+
+void ReservationRequestServer::tryTakeOver()
+{
+    // Quietly, and without waiting for a station that is just starting: the next try comes soon.
+    if (attempt(m_home, 0, nullptr) != Attempt::Listening)
+        return;
+    m_takeOver.stop();
+    emit tookOver();
+}
+
+ReservationRequestServer::Attempt ReservationRequestServer::attempt(const QString &home, int lockWaitMs, QString *error)
 {
     const QString name = socketPath(home);
-    const auto fail = [error](const QString &message) {
+    const auto fail = [error](Attempt result, const QString &message) {
         if (error)
             *error = message;
-        return false;
+        return result;
     };
     const QString running =
         Translate(QStringLiteral("Korvane Kapı Kart Bas bu kullanıcı için zaten açık. Diğer programların rezervasyon "
-                                 "istekleri önce açılan pencereye gider."));
+                                 "istekleri önce açılan pencereye gider; o kapanınca bu pencereye gelir."));
     if (name.isEmpty())
-        return fail(
-            Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: yalnız bu "
-                                     "kullanıcının girebildiği bir klasör bulunamadı.")));
+        return fail(Attempt::Failed,
+                    Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: yalnız "
+                                             "bu kullanıcının girebildiği bir klasör bulunamadı.")));
     // A running station answers: it is asked first, so that nothing of it is touched.
     if (answersOn(name))
-        return fail(running);
+        return fail(Attempt::AnotherStation, running);
     // Two stations starting at the same moment: the lock lets one of them listen. It is held only
     // while a station starts, so one held for long is left over from a station that ended badly.
     QLockFile lock(name + QStringLiteral(".lock"));
-    if (!lock.tryLock(3000) && !(lock.removeStaleLockFile() && lock.tryLock(0)))
-        return fail(Translate(QStringLiteral("Korvane Kapı Kart Bas başka bir pencerede açılıyor; diğer programların "
-                                             "rezervasyon istekleri bu pencereye gelmeyecek.")));
+    if (!lock.tryLock(lockWaitMs) && !(lock.removeStaleLockFile() && lock.tryLock(0)))
+        return fail(Attempt::AnotherStation, running);
     if (answersOn(name))
-        return fail(running);
+        return fail(Attempt::AnotherStation, running);
     // Only a name nobody answers on is removed: a crashed station's socket file.
     QLocalServer::removeServer(name);
     if (!m_server.listen(name))
-        return fail(Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: "))
-                    + m_server.errorString());
+        return fail(Attempt::Failed,
+                    Translate(QStringLiteral("Diğer programların rezervasyon istekleri bu pencereye gelmeyecek: "))
+                        + m_server.errorString());
+    return Attempt::Listening;
+}
+
+static bool allDigits(const QByteArray &text, int longest)
+{
+    if (text.isEmpty() || text.size() > longest)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
     return true;
 }
 
-bool ParseReservationRequest(const QByteArray &line, qint64 *number)
+bool ParseReservationRequest(const QByteArray &line, qint64 *number, qint64 *deadline)
 {
     const QByteArray t = line.trimmed();
     if (!t.startsWith("SHOW "))
         return false;
-    const QByteArray digits = t.mid(5).trimmed();
-    if (digits.isEmpty() || digits.size() > 18)
+    const QList<QByteArray> parts = t.mid(5).simplified().split(' ');
+    if (parts.size() > 2 || !allDigits(parts.first(), 18) || (parts.size() == 2 && !allDigits(parts.last(), 15)))
         return false;
-    for (char c : digits)
-        if (c < '0' || c > '9')
-            return false;
-    *number = digits.toLongLong();
+    *number = parts.first().toLongLong();
+    if (deadline)
+        *deadline = parts.size() == 2 ? parts.last().toLongLong() : 0;
     return true;
 }
 
@@ -178,22 +212,26 @@ void ReservationRequestServer::onNewConnection()
             socket->deleteLater();
             continue;
         }
-        if (m_open >= MaxConnections) {
-            socket->write("ERR the station is busy with other requests; try again\n");
-            socket->flush();
-            socket->disconnectFromServer();
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            continue;
-        }
-        ++m_open;
+        // Every connection is freed however it ends: the hang-up may come at once, inside
+        // disconnectFromServer(), so the freeing is connected before anything can end it.
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A client that never reads, or never sends its line, is cut off after a short while.
         auto *timer = new QTimer(socket);
         timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, socket, [socket]() { socket->abort(); });
-        timer->start(2000);   // a silent client does not hold a slot
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket]() {
-            --m_open;
+        connect(timer, &QTimer::timeout, socket, [socket]() {
+            socket->abort();
             socket->deleteLater();
         });
+        timer->start(IdleMs);
+        if (m_open >= MaxConnections) {
+            // Hung up once the refusal is written (an abort would throw the unwritten refusal away).
+            socket->write(BusyAnswer);
+            socket->disconnectFromServer();
+            continue;
+        }
+        // A slot is held for as long as its connection lives.
+        ++m_open;
+        connect(socket, &QObject::destroyed, this, [this]() { --m_open; });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > MaxLineLength) {
@@ -203,12 +241,24 @@ void ReservationRequestServer::onNewConnection()
                 return;
             }
             const QByteArray line = socket->readLine(MaxLineLength + 2);
-            qint64 number = 0;
-            if (!ParseReservationRequest(line, &number)) {
+            qint64 number = 0, deadline = 0;
+            if (!ParseReservationRequest(line, &number, &deadline)) {
                 socket->write("ERR expected SHOW <reservation number>\n");
                 socket->disconnectFromServer();
                 return;
             }
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            deadline = deadline == 0 ? now + DueAtOnceMs : qMin(deadline, now + LongestWaitMs);
+            // Its caller has given up (the station was busy until now): it must not act any more.
+            const auto expired = [this, socket, number, deadline]() {
+                if (QDateTime::currentMSecsSinceEpoch() <= deadline)
+                    return false;
+                socket->abort();
+                emit requestExpired(number);
+                return true;
+            };
+            if (expired())
+                return;
             // Nobody at the desk: the request must not move a list nobody is allowed to use.
             if (!IsSignedIn()) {
                 socket->write("ERR nobody is signed in at the station\n");
@@ -216,6 +266,9 @@ void ReservationRequestServer::onNewConnection()
                 return;
             }
             const QString refusal = checkRequest ? checkRequest(number) : QString();
+            // The check reads the database, which another program may hold locked for long.
+            if (expired())
+                return;
             socket->write(refusal.isEmpty() ? QByteArray("OK\n") : "ERR " + refusal.toUtf8() + "\n");
             socket->flush();
             socket->disconnectFromServer();
@@ -224,33 +277,55 @@ void ReservationRequestServer::onNewConnection()
     }
 }
 
-bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs)
+// One request on a fresh connection; the answer as the station sent it (empty when none came).
+static QByteArray sendOnce(const QString &path, const QByteArray &line, const std::function<int()> &left,
+                           QString *failure)
 {
     QLocalSocket socket;
-    const QString path = ReservationRequestServer::socketPath(home);
     if (!path.isEmpty())
         socket.connectToServer(path);
-    if (path.isEmpty() || !socket.waitForConnected(timeoutMs)) {
-        if (reply)
-            *reply = QStringLiteral("no station is running for this home");
-        return false;
+    if (path.isEmpty() || !socket.waitForConnected(left())) {
+        *failure = QStringLiteral("no station is running for this home");
+        return QByteArray();
     }
     // Whoever listens there must be this user's station, not a program waiting to be told reservations.
     if (!peerIsThisUser(socket)) {
         socket.abort();
-        if (reply)
-            *reply = QStringLiteral("the program listening for this home belongs to another user; nothing was sent");
-        return false;
+        *failure = QStringLiteral("the program listening for this home belongs to another user; nothing was sent");
+        return QByteArray();
     }
-    socket.write("SHOW " + reservationNumber.toUtf8().left(ReservationRequestServer::MaxLineLength) + "\n");
+    socket.write(line);
     socket.flush();
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
+    while (!answer.contains('\n') && left() > 0 && socket.waitForReadyRead(left()))
         answer += socket.readAll();
+    // The refusal and the hang-up can come together: what arrived with the hang-up counts.
     answer += socket.readAll();
+    return answer;
+}
+
+bool SendReservationRequest(const QString &home, const QString &reservationNumber, QString *reply, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // The station must answer a little before the caller gives up, so the answer is in time.
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs - qMin(500, timeoutMs / 4);
+    const std::function<int()> left = [&waited, timeoutMs]() {
+        return int(qMax<qint64>(0, timeoutMs - waited.elapsed()));
+    };
+    const QString path = ReservationRequestServer::socketPath(home);
+    const QByteArray line = "SHOW " + reservationNumber.toUtf8().left(24) + ' ' + QByteArray::number(deadline) + "\n";
+    QString failure;
+    QByteArray answer = sendOnce(path, line, left, &failure);
+    // A station busy with other connections did not take the request up: it is asked again while
+    // there is time (other programs of the user may flood it).
+    while (answer.startsWith(ReservationRequestServer::BusyAnswer) && left() > 150) {
+        QThread::msleep(50);
+        answer = sendOnce(path, line, left, &failure);
+    }
     const bool ok = answer.startsWith("OK");
     if (reply) {
-        *reply = QString::fromUtf8(answer).trimmed();
+        *reply = failure.isEmpty() ? QString::fromUtf8(answer).trimmed() : failure;
         if (reply->startsWith(QLatin1String("ERR ")))
             reply->remove(0, 4);
         else if (!ok && reply->isEmpty())

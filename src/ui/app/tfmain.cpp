@@ -6,6 +6,7 @@
 #include "config/tfconfig.h"
 #include "console/guestlist.h"
 #include "datamodule/runvalues.h"
+#include "dialogs/userdialogs.h"
 #include "designer/componentevents.h"
 #include "datamodule/sqlroutines.h"
 #include "dataset/tddset.h"
@@ -124,7 +125,21 @@ TFMain::TFMain(QWidget *parent) : TFStdDev(parent), m_cards(new CardOperations()
     endProgram = []() { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     // A request for a reservation the hotel does not have is refused (and shown as the console shows it).
     m_requests.checkRequest = [](qint64 reservationNumber) { return GuestList::requestRefusal(reservationNumber); };
-    connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::showReservation);
+    connect(&m_requests, &ReservationRequestServer::showReservation, this, &TFMain::requestReservation);
+    connect(&m_requests, &ReservationRequestServer::requestExpired, this, [](qint64 reservationNumber) {
+        Dialogs().showStatus(Translate(QStringLiteral("Zamanında karşılanamayan rezervasyon isteği gösterilmedi: "))
+                                 + QString::number(reservationNumber),
+                             0);
+    });
+    connect(&m_requests, &ReservationRequestServer::tookOver, this, [] {
+        Dialogs().showStatus(
+            Translate(QStringLiteral("Diğer programların rezervasyon istekleri artık bu pencereye gelir.")), 0);
+    });
+    // A box of another form (a list opened from the menu) ends without telling the console: the waiting
+    // requests look again now and then.
+    m_requestRetry = new QTimer(this);
+    m_requestRetry->setInterval(200);
+    connect(m_requestRetry, &QTimer::timeout, this, &TFMain::showWaitingRequests);
     resize(1100, 720);
 }
 
@@ -160,6 +175,7 @@ void TFMain::tDBGBeforeOpen()
 
 void TFMain::formShow()
 {
+    const Busy busy(this);
     // The first showing: sign-in, then the standard showing, then the encoder.
     if (signIn && !signIn()) {
         // Nobody signed in: the console is never usable; the program ends.
@@ -307,6 +323,7 @@ void TFMain::reopenGuestList()
 
 void TFMain::SpeedButton1Click()
 {
+    const Busy busy(this);
     // The panel shows exactly the guest the card is written for.
     showCurrentGuest();
     CardWriteRequest request = Cards->request();
@@ -335,6 +352,7 @@ void TFMain::KapatExecute()
 
 bool TFMain::FormCloseQuery()
 {
+    const Busy busy(this);
     if (m_endRequested)
         return true;
     if (!AskConfirm(QStringLiteral("Program Kapanacaktır ; Emin misiniz ?")))
@@ -344,26 +362,31 @@ bool TFMain::FormCloseQuery()
 
 void TFMain::SpeedButton2Click()
 {
+    const Busy busy(this);
     followCardOperation(m_cards->readCardDetails());
 }
 
 void TFMain::SpeedButton3Click()
 {
+    const Busy busy(this);
     m_cards->eraseCard();
 }
 
 void TFMain::cxButton1Click()
 {
+    const Busy busy(this);
     followCardOperation(m_cards->clearCardNumber(currentGuest()));
 }
 
 void TFMain::YetkilendirmeKartnOku1Click()
 {
+    const Busy busy(this);
     m_cards->readAuthorisationCard();
 }
 
 void TFMain::almaParametreleri1Click()
 {
+    const Busy busy(this);
     if (!AskSystemPassword())
         return;
     OpenConfigForm(GuestList::workingSettingsFilter(), this);
@@ -371,6 +394,7 @@ void TFMain::almaParametreleri1Click()
 
 void TFMain::BilgisayarParametreleri1Click()
 {
+    const Busy busy(this);
     if (!AskSystemPassword())
         return;
     OpenConfigForm(GuestList::computerSettingsFilter(), this);
@@ -378,18 +402,21 @@ void TFMain::BilgisayarParametreleri1Click()
 
 void TFMain::KaleKilitOdaNo1Click()
 {
+    const Busy busy(this);
     if (AskSystemPassword())
         PickFromTable(QStringLiteral("KAPIKILITODALAR"), QString(), QStringLiteral("Kapı Kilit Oda Tanimlari"), this);
 }
 
 void TFMain::AnahtarLogKayt1Click()
 {
+    const Busy busy(this);
     if (AskSystemPassword())
         PickFromTable(QStringLiteral("ANAHTARLOG"), QString(), QStringLiteral("Anahtar Log Kayitlari Listesi"), this);
 }
 
 void TFMain::KullaniciTanimlari1Click()
 {
+    const Busy busy(this);
     // The users and their groups, as a dialog: the system password, then rights level 5.
     if (AskSystemPassword())
         OpenFormAsDialog(QStringLiteral("TFUser"), 0, this);
@@ -434,13 +461,49 @@ void TFMain::cbRackClick(bool rack)
 
 bool TFMain::listenForRequests(QString *error)
 {
-    return m_requests.listen(ProgramFolder::path(), error);
+    // A second station of the home takes the requests over when the first ends.
+    return m_requests.listen(ProgramFolder::path(), error, true);
+}
+
+TFMain::Busy::Busy(TFMain *form) : m_form(form)
+{
+    ++m_form->m_busy;
+}
+
+TFMain::Busy::~Busy()
+{
+    if (--m_form->m_busy == 0 && !m_form->m_waitingRequests.isEmpty())
+        QTimer::singleShot(0, m_form, [form = m_form] { form->showWaitingRequests(); });
+}
+
+bool TFMain::canShowRequests() const
+{
+    return m_busy == 0 && !QApplication::activeModalWidget();
+}
+
+void TFMain::requestReservation(qint64 reservationNumber)
+{
+    if (!IsSignedIn())
+        return;
+    m_waitingRequests.append(reservationNumber);
+    showWaitingRequests();
+}
+
+void TFMain::showWaitingRequests()
+{
+    while (!m_waitingRequests.isEmpty() && canShowRequests())
+        showReservation(m_waitingRequests.takeFirst());
+    if (m_waitingRequests.isEmpty())
+        m_requestRetry->stop();
+    else if (!m_requestRetry->isActive())
+        m_requestRetry->start();
 }
 
 void TFMain::showReservation(qint64 reservationNumber)
 {
     if (!IsSignedIn())
         return;
+    const Busy busy(this);
     Cards->cbCin->setChecked(GuestList::isInHouse(reservationNumber));
     m_start = GuestList::Place();
     reopenGuestList();

@@ -15,6 +15,7 @@ class SqlTraceView;
 class CardPanel;
 class QLabel;
 class QMenu;
+class QTimer;
 class QPlainTextEdit;
 class FormTabHost;
 
@@ -46,11 +47,17 @@ public:
     // Ends the program when the sign-in is cancelled.
     std::function<void()> endProgram;
 
-    // Listens for reservation requests of this home; false when another station listens.
+    // Listens for reservation requests of this home; false when another station listens (this one
+    // then takes the requests over when that one ends).
     bool listenForRequests(QString *error = nullptr);
     // A request to show reservation n: the in-house box follows its status, the list reopens, the
     // window comes to the front and the first guest row of the reservation is selected.
     void showReservation(qint64 reservationNumber);
+    // A request of another program: shown at once, or, while a question or message of the console is
+    // open, kept and shown when it has closed (in the order received).
+    void requestReservation(qint64 reservationNumber);
+    // Requests waiting for the console's question or message to close.
+    int waitingRequests() const { return m_waitingRequests.size(); }
 
     // The guest row the card operations act on: the row the operator sees selected, in the table or
     // the rack view; not present when no row is selected.
@@ -118,4 +125,23 @@ private:
     QString m_startUserFilter;
     bool m_restoring = false;
     bool m_endRequested = false;
+
+    // While a handler of the console runs (and may ask or tell something) the list must not move
+    // under the clerk: requests wait until it has ended.
+    class Busy
+    {
+    public:
+        explicit Busy(TFMain *form);
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        TFMain *m_form;
+    };
+    bool canShowRequests() const;
+    void showWaitingRequests();
+    int m_busy = 0;
+    QList<qint64> m_waitingRequests;
+    QTimer *m_requestRetry = nullptr;
 };

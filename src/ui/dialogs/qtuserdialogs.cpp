@@ -43,16 +43,20 @@ int runBox(QMessageBox::Icon icon, const QString &caption, const QString &messag
 {
     QMessageBox box(icon, caption, BreakableText(message), buttons, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
+    // Named as the station's own message form names its buttons.
     const struct {
         QMessageBox::StandardButton button;
         const char *text;
-    } texts[] = {{QMessageBox::Yes, "&Evet"},
-                 {QMessageBox::No, "&Hayır"},
-                 {QMessageBox::Cancel, "&İptal"},
-                 {QMessageBox::Ok, "&Tamam"}};
+        const char *name;
+    } texts[] = {{QMessageBox::Yes, "&Evet", "btnYes"},
+                 {QMessageBox::No, "&Hayır", "btnNo"},
+                 {QMessageBox::Cancel, "&İptal", "btnCancel"},
+                 {QMessageBox::Ok, "&Tamam", "btnOk"}};
     for (const auto &t : texts)
-        if (QAbstractButton *b = box.button(t.button))
+        if (QAbstractButton *b = box.button(t.button)) {
             b->setText(Translate(QString::fromUtf8(t.text)));
+            b->setObjectName(QLatin1String(t.name));
+        }
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return box.exec();

@@ -213,7 +213,8 @@ TEST_F(CardsTest, ClearCardNumber)
     const CardOutcome cleared = cards->clearCardNumber(guest(9001, 1));
     EXPECT_TRUE(cleared);
     reopened += cleared.list == GuestListAfter::Reopen;
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("delete||") + question});
+    // The question names the guest whose number goes.
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("delete||Oda No: 105  Ayşe Yılmaz\r\n\r\n") + question});
     EXPECT_EQ(q("SELECT IFNULL(MKARTNO,'null') FROM REZKISI WHERE KNO=9001 AND SIRA=1"), QString());
     EXPECT_EQ(q("SELECT COUNT(*) FROM ANAHTARLOG"), QStringLiteral("1"));
     EXPECT_EQ(reader->cardData().mid(6, 2), QByteArray("10"));   // the card stays a guest card

@@ -377,3 +377,50 @@ TEST_F(CardsTest, AKeyWrittenButNotRecordedIsJournalledAndRecordedLater)
     EXPECT_EQ(q("SELECT ANAHTAR FROM RES WHERE KNO=9001"), QStringLiteral("1"));
     EXPECT_FALSE(QFile::exists(CardOperations::unrecordedKeysFile()));
 }
+
+// One card opens one guest's door: writing it for a guest takes its number from every other guest who
+// still held it, with the audit row the dataset writes for such a change; a card the encoder refused
+// takes nothing from anyone.
+TEST_F(CardsTest, AWrittenCardIsTakenFromEveryOtherGuestWhoHeldIt)
+{
+    place(card(SimulatedCard::Blank));
+    ASSERT_TRUE(cards->startupCheck());
+    home.exec("UPDATE REZKISI SET MKARTNO='0000A001' WHERE KNO=9001 AND SIRA=2 OR KNO=9002");
+    const QString otherCard = q("SELECT MIN(REZKISIID) FROM REZKISI WHERE KNO<9000");
+    home.exec("UPDATE REZKISI SET MKARTNO='0000B777' WHERE REZKISIID=" + otherCard);
+    const auto holders = [&] {
+        return q(
+            "SELECT GROUP_CONCAT(KNO||'/'||SIRA||'='||IFNULL(MKARTNO,'null'),' ') FROM (SELECT * FROM REZKISI WHERE "
+            "KNO>=9000 ORDER BY KNO,SIRA)");
+    };
+    struct Case {
+        const char *what;
+        QByteArray card;
+        bool written;
+        QString holders;
+        int auditRows;
+    } cases[] = {
+        {"the encoder refuses the card", card(SimulatedCard::Blank, 0x7F0001), false,
+         "9001/1=null 9001/2=0000A001 9002/1=0000A001", 0},
+        {"the card is written", card(SimulatedCard::Blank), true, "9001/1=0000A001 9001/2= 9002/1=", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        place(c.card);
+        EXPECT_EQ(bool(cards->writeGuestCard(oto(9001, 1))), c.written);
+        EXPECT_EQ(holders(), c.holders);
+        EXPECT_EQ(q("SELECT MKARTNO FROM REZKISI WHERE REZKISIID=" + otherCard.toUtf8()), "0000B777");
+        EXPECT_EQ(q("SELECT COUNT(*) FROM LOG WHERE [TABLE]='REZKISI'").toInt(), c.auditRows);
+    }
+    const QString user = home.dm()->DB->eUserCode;
+    ASSERT_FALSE(user.isEmpty());
+    for (const char *guest : {"KNO=9001 AND SIRA=2", "KNO=9002 AND SIRA=1"}) {
+        SCOPED_TRACE(guest);
+        const QString id = q(QByteArray("SELECT REZKISIID FROM REZKISI WHERE ") + guest);
+        EXPECT_EQ(q("SELECT ISLEM||'|'||[USER]||'|'||DEGISIKLIK FROM LOG WHERE [TABLE]='REZKISI' AND KAYITNO='"
+                    + id.toUtf8() + "'"),
+                  "YENILE|" + user + "|BP : MKARTNO:0000A001-> / ");
+        EXPECT_TRUE(q("SELECT ICERIK1 FROM LOG WHERE [TABLE]='REZKISI' AND KAYITNO='" + id.toUtf8() + "'")
+                        .contains(QStringLiteral("MKARTNO     : 0000A001\t--> \r")));
+    }
+}

@@ -3,6 +3,7 @@
 #include "console/reservationrequests.h"
 #include "datamodule/runvalues.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,20 +22,26 @@ TEST(ReservationRequests, ParsesOnlyShowWithDigits)
         const char *line;
         bool ok;
         qint64 number;
-    } cases[] = {{"SHOW 1001\n", true, 1001},
-                 {"SHOW  42 ", true, 42},
-                 {"SHOW -1", false, 0},
-                 {"SHOW 12a", false, 0},
-                 {"SHOW ", false, 0},
-                 {"show 1", false, 0},
-                 {"SHOW 1; rm -rf /", false, 0},
-                 {"SHOW 1234567890123456789", false, 0},
-                 {"", false, 0}};
+        qint64 deadline;
+    } cases[] = {{"SHOW 1001\n", true, 1001, 0},
+                 {"SHOW 1001 1765000000000\n", true, 1001, 1765000000000},
+                 {"SHOW 1001 1765000000000 5", false, 0, 0},
+                 {"SHOW 1001 soon", false, 0, 0},
+                 {"SHOW 1001 -5", false, 0, 0},
+                 {"SHOW  42 ", true, 42, 0},
+                 {"SHOW -1", false, 0, 0},
+                 {"SHOW 12a", false, 0, 0},
+                 {"SHOW ", false, 0, 0},
+                 {"show 1", false, 0, 0},
+                 {"SHOW 1; rm -rf /", false, 0, 0},
+                 {"SHOW 1234567890123456789", false, 0, 0},
+                 {"", false, 0, 0}};
     for (const Case &c : cases) {
-        qint64 n = 0;
-        EXPECT_EQ(ParseReservationRequest(c.line, &n), c.ok) << c.line;
+        qint64 n = 0, deadline = -1;
+        EXPECT_EQ(ParseReservationRequest(c.line, &n, &deadline), c.ok) << c.line;
         if (c.ok) {
             EXPECT_EQ(n, c.number);
+            EXPECT_EQ(deadline, c.deadline);
         }
     }
 }
@@ -372,4 +379,134 @@ TEST(ReservationRequests, WhenEverySlotIsTakenTheRefusalSaysSo)
     ASSERT_TRUE(clients->wait(5000));
     delete clients;
     EXPECT_TRUE(answer.startsWith("ERR the station is busy")) << answer.toStdString();
+}
+
+// A second station of the home waits: when the station that listens ends, closed or killed, the second
+// one listens and the requests reach it.
+TEST(ReservationRequests, ASecondStationTakesTheRequestsOverWhenTheFirstEnds)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    struct Case {
+        const char *what;
+        bool killed;
+    } cases[] = {{"the first station closes", false}, {"the first station is killed", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString path = ReservationRequestServer::socketPath(home.path());
+        std::unique_ptr<ReservationRequestServer> first;
+        QProcess killed;
+        if (c.killed) {
+            // A station of this user that dies leaves its socket file behind.
+            killed.start("/usr/bin/python3",
+                         {"-c",
+                          "import socket,sys,time\n"
+                          "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(64)\n"
+                          "print('ready', flush=True)\n"
+                          "time.sleep(60)\n",
+                          path});
+            ASSERT_TRUE(killed.waitForReadyRead(10000));
+        } else {
+            first = std::make_unique<ReservationRequestServer>();
+            ASSERT_TRUE(first->listen(home.path()));
+        }
+        ReservationRequestServer second;
+        QSignalSpy tookOver(&second, &ReservationRequestServer::tookOver);
+        QSignalSpy shown(&second, &ReservationRequestServer::showReservation);
+        QString error;
+        EXPECT_FALSE(second.listen(home.path(), &error, true));
+        EXPECT_TRUE(error.contains(QStringLiteral("zaten açık"))) << error.toStdString();
+        // While the first one lives, the second keeps its hands off.
+        EXPECT_FALSE(tookOver.wait(2 * ReservationRequestServer::TakeOverIntervalMs + 300));
+        EXPECT_FALSE(second.isListening());
+        if (c.killed) {
+            killed.kill();
+            killed.waitForFinished();
+            EXPECT_TRUE(QFile::exists(path));
+        } else {
+            first.reset();
+        }
+        EXPECT_TRUE(tookOver.wait(3 * ReservationRequestServer::TakeOverIntervalMs));
+        EXPECT_TRUE(second.isListening());
+        const CtlResult r = showReservation(home.path(), "1003");
+        EXPECT_EQ(r.out.trimmed(), "OK");
+        ASSERT_EQ(shown.count(), 1);
+        EXPECT_EQ(shown.at(0).at(0).toLongLong(), 1003);
+    }
+}
+
+namespace {
+// Sends one line on the station's socket from another thread while this one serves the station; gives
+// what came back before the station hung up.
+QByteArray exchange(const QString &path, const QByteArray &line)
+{
+    QByteArray answer;
+    std::atomic<bool> done{false};
+    QThread *client = QThread::create([&]() {
+        QLocalSocket s;
+        s.connectToServer(path);
+        if (s.waitForConnected(2000)) {
+            s.write(line);
+            s.flush();
+            while (s.waitForReadyRead(3000))
+                answer += s.readAll();
+            answer += s.readAll();
+        }
+        done = true;
+    });
+    client->start();
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    client->wait();
+    delete client;
+    return answer;
+}
+}   // namespace
+
+// A request carries its caller's deadline: one the station cannot answer by then is dropped unanswered
+// and never shown (its caller was told it failed); a line without one is due at once.
+TEST(ReservationRequests, ARequestPastItsDeadlineIsDroppedNotShownLater)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home;
+    ReservationRequestServer server;
+    ASSERT_TRUE(server.listen(home.path()));
+    // The check reads the database: reservation 10 finds it held by another program for a while.
+    server.checkRequest = [](qint64 n) {
+        if (n == 10)
+            QThread::msleep(700);
+        return QString();
+    };
+    QSignalSpy shown(&server, &ReservationRequestServer::showReservation);
+    QSignalSpy expired(&server, &ReservationRequestServer::requestExpired);
+    const QString path = ReservationRequestServer::socketPath(home.path());
+    const auto in = [](qint64 ms) { return QByteArray::number(QDateTime::currentMSecsSinceEpoch() + ms); };
+    struct Case {
+        const char *what;
+        QByteArray line;
+        qint64 number;
+        bool answered;
+    } cases[] = {
+        {"due in five seconds", "SHOW 7 " + in(5000) + "\n", 7, true},
+        {"without a deadline", "SHOW 8\n", 8, true},
+        {"already past", "SHOW 9 " + in(-1000) + "\n", 9, false},
+        {"passing while the station checks it", "SHOW 10 " + in(300) + "\n", 10, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        expired.clear();
+        const QByteArray answer = exchange(path, c.line);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answer, c.answered ? QByteArray("OK\n") : QByteArray());
+        EXPECT_EQ(shown.count(), c.answered ? 1 : 0);
+        EXPECT_EQ(expired.count(), c.answered ? 0 : 1);
+        if (!expired.isEmpty()) {
+            EXPECT_EQ(expired.at(0).at(0).toLongLong(), c.number);
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "app/stationforms.h"
 #include "app/tfmain.h"
 #include "cards/simulatedencoder.h"
+#include "dialogs/qtuserdialogs.h"
 #include "datamodule/embeddeddatabase.h"
 #include "datamodule/runvalues.h"
 #include "dataset/ddsetmodel.h"
@@ -19,6 +20,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -72,6 +76,27 @@ struct Console : ConsoleHome {
         dialogs().clear();
         console->Cards->SpeedButton1->click();
         settle();
+    }
+    // kartbasctl show-reservation, run while this thread serves the station's events (as under a box).
+    CtlResult askToShow(const QString &number)
+    {
+        QProcess ctl;
+        ctl.start(KARTBAS_CTL_PATH, {"--home", path(), "show-reservation", number});
+        QElapsedTimer t;
+        t.start();
+        while (ctl.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            ctl.waitForFinished(20);
+        }
+        CtlResult r;
+        r.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
+        r.out = QString::fromUtf8(ctl.readAllStandardOutput()).trimmed();
+        return r;
+    }
+    QString currentKey()
+    {
+        const GuestRow g = console->currentGuest();
+        return g.present ? QString::number(g.KNO) + "/" + QString::number(g.SIRA) : QString();
     }
     QStringList errors()
     {
@@ -372,4 +397,74 @@ TEST(ConsoleGuest, AReservationBeyondTheCappedListIsFoundAndSelected)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->cellText(0, "ODANO"), firstRoom);
     EXPECT_EQ(list.RecordCount(), 1000);
+}
+
+// Another program asks for a reservation while the console asks or tells something: the list stays on
+// the guest the box is about until it is closed, the action is for the guest it names, and the request
+// is shown afterwards.
+TEST(ConsoleGuest, ARequestArrivingUnderABoxWaitsUntilItIsClosed)
+{
+    struct Case {
+        const char *what;
+        QPushButton *CardPanel::*button;
+        const char *box;
+    } cases[] = {
+        {"Kart No Sil", &CardPanel::cxButton1, "TFConfirmMsgForm"},
+        {"Kart Yaz", &CardPanel::SpeedButton1, "QMessageBox"},
+    };
+    for (const Case &c : cases) {
+        Console home;
+        QString error;
+        ASSERT_TRUE(home.console->listenForRequests(&error)) << error.toStdString();
+        home.exec("UPDATE REZKISI SET MKARTNO='0000D001' WHERE KNO=" + home.cell(3, "KNO")
+                  + " AND SIRA=" + home.cell(3, "SIRA"));
+        home.console->reopenGuestList();
+        home.clickRow(3);
+        const QString chosen = home.rowGuest(3), room = home.cell(3, "ODANO"), name = home.cell(3, "ADI");
+        ASSERT_EQ(home.currentKey(), chosen) << c.what;
+        const QString other = home.scalar("SELECT KNO FROM VWFO_REZKISI WHERE DURUM='I' AND ODA>0 AND KNO<>"
+                                          + home.cell(3, "KNO") + " LIMIT 1");
+        ASSERT_FALSE(other.isEmpty());
+
+        QtUserDialogs qt;
+        ScopedService<UserDialogs> realBoxes(qt);
+        QString asked, boxClass, underBox;
+        CtlResult told;
+        bool inHouseUnderBox = true;
+        WhenModalShown([&](QWidget *box) {
+            boxClass = box->metaObject()->className();
+            const QLabel *text = box->findChild<QLabel *>("LblMsg");
+            if (!text)
+                text = box->findChild<QLabel *>("qt_msgbox_label");
+            asked = text ? text->text() : QString();
+            SaveScreenshot(box, QStringLiteral("request-under-box-") + QString::fromLatin1(c.what).replace(' ', '-'));
+            told = home.askToShow(other);
+            underBox = home.currentKey();
+            inHouseUnderBox = home.console->Cards->cbCin->isChecked();
+            if (auto *yes = box->findChild<QPushButton *>("btnYes"))
+                yes->click();
+            else
+                box->close();
+        });
+        (home.console->Cards->*c.button)->click();
+        Console::settle();
+        EXPECT_EQ(boxClass, c.box) << c.what;
+        EXPECT_EQ(told.out, "OK") << c.what;
+        EXPECT_EQ(underBox, chosen) << c.what << ": the list moved under the box";
+        EXPECT_FALSE(inHouseUnderBox) << c.what;
+        EXPECT_EQ(home.console->waitingRequests(), 0) << c.what;
+        EXPECT_EQ(QString::number(home.console->currentGuest().KNO), other) << c.what << ": shown after the box";
+        EXPECT_TRUE(home.console->Cards->cbCin->isChecked()) << c.what;
+        const QString card =
+            home.scalar("SELECT IFNULL(MKARTNO,'null') FROM REZKISI WHERE KNO||'/'||SIRA='" + chosen + "'");
+        if (QString::fromLatin1(c.what) == "Kart No Sil") {
+            EXPECT_TRUE(asked.contains(room) && asked.contains(name))
+                << "the question names the guest " << room.toStdString() << " " << name.toStdString() << ": "
+                << asked.toStdString();
+            EXPECT_EQ(card, "") << "the guest named lost its card number";
+        } else {
+            EXPECT_EQ(home.writtenGuest(), chosen);
+            EXPECT_NE(card, "0000D001");
+        }
+    }
 }

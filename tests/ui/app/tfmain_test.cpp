@@ -8,6 +8,7 @@
 #include "app/stationforms.h"
 #include "app/tfmain.h"
 #include "cards/simulatedencoder.h"
+#include "console/reservationrequests.h"
 #include "datamodule/paramstore.h"
 #include "datamodule/runvalues.h"
 #include "dataset/tddset.h"
@@ -25,6 +26,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 TEST(Console, FirstShowingSignsInListsGuestsAndChecksTheEncoder)
 {
@@ -210,4 +213,64 @@ TEST(Console, AtItsSmallestTheGuestListKeepsFiveRowsAndTheTraceIsSizedByAHandle)
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip - QPoint(0, 80));
     QCoreApplication::processEvents();
     EXPECT_GE(home.console->mmoSQL->height(), before + 60);
+}
+
+// The station is held up by another program's lock on the database while a request waits: its caller
+// is told the station did not answer, so the station, free again, drops it (and says so) instead of
+// showing the reservation to nobody's purpose.
+TEST(Console, ARequestWhoseCallerGaveUpIsNotShownLater)
+{
+    ConsoleHome home;
+    home.showConsole();
+    QString error;
+    ASSERT_TRUE(home.console->listenForRequests(&error)) << error.toStdString();
+    home.console->listGrid()->setCurrentRow(2);
+    QCoreApplication::processEvents();
+    const GuestRow chosen = home.console->currentGuest();
+    ASSERT_TRUE(chosen.present);
+    const QString guest = " WHERE KNO=" + QString::number(chosen.KNO) + " AND SIRA=" + QString::number(chosen.SIRA);
+    home.exec("UPDATE REZKISI SET MKARTNO='0000D001'" + guest);
+    home.console->reopenGuestList();
+    const QString inHouse = home.scalar("SELECT r.KNO FROM RES r WHERE r.DURUM='I' ORDER BY r.KNO DESC LIMIT 1");
+    ASSERT_FALSE(home.console->Cards->cbCin->isChecked());
+
+    // Another program holds the database for a while.
+    QProcess locker;
+    locker.start("/usr/bin/python3",
+                 {"-c",
+                  "import sqlite3,sys,time\n"
+                  "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                  "c.execute('BEGIN IMMEDIATE')\n"
+                  "c.execute('UPDATE RES SET ANAHTAR=ANAHTAR')\n"
+                  "print('locked', flush=True)\n"
+                  "time.sleep(2.5)\n"
+                  "c.execute('ROLLBACK')\n",
+                  home.file("DB/KORVANE.sqlite")});
+    ASSERT_TRUE(locker.waitForReadyRead(10000));
+    // The request goes out; its caller waits one second.
+    QString reply;
+    std::atomic<bool> sent{false}, answered{false};
+    QThread *caller = QThread::create([&]() {
+        sent = true;
+        answered = SendReservationRequest(home.path(), inHouse, &reply, 1000);
+    });
+    caller->start();
+    while (!sent)
+        QThread::msleep(5);
+    QThread::msleep(100);
+    // Meanwhile the clerk clears a card number: the station waits for the database.
+    home.dialogs().queueAnswer(true);
+    home.console->Cards->cxButton1->click();
+    ASSERT_TRUE(caller->wait(5000));
+    delete caller;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    locker.waitForFinished(5000);
+
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(reply, "the station did not answer");
+    EXPECT_EQ(home.scalar("SELECT MKARTNO FROM REZKISI" + guest), "") << "the clerk's change went through";
+    EXPECT_FALSE(home.console->Cards->cbCin->isChecked()) << "the station showed a request its caller gave up";
+    EXPECT_EQ(home.console->currentGuest().KNO, chosen.KNO);
+    EXPECT_TRUE(home.dialogs().lastStatus(0).contains(inHouse)) << home.dialogs().lastStatus(0).toStdString();
 }
