@@ -337,7 +337,8 @@ void TFMain::followCardOperation(const CardOutcome &outcome)
     case GuestListAfter::Keep:
         break;
     case GuestListAfter::Refresh:
-        RecordNoShow();
+        // Read again, keeping the guest: what another station wrote shows at once.
+        reopenGuestList();
         break;
     case GuestListAfter::Reopen:
         reopenGuestList();

@@ -38,6 +38,9 @@ void DataGrid::setGroupFields(const QStringList &fields)
 
 void DataGrid::applyGrouping()
 {
+    // The view's model changes under the selection: the current row is taken along, so the row the
+    // form acts on stays the one shown selected.
+    const int current = m_mode == GridViewMode::Table ? currentRow() : -1;
     QVector<QPair<QString, QString>> chips;
     if (m_groupFields.isEmpty()) {
         m_shared.groups = nullptr;
@@ -74,6 +77,8 @@ void DataGrid::applyGrouping()
     m_groupBox->setGroups(chips);
     updateHiddenColumns();
     fitColumns();
+    if (current >= 0)
+        setCurrentRow(current);
 }
 
 void DataGrid::setGroupFootersVisible(bool visible)

@@ -307,6 +307,47 @@ TEST(ConsoleGuest, F5ShowsKeysWrittenElsewhereAndKeepsTheGuest)
     EXPECT_EQ(home.cell(row, "MKARTNO"), "********");
 }
 
+// Grouping on or off keeps the guest chosen: selected, shown in the card panel and acted on.
+TEST(ConsoleGuest, GroupingOnOrOffKeepsTheGuest)
+{
+    Console home;
+    home.clickRow(3);
+    const QString chosen = home.rowGuest(3);
+    const QString panel = home.panelText();
+    for (const QStringList &fields : {QStringList{"ODANO"}, QStringList{}}) {
+        SCOPED_TRACE(fields.join(',').toStdString());
+        home.grid()->setGroupFields(fields);
+        Console::settle();
+        const int row = home.grid()->currentRow();
+        ASSERT_GE(row, 0) << "no current row after grouping";
+        EXPECT_EQ(home.rowGuest(row), chosen);
+        EXPECT_EQ(home.currentKey(), chosen);
+        EXPECT_EQ(home.panelText(), panel);
+    }
+}
+
+// "Kart Oku" reads the list again, keeping the guest: what another station wrote shows at once.
+TEST(ConsoleGuest, KartOkuShowsWritesOfOtherStationsAndKeepsTheGuest)
+{
+    Console home;
+    home.clickRow(3);
+    const QString chosen = home.rowGuest(3);
+    home.writeCard();
+    ASSERT_EQ(home.writtenGuest(), chosen) << home.errors().join('\n').toStdString();
+    ASSERT_EQ(home.cell(5, "MKARTNO"), "");
+    home.exec("UPDATE REZKISI SET MKARTNO='0000D0FF' WHERE KNO=" + home.cell(5, "KNO")
+              + " AND SIRA=" + home.cell(5, "SIRA"));
+    home.dialogs().clear();
+    home.console->Cards->SpeedButton2->click();
+    Console::settle();
+    EXPECT_TRUE(home.errors().join(QLatin1Char('\n')).contains("Kart No:"))
+        << home.errors().join(QLatin1Char('\n')).toStdString();
+    const int row = home.grid()->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(home.rowGuest(row), chosen);
+    EXPECT_EQ(home.cell(5, "MKARTNO"), "********");
+}
+
 // A card written while the list is still being read in the background: the reopened list holds the
 // same guest selected, also when its row lies beyond what had been read.
 TEST(ConsoleGuest, AWriteDuringBackgroundReadingKeepsTheGuest)
@@ -409,7 +450,7 @@ TEST(ConsoleGuest, ARequestArrivingUnderABoxWaitsUntilItIsClosed)
         QPushButton *CardPanel::*button;
         const char *box;
     } cases[] = {
-        {"Kart No Sil", &CardPanel::cxButton1, "TFConfirmMsgForm"},
+        {"Kart No Sil", &CardPanel::cxButton1, "QMessageBox"},
         {"Kart Yaz", &CardPanel::SpeedButton1, "QMessageBox"},
     };
     for (const Case &c : cases) {
