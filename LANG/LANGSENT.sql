@@ -235,7 +235,7 @@ INSERT INTO LANGSENT (LANGSENTID,FORMNAME,COMPNAME,LANGSENT) VALUES
 (230,N'',N'',N'KOLON TASARIMLARI DA SILINSIN MI ?'),
 (231,N'',N'',N'KONFIGURASYON TABLOSU'),
 (232,N'',N'',N'KORVANE KAPI KART BAS BASKA BIR PENCEREDE ACILIYOR; DIGER PROGRAMLARIN REZERVASYON ISTEKLERI BU PENCEREYE GELMEYECEK.'),
-(233,N'',N'',N'KORVANE KAPI KART BAS BU KULLANICI ICIN ZATEN ACIK. DIGER PROGRAMLARIN REZERVASYON ISTEKLERI ONCE ACILAN PENCEREYE GIDER.'),
+(233,N'',N'',N'KORVANE KAPI KART BAS BU KULLANICI ICIN ZATEN ACIK. DIGER PROGRAMLARIN REZERVASYON ISTEKLERI ONCE ACILAN PENCEREYE GIDER; O KAPANINCA BU PENCEREYE GELIR.'),
 (234,N'',N'',N'KULLANICI'),
 (235,N'',N'',N'KULLANICI FORM DIZAYNI SILINECEKTIR; EMIN MISINIZ ?'),
 (236,N'',N'',N'KULLANICI KODUNU GIRINIZ'),
@@ -420,7 +420,10 @@ EMIN MISINIZ?'),
 (412,N'',N'',N'GUVENLIK SISTEMI DEVREDEN CIKARILDI'),
 (413,N'',N'',N'ESKI SIFRE'),
 (414,N'',N'',N'YENI SIFRE'),
-(415,N'',N'',N'YENI SIFRE (TEKRAR)')
+(415,N'',N'',N'YENI SIFRE (TEKRAR)'),
+(416,N'',N'',N'ZAMANINDA KARSILANAMAYAN REZERVASYON ISTEGI GOSTERILMEDI: '),
+(417,N'',N'',N'DIGER PROGRAMLARIN REZERVASYON ISTEKLERI ARTIK BU PENCEREYE GELIR.'),
+(418,N'',N'',N'BETIKLER KAPALI')
 GO
 INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES
 (1,'EN',N'Korvane Door Card',0),
@@ -657,7 +660,7 @@ INSERT INTO LANGSENTD (LANGSENTID,LANGCODE,TRANSLATION,CTYPE) VALUES
 (230,'EN',N'Delete the column designs too?',0),
 (231,'EN',N'Configuration Table',0),
 (232,'EN',N'Korvane Door Card is opening in another window; reservation requests of other programs will not reach this window.',0),
-(233,'EN',N'Korvane Door Card is already open for this user. Reservation requests of other programs go to the window opened first.',0),
+(233,'EN',N'Korvane Door Card is already open for this user. Reservation requests of other programs go to the window opened first; when it closes they come to this one.',0),
 (234,'EN',N'User',0),
 (235,'EN',N'The user''s form design will be deleted. Are you sure?',0),
 (236,'EN',N'Enter the user code',0),
@@ -842,5 +845,8 @@ Are you sure?',0),
 (412,'EN',N'The rights system is off',0),
 (413,'EN',N'Old Password',0),
 (414,'EN',N'New Password',0),
-(415,'EN',N'New Password (Again)',0)
+(415,'EN',N'New Password (Again)',0),
+(416,'EN',N'A reservation request that could not be answered in time was not shown: ',0),
+(417,'EN',N'Reservation requests of other programs now come to this window.',0),
+(418,'EN',N'Scripts off',0)
 GO
