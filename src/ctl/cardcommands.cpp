@@ -17,19 +17,6 @@
 #include <cstdio>
 
 namespace {
-void say(const QString &text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-    std::fflush(stdout);
-}
-
-int refuse(const QString &text, int code = 1)
-{
-    const QByteArray b = (QStringLiteral("kartbasctl: ") + text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-    return code;
-}
 
 // Cards of another hotel: any hotel but the one of this station.
 constexpr std::int32_t kForeignHotel = 0x7F0001;
@@ -192,16 +179,8 @@ int withCards(CtlContext &ctx, const std::function<bool(CardOperations &)> &oper
     if (!openDataModule())
         return 1;
     EnsureKeyCardObjects();
-    QString error;
-    // The sign-in boxes turn what is typed into capitals.
-    // No password given: asked on the terminal without echo (scripts give a file or the variable).
-    if (!ctx.passwordGiven)
-        if (const std::optional<QString> typed = PromptSecret(QStringLiteral("Şifre: ")))
-            ctx.password = *typed;
-    if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &error)) {
-        ctx.dialogs->showError(error);
+    if (!signInForCommand(ctx))
         return 1;
-    }
     CardOperations cards;
     cards.startupCheck();
     const bool ok = operation(cards);

@@ -30,6 +30,11 @@ bool hasFlag(const QStringList &args, const QString &flag);
 // printed) when the database cannot be opened.
 bool openDataModule();
 
+// A line on standard output (flushed), and a refusal on standard error ("kartbasctl: …") returning
+// the exit code.
+void say(const QString &text);
+int refuse(const QString &text, int code = 1);
+
 // Signs the command's user in (--user; the password from --password-file, $KARTBAS_PASSWORD or, on a
 // terminal, asked without echo), after the data module is open. False with the reason shown.
 bool signInForCommand(CtlContext &ctx);

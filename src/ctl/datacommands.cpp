@@ -9,12 +9,6 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-static void say(const QString &text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-}
-
 static CtlRegistration initCommand(
     QStringLiteral("init"),
     QStringLiteral(
@@ -53,33 +47,35 @@ static CtlRegistration
 
 #include "datamodule/sqlroutines.h"
 
-static CtlRegistration counterCommand(
-    QStringLiteral("counter next"),
-    QStringLiteral("counter next NAME [--count N]  draw numbers from a counter of SAYACLAR (signed in)"), [](CtlContext &ctx) {
-        if (ctx.args.isEmpty()) {
-            std::fprintf(stderr, "kartbasctl: counter next needs a counter name\n");
-            return 2;
-        }
-        const QString name = ctx.args.first();
-        bool ok = true;
-        const int count = optionValue(ctx.args, QStringLiteral("--count"), QStringLiteral("1")).toInt(&ok);
-        if (!ok || count < 1) {
-            std::fprintf(stderr, "kartbasctl: --count takes a whole number above 0\n");
-            return 2;
-        }
-        // Numbers drawn carry the user who drew them.
-        if (!signInForCommand(ctx))
-            return 1;
-        // Each number as it is drawn; a counter that cannot be read ends the command (its stand-in
-        // value is no number of the counter).
-        for (int i = 0; i < count; ++i) {
-            bool drawn = false;
-            const qint64 number = NextCounter(name, nullptr, &drawn);
-            if (!drawn)
-                return 1;
-            const QByteArray b = QByteArray::number(number) + '\n';
-            std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-            std::fflush(stdout);
-        }
-        return ctx.dialogs->errorShown() ? 1 : 0;
-    });
+static CtlRegistration
+    counterCommand(QStringLiteral("counter next"),
+                   QStringLiteral("counter next NAME [--count N]  draw numbers from a counter of SAYACLAR (signed in)"),
+                   [](CtlContext &ctx) {
+                       if (ctx.args.isEmpty()) {
+                           std::fprintf(stderr, "kartbasctl: counter next needs a counter name\n");
+                           return 2;
+                       }
+                       const QString name = ctx.args.first();
+                       bool ok = true;
+                       const int count =
+                           optionValue(ctx.args, QStringLiteral("--count"), QStringLiteral("1")).toInt(&ok);
+                       if (!ok || count < 1) {
+                           std::fprintf(stderr, "kartbasctl: --count takes a whole number above 0\n");
+                           return 2;
+                       }
+                       // Numbers drawn carry the user who drew them.
+                       if (!signInForCommand(ctx))
+                           return 1;
+                       // Each number as it is drawn; a counter that cannot be read ends the command (its stand-in
+                       // value is no number of the counter).
+                       for (int i = 0; i < count; ++i) {
+                           bool drawn = false;
+                           const qint64 number = NextCounter(name, nullptr, &drawn);
+                           if (!drawn)
+                               return 1;
+                           const QByteArray b = QByteArray::number(number) + '\n';
+                           std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+                           std::fflush(stdout);
+                       }
+                       return ctx.dialogs->errorShown() ? 1 : 0;
+                   });

@@ -81,6 +81,20 @@ bool openDataModule()
     return true;
 }
 
+void say(const QString &text)
+{
+    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fflush(stdout);
+}
+
+int refuse(const QString &text, int code)
+{
+    const QByteArray b = (QStringLiteral("kartbasctl: ") + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    return code;
+}
+
 bool signInForCommand(CtlContext &ctx)
 {
     if (!openDataModule())

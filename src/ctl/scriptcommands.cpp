@@ -46,17 +46,9 @@ static CtlRegistration scriptRunCommand(
                          qPrintable(form));
             return 1;
         }
-        if (!openDataModule())
-            return 1;
         // A script reaches the whole database: nobody runs one without signing in.
-        if (!ctx.passwordGiven)
-            if (const std::optional<QString> typed = PromptSecret(QStringLiteral("Şifre: ")))
-                ctx.password = *typed;
-        QString signInError;
-        if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &signInError)) {
-            ctx.dialogs->showError(signInError);
+        if (!signInForCommand(ctx))
             return 1;
-        }
         if (!form.isEmpty()) {
             source = SqlLookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI=") + SqlQuote(form));
             if (source.trimmed().isEmpty()) {

@@ -17,20 +17,6 @@
 
 namespace {
 
-void say(const QString &text)
-{
-    const QByteArray b = (text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-    std::fflush(stdout);
-}
-
-int refuse(const QString &text, int code = 1)
-{
-    const QByteArray b = (QStringLiteral("kartbasctl: ") + text + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-    return code;
-}
-
 bool same(const QString &a, const char *b)
 {
     return a.compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
@@ -51,28 +37,12 @@ QStringList positionals(const QStringList &args)
     return out;
 }
 
-bool signIn(CtlContext &ctx)
-{
-    if (!openDataModule())
-        return false;
-    if (!ctx.passwordGiven)
-        if (const std::optional<QString> typed = PromptSecret(QStringLiteral("Şifre: ")))
-            ctx.password = *typed;
-    // The sign-in boxes turn what is typed into capitals.
-    QString error;
-    if (!SignIn(ctx.user.toUpper(), ctx.password.toUpper(), &error)) {
-        ctx.dialogs->showError(error);
-        return false;
-    }
-    return true;
-}
-
 int getSetting(CtlContext &ctx)
 {
     const QStringList words = positionals(ctx.args);
     if (words.size() != 2)
         return refuse(QStringLiteral("settings get needs SECTION KEY"), 2);
-    if (!signIn(ctx))
+    if (!signInForCommand(ctx))
         return 1;
     QString value;
     if (!ReadStoredSetting(words.at(0), words.at(1), &value))
@@ -110,7 +80,7 @@ int setSetting(CtlContext &ctx)
         SecretOption(ctx.args, QStringLiteral("system-password"), "KARTBAS_SYSTEM_PASSWORD", &error);
     if (!error.isEmpty())
         return refuse(error, 2);
-    if (!signIn(ctx))
+    if (!signInForCommand(ctx))
         return 1;
     // As the settings menu: behind the system password while one is set.
     const QString stored = ReadParam(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), QString());
