@@ -294,8 +294,17 @@ static QByteArray sendOnce(const QString &path, const QByteArray &line, const st
         *failure = QStringLiteral("the program listening for this home belongs to another user; nothing was sent");
         return QByteArray();
     }
-    socket.write(line);
-    socket.flush();
+    // Written past the socket's buffer: the station may refuse and hang up before the line is sent,
+    // and a failed write through the socket would throw the refusal that already arrived away.
+    const int fd = int(socket.socketDescriptor());
+    for (qsizetype sent = 0; sent < line.size();) {
+        const ssize_t n = ::send(fd, line.constData() + sent, size_t(line.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += n;
+    }
     QByteArray answer;
     while (!answer.contains('\n') && left() > 0 && socket.waitForReadyRead(left()))
         answer += socket.readAll();
@@ -319,9 +328,15 @@ bool SendReservationRequest(const QString &home, const QString &reservationNumbe
     QByteArray answer = sendOnce(path, line, left, &failure);
     // A station busy with other connections did not take the request up: it is asked again while
     // there is time (other programs of the user may flood it).
-    while (answer.startsWith(ReservationRequestServer::BusyAnswer) && left() > 150) {
+    // Only while the station can still take it before the deadline sent: one it takes too late is
+    // dropped without a word, and the caller is then told the station stayed busy.
+    while (answer.startsWith(ReservationRequestServer::BusyAnswer) && left() > 150
+           && QDateTime::currentMSecsSinceEpoch() + 300 < deadline) {
         QThread::msleep(50);
-        answer = sendOnce(path, line, left, &failure);
+        const QByteArray again = sendOnce(path, line, left, &failure);
+        if (again.isEmpty() && failure.isEmpty() && QDateTime::currentMSecsSinceEpoch() > deadline)
+            break;
+        answer = again;
     }
     const bool ok = answer.startsWith("OK");
     if (reply) {

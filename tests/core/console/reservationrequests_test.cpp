@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -508,5 +509,149 @@ TEST(ReservationRequests, ARequestPastItsDeadlineIsDroppedNotShownLater)
         if (!expired.isEmpty()) {
             EXPECT_EQ(expired.at(0).at(0).toLongLong(), c.number);
         }
+    }
+}
+
+namespace {
+// The resident memory of this process (the station's server runs in it), in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Silent connections of the same user that hold the slots and connect again when dropped, while
+// "flood" connections come one after another and read what the station says; counts the busy refusals.
+struct Flood {
+    explicit Flood(const QString &socketPath) : path(socketPath) {}
+    ~Flood() { stop(); }
+    void holdSlots(int count = ReservationRequestServer::MaxConnections)
+    {
+        holders = QThread::create([this, count]() {
+            std::vector<std::unique_ptr<QLocalSocket>> held(count);
+            while (!stopping) {
+                for (auto &h : held) {
+                    if (h && h->state() == QLocalSocket::ConnectedState && !h->waitForDisconnected(1))
+                        continue;
+                    h = std::make_unique<QLocalSocket>();
+                    h->connectToServer(path);
+                    h->waitForConnected(500);
+                }
+            }
+        });
+        holders->start();
+    }
+    void connectTimes(int count)
+    {
+        for (int i = 0; i < count && !stopping; ++i) {
+            QLocalSocket s;
+            s.connectToServer(path);
+            if (!s.waitForConnected(1000))
+                continue;
+            // A line the station answers at once whether it takes the connection or not: a flood
+            // connection that got a slot must not wait out the idle time. Sent past the socket, whose failed
+            // write after a refusal would throw the refusal away.
+            ::send(int(s.socketDescriptor()), "x\n", 2, MSG_NOSIGNAL);
+            QByteArray answer;
+            while (!answer.contains('\n') && s.waitForReadyRead(2000))
+                answer += s.readAll();
+            answer += s.readAll();
+            if (answer.startsWith(ReservationRequestServer::BusyAnswer))
+                ++refused;
+            s.abort();
+        }
+    }
+    void stop()
+    {
+        stopping = true;
+        if (holders) {
+            holders->wait();
+            delete holders;
+            holders = nullptr;
+        }
+    }
+    QString path;
+    QThread *holders = nullptr;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> refused{0};
+};
+
+// Runs "work" on another thread while this one serves the station's events.
+void whileServing(const std::function<void()> &work, int limitMs = 120000)
+{
+    std::atomic<bool> done{false};
+    QThread *t = QThread::create([&]() {
+        work();
+        done = true;
+    });
+    t->start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t->wait();
+    delete t;
+}
+}   // namespace
+
+// A refused connection is freed: 20 000 of them, refused because other connections of the user hold
+// every slot, leave the station's memory where it was.
+TEST(ReservationRequests, RefusedConnectionsLeaveTheMemoryFlat)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home;
+    ReservationRequestServer server;
+    ASSERT_TRUE(server.listen(home.path()));
+    Flood flood(ReservationRequestServer::socketPath(home.path()));
+    flood.holdSlots();
+    whileServing([&] { flood.connectTimes(2000); });   // the allocator's own pools settle first
+    const long before = residentKb();
+    const int refusedBefore = flood.refused;
+    whileServing([&] { flood.connectTimes(20000); });
+    const long after = residentKb();
+    flood.stop();
+    ASSERT_GT(before, 0);
+    EXPECT_GT(flood.refused - refusedBefore, 15000) << "the flood was refused as busy";
+    EXPECT_LT(after - before, 4096) << "kB grown over 20 000 refused connections: " << after - before;
+}
+
+// A well-behaved caller is answered in its time-out while silent clients hold more than every slot and
+// other connections come and go: "OK" once it gets a slot, else the busy refusal, never silence.
+TEST(ReservationRequests, ARequestDuringAFloodIsAnsweredInTime)
+{
+    EnsureCoreApplication();
+    User().userCode = QStringLiteral("S");
+    QTemporaryDir home;
+    ReservationRequestServer server;
+    ASSERT_TRUE(server.listen(home.path()));
+    Flood flood(ReservationRequestServer::socketPath(home.path()));
+    flood.holdSlots(40);
+    QStringList replies;
+    whileServing([&] {
+        QThread *coming = QThread::create([&] { flood.connectTimes(1000000); });
+        coming->start();
+        for (int i = 0; i < 6; ++i) {
+            QElapsedTimer took;
+            took.start();
+            QString reply;
+            const bool ok = SendReservationRequest(home.path(), QStringLiteral("77"), &reply, 2000);
+            replies << QStringLiteral("%1 after %2 ms: %3").arg(ok).arg(took.elapsed()).arg(reply);
+        }
+        flood.stopping = true;
+        coming->wait();
+        delete coming;
+    });
+    flood.stop();
+    for (const QString &r : replies) {
+        SCOPED_TRACE(r.toStdString());
+        const bool ok = r.startsWith(QLatin1Char('1'));
+        EXPECT_TRUE(ok || r.contains(QLatin1String("the station is busy")));
+        EXPECT_LE(r.section(QLatin1Char(' '), 2, 2).toInt(), 2200);
     }
 }
