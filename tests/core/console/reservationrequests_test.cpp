@@ -618,7 +618,21 @@ TEST(ReservationRequests, RefusedConnectionsLeaveTheMemoryFlat)
     flood.stop();
     ASSERT_GT(before, 0);
     EXPECT_GT(flood.refused - refusedBefore, 15000) << "the flood was refused as busy";
-    EXPECT_LT(after - before, 4096) << "kB grown over 20 000 refused connections: " << after - before;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kQuarantined = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool kQuarantined = true;
+#else
+    constexpr bool kQuarantined = false;
+#endif
+#else
+    constexpr bool kQuarantined = false;
+#endif
+    // AddressSanitizer keeps freed memory in quarantine: there the flood runs for its faults alone.
+    if (!kQuarantined) {
+        EXPECT_LT(after - before, 4096) << "kB grown over 20 000 refused connections: " << after - before;
+    }
 }
 
 // A well-behaved caller is answered in its time-out while silent clients hold more than every slot and
