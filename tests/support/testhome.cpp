@@ -7,6 +7,7 @@
 #include "util/programfolder.h"
 #include "util/systemnames.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -102,6 +103,29 @@ void TestHome::exec(const QString &sql)
     QSqlQuery q(m_dm->DB->database());
     if (!q.exec(sql))
         ADD_FAILURE() << "statement failed: " << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+CtlResult RunCtlServing(const QStringList &args, int timeoutMs)
+{
+    QProcess ctl;
+    ctl.start(QStringLiteral(KARTBAS_CTL_PATH), args);
+    QElapsedTimer t;
+    t.start();
+    while (ctl.state() != QProcess::NotRunning && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ctl.waitForFinished(20);
+    }
+    CtlResult r;
+    if (ctl.state() != QProcess::NotRunning) {
+        ctl.kill();
+        ctl.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
+    r.out = QString::fromUtf8(ctl.readAllStandardOutput());
+    r.err = QString::fromUtf8(ctl.readAllStandardError());
+    return r;
 }
 
 CtlResult RunCtl(const QStringList &args, int timeoutMs)

@@ -64,6 +64,8 @@ struct CtlResult {
     QString err;
 };
 CtlResult RunCtl(const QStringList &args, int timeoutMs = 60000);
+// The same while this thread goes on serving its events (a station's socket, a box that is open).
+CtlResult RunCtlServing(const QStringList &args, int timeoutMs = 20000);
 
 // A QCoreApplication for core tests (created once per test program).
 void EnsureCoreApplication();

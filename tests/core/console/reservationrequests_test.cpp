@@ -100,19 +100,7 @@ namespace {
 // Runs kartbasctl show-reservation while this thread serves the station's socket.
 CtlResult showReservation(const QString &home, const QString &number)
 {
-    QProcess ctl;
-    ctl.start(KARTBAS_CTL_PATH, {"--home", home, "show-reservation", number});
-    QElapsedTimer t;
-    t.start();
-    while (ctl.state() != QProcess::NotRunning && t.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ctl.waitForFinished(20);
-    }
-    CtlResult r;
-    r.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
-    r.out = QString::fromUtf8(ctl.readAllStandardOutput());
-    r.err = QString::fromUtf8(ctl.readAllStandardError());
-    return r;
+    return RunCtlServing({"--home", home, "show-reservation", number});
 }
 }   // namespace
 

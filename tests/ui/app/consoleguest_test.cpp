@@ -80,17 +80,8 @@ struct Console : ConsoleHome {
     // kartbasctl show-reservation, run while this thread serves the station's events (as under a box).
     CtlResult askToShow(const QString &number)
     {
-        QProcess ctl;
-        ctl.start(KARTBAS_CTL_PATH, {"--home", path(), "show-reservation", number});
-        QElapsedTimer t;
-        t.start();
-        while (ctl.state() != QProcess::NotRunning && t.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            ctl.waitForFinished(20);
-        }
-        CtlResult r;
-        r.exitCode = ctl.exitStatus() == QProcess::NormalExit ? ctl.exitCode() : -1;
-        r.out = QString::fromUtf8(ctl.readAllStandardOutput()).trimmed();
+        CtlResult r = RunCtlServing({"--home", path(), "show-reservation", number});
+        r.out = r.out.trimmed();
         return r;
     }
     QString currentKey()
