@@ -1,11 +1,11 @@
 #pragma once
 // Shared set-up of the benchmarks: a temporary home with the embedded database and the central data
 // module.
-#include "datamodule/connectionsettings.h"
-#include "datamodule/tfsdm.h"
-#include "dialogs/scripteddialogs.h"
-#include "services/services.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dialogs/scripteddialogs.h"
+#include "core/services/services.h"
+#include "core/util/programfolder.h"
 #include "ratioreporter.h"
 
 #include <QCoreApplication>

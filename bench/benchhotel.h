@@ -3,13 +3,13 @@
 // opened and signed in as the station's first user, and the event loop's longest gap.
 //
 //   kartbasctl --home DIR init && kartbasctl --home DIR demo-data --reservations N   (once; keep DIR)
-#include "datamodule/connectionsettings.h"
-#include "datamodule/tfsdm.h"
-#include "cards/keycardobjects.h"
-#include "dialogs/scripteddialogs.h"
-#include "security/login.h"
-#include "services/services.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/cards/keycardobjects.h"
+#include "core/dialogs/scripteddialogs.h"
+#include "core/security/login.h"
+#include "core/services/services.h"
+#include "core/util/programfolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

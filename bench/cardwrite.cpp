@@ -2,17 +2,17 @@
 // key and reopening the guest row — through the station's routines, against the same statements run
 // by plain QSqlQuery on the same connection in the same run. Prints the ratio (goal: at most 2.0).
 #include "ratioreporter.h"
-#include "services/services.h"
-#include "cards/cardoperations.h"
-#include "cards/keycardobjects.h"
-#include "cards/simulatedencoder.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "security/signin.h"
-#include "util/clock.h"
-#include "util/programfolder.h"
-#include "util/systemnames.h"
+#include "core/services/services.h"
+#include "core/cards/cardoperations.h"
+#include "core/cards/keycardobjects.h"
+#include "core/cards/simulatedencoder.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/security/signin.h"
+#include "core/util/clock.h"
+#include "core/util/programfolder.h"
+#include "core/util/systemnames.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -7,12 +7,12 @@
 //  3. posting 10 000 edits with auditing on, against the same UPDATE and INSERT INTO LOG statements
 //     run by QSqlQuery (goal: ratio at most 2.0).
 #include "ratioreporter.h"
-#include "datamodule/embeddeddatabase.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/ddsetmodel.h"
-#include "database/tkorvanedb.h"
-#include "util/clock.h"
-#include "util/programfolder.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/ddsetmodel.h"
+#include "core/database/tkorvanedb.h"
+#include "core/util/clock.h"
+#include "core/util/programfolder.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

@@ -5,13 +5,13 @@
 #include "benchhome.h"
 #include "benchlists.h"
 
-#include "database/tkorvanedb.h"
-#include "dataset/ddsetmodel.h"
-#include "datamodule/sqlroutines.h"
-#include "designer/formscript.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
-#include "stdforms/tfstddev.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dataset/ddsetmodel.h"
+#include "core/datamodule/sqlroutines.h"
+#include "ui/designer/formscript.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
+#include "ui/stdforms/tfstddev.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,12 +7,12 @@
 #include "benchlists.h"
 #include "ratioreporter.h"
 
-#include "console/guestlist.h"
-#include "database/tkorvanedb.h"
-#include "dataset/tddset.h"
+#include "core/console/guestlist.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dataset/tddset.h"
 
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

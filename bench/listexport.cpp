@@ -8,11 +8,11 @@
 //   bench_listexport [--rows N]
 #include "benchhome.h"
 
-#include "dataset/tddset.h"
-#include "datamodule/sqlroutines.h"
-#include "security/rightsrows.h"
-#include "security/signin.h"
-#include "stdforms/listexport.h"
+#include "core/dataset/tddset.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/security/rightsrows.h"
+#include "core/security/signin.h"
+#include "core/stdforms/listexport.h"
 
 #include <QFile>
 #include <QSqlQuery>

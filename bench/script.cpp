@@ -3,7 +3,7 @@
 // compile time of a 2 000-line script.
 #include "ratioreporter.h"
 
-#include "script/scriptengine.h"
+#include "core/script/scriptengine.h"
 
 #include <QCoreApplication>
 #include <lua5.4/lua.hpp>

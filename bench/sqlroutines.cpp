@@ -2,9 +2,9 @@
 // the same database, and the parameter cache's hit rate.
 #include "benchhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "security/login.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/security/login.h"
 
 #include <QSqlQuery>
 #include <QVariant>

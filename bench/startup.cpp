@@ -1,14 +1,14 @@
 // Start-up of the station until the console's guest list is painted, on a demo hotel with 50 000
 // reservations against one with 100, in one run after one untimed start of each. The list reads its
 // rows as it scrolls, so the size of the hotel should barely matter.
-#include "services/services.h"
+#include "core/services/services.h"
 #include "benchhome.h"
 
-#include "app/stationforms.h"
-#include "app/tfmain.h"
-#include "datamodule/embeddeddatabase.h"
-#include "grid/datagrid.h"
-#include "security/login.h"
+#include "ui/app/stationforms.h"
+#include "ui/app/tfmain.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "ui/grid/datagrid.h"
+#include "core/security/login.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -9,12 +9,12 @@
 #include "benchlists.h"
 #include "ratioreporter.h"
 
-#include "dataset/ddsetmodel.h"
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
-#include "stdforms/tfstddev.h"
+#include "core/dataset/ddsetmodel.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
+#include "ui/stdforms/tfstddev.h"
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>

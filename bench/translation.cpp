@@ -3,10 +3,10 @@
 // on the same connection.
 #include "benchhome.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "language/formtranslations.h"
-#include "language/tabletranslator.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/translation/formtranslations.h"
+#include "core/translation/tabletranslator.h"
 
 #include <QSqlQuery>
 #include <QVariant>

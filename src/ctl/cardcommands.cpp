@@ -1,18 +1,18 @@
 // kartbasctl encoder … / card …: the simulated encoder's reader, and the card operations of the
 // key-card console without its window. Every card command is a run of its own: it signs in and runs
 // the console's start-up check first, as the console's first showing does.
-#include "secretoptions.h"
-#include "consoledialogs.h"
-#include "ctlcommands.h"
+#include "ctl/secretoptions.h"
+#include "ctl/consoledialogs.h"
+#include "ctl/ctlcommands.h"
 
-#include "cards/cardoperations.h"
-#include "cards/keycardobjects.h"
-#include "cards/simulatedencoder.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "security/passwords.h"
-#include "security/signin.h"
+#include "core/cards/cardoperations.h"
+#include "core/cards/keycardobjects.h"
+#include "core/cards/simulatedencoder.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/security/passwords.h"
+#include "core/security/signin.h"
 
 #include <cstdio>
 

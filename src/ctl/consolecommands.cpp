@@ -1,8 +1,8 @@
 // kartbasctl show-reservation: asks the running station of the home to show a reservation.
-#include "ctlcommands.h"
+#include "ctl/ctlcommands.h"
 
-#include "console/reservationrequests.h"
-#include "util/programfolder.h"
+#include "core/console/reservationrequests.h"
+#include "core/util/programfolder.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "consoledialogs.h"
+#include "ctl/consoledialogs.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/scripteddialogs.h"
+#include "core/dialogs/scripteddialogs.h"
 
 // The dialog interface of kartbasctl: every message is printed to standard output as the station
 // would show it; questions are answered from the command line (--yes) or a queue.

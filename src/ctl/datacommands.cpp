@@ -1,10 +1,10 @@
 // kartbasctl init / demo-data: make the home and its database without the station's window.
-#include "consoledialogs.h"
-#include "ctlcommands.h"
+#include "ctl/consoledialogs.h"
+#include "ctl/ctlcommands.h"
 
-#include "datamodule/embeddeddatabase.h"
-#include "datamodule/tfsdm.h"
-#include "util/programfolder.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/util/programfolder.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -45,7 +45,7 @@ static CtlRegistration
                     return 0;
                 });
 
-#include "datamodule/sqlroutines.h"
+#include "core/datamodule/sqlroutines.h"
 
 static CtlRegistration
     counterCommand(QStringLiteral("counter next"),

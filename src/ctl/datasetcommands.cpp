@@ -1,9 +1,9 @@
 // Hidden commands for tests that need a second station on the same database.
-#include "consoledialogs.h"
-#include "ctlcommands.h"
+#include "ctl/consoledialogs.h"
+#include "ctl/ctlcommands.h"
 
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,18 +1,18 @@
 // export: a table's list to a file, headless, with the station's exporter (for scheduled exports).
-#include "consoledialogs.h"
-#include "ctlcommands.h"
-#include "secretoptions.h"
+#include "ctl/consoledialogs.h"
+#include "ctl/ctlcommands.h"
+#include "ctl/secretoptions.h"
 
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "security/passwords.h"
-#include "security/rights.h"
-#include "security/signin.h"
-#include "stdforms/exportfilter.h"
-#include "stdforms/listexport.h"
-#include "stdforms/standardlist.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/security/passwords.h"
+#include "core/security/rights.h"
+#include "core/security/signin.h"
+#include "core/stdforms/exportfilter.h"
+#include "core/stdforms/listexport.h"
+#include "core/stdforms/standardlist.h"
 
 #include <cstdio>
 

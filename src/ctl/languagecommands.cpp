@@ -1,9 +1,9 @@
 // kartbasctl translate: a text in a language, as the station shows it.
-#include "ctlcommands.h"
-#include "consoledialogs.h"
+#include "ctl/ctlcommands.h"
+#include "ctl/consoledialogs.h"
 
-#include "language/tabletranslator.h"
-#include "services/services.h"
+#include "core/translation/tabletranslator.h"
+#include "core/services/services.h"
 
 #include <cstdio>
 

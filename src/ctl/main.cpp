@@ -1,15 +1,15 @@
 // kartbasctl: the station's headless commands.
-#include "services/services.h"
-#include "secretoptions.h"
-#include "consoledialogs.h"
-#include "ctlcommands.h"
+#include "core/services/services.h"
+#include "ctl/secretoptions.h"
+#include "ctl/consoledialogs.h"
+#include "ctl/ctlcommands.h"
 
-#include "datamodule/connectionsettings.h"
-#include "datamodule/tfsdm.h"
-#include "dialogs/userdialogs.h"
-#include "language/tabletranslator.h"
-#include "security/signin.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/translation/tabletranslator.h"
+#include "core/security/signin.h"
+#include "core/util/programfolder.h"
 
 #include <csignal>
 #include <sys/stat.h>

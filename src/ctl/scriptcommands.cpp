@@ -1,14 +1,14 @@
 // kartbasctl script run: a script file (or a form's stored script) against the station's data module,
 // for administrators and tests, signed in like the card commands (the script's writes carry the
 // user). WriteLn goes to standard output; messages are printed.
-#include "consoledialogs.h"
-#include "ctlcommands.h"
-#include "secretoptions.h"
+#include "ctl/consoledialogs.h"
+#include "ctl/ctlcommands.h"
+#include "ctl/secretoptions.h"
 
-#include "datamodule/scriptobjects.h"
-#include "datamodule/sqlroutines.h"
-#include "script/scriptengine.h"
-#include "security/signin.h"
+#include "core/datamodule/scriptobjects.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/script/scriptengine.h"
+#include "core/security/signin.h"
 
 #include <QFile>
 #include <cstdio>

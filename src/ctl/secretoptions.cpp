@@ -1,4 +1,4 @@
-#include "secretoptions.h"
+#include "ctl/secretoptions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,15 +3,15 @@
 // read it there): --value-file FILE or a prompt without echo; read back, it is shown masked. Storing
 // needs the system password while one is set, and the system password and the rights switch are
 // changed through their own rules.
-#include "secretoptions.h"
-#include "consoledialogs.h"
-#include "ctlcommands.h"
+#include "ctl/secretoptions.h"
+#include "ctl/consoledialogs.h"
+#include "ctl/ctlcommands.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/secretsettings.h"
-#include "security/passwords.h"
-#include "security/signin.h"
-#include "security/systemsettings.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/secretsettings.h"
+#include "core/security/passwords.h"
+#include "core/security/signin.h"
+#include "core/security/systemsettings.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 // writes on that card. The station's reading must agree with the lock system's own.
 #include "fuzzsupport.h"
 
-#include "cards/cardoperations.h"
-#include "cards/simulatedcard.h"
-#include "cards/simulatedencoder.h"
+#include "core/cards/cardoperations.h"
+#include "core/cards/simulatedcard.h"
+#include "core/cards/simulatedencoder.h"
 
 #include <QDir>
 #include <cstring>

@@ -4,10 +4,10 @@
 // names the ZELTUSQL instance, so every path of the read is open; no server is ever reached.
 #include "fuzzsupport.h"
 
-#include "datamodule/connectionsettings.h"
-#include "datamodule/runvalues.h"
-#include "util/inifile.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/runvalues.h"
+#include "core/util/inifile.h"
+#include "core/util/programfolder.h"
 
 #include <QDir>
 

@@ -16,8 +16,8 @@
 #include "fuzzsupport.h"
 #include "sqllexer.h"
 
-#include "database/sqldialect.h"
-#include "grid/gridfiltersql.h"
+#include "core/database/sqldialect.h"
+#include "core/grid/gridfiltersql.h"
 
 #include <QDate>
 #include <QHash>

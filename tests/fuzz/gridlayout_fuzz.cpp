@@ -3,8 +3,8 @@
 // and a layout written into the same file reads back as it was.
 #include "fuzzsupport.h"
 
-#include "grid/gridlayoutfile.h"
-#include "util/inifile.h"
+#include "core/grid/gridlayoutfile.h"
+#include "core/util/inifile.h"
 
 #include <QSet>
 

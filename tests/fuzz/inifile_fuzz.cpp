@@ -2,7 +2,7 @@
 // every key listed is found again, and a saved file reads back with the same sections, keys and values.
 #include "fuzzsupport.h"
 
-#include "util/inifile.h"
+#include "core/util/inifile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // are keys; a key read from it is written back the same; nothing read is an empty statement.
 #include "fuzzsupport.h"
 
-#include "cards/keyjournal.h"
-#include "util/plainfile.h"
+#include "core/cards/keyjournal.h"
+#include "core/util/plainfile.h"
 
 namespace {
 QString shown(const QByteArray &bytes)

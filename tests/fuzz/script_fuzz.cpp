@@ -4,7 +4,7 @@
 // text twice gives the same answer; a run ends within its budget.
 #include "fuzzsupport.h"
 
-#include "script/scriptengine.h"
+#include "core/script/scriptengine.h"
 
 #include <QElapsedTimer>
 

@@ -3,8 +3,8 @@
 // and the decoders report what the card holds.
 #include "fuzzsupport.h"
 
-#include "cards/simulatedcard.h"
-#include "cards/simulatedencoder.h"
+#include "core/cards/simulatedcard.h"
+#include "core/cards/simulatedencoder.h"
 
 #include <cstring>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "fuzzsupport.h"
 #include "sqllexer.h"
 
-#include "database/sqldialect.h"
+#include "core/database/sqldialect.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

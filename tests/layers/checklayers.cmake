@@ -1,16 +1,16 @@
 # Fails when a core file includes a header of a layer above its own or of another folder of its own
-# layer that is not allowed below, or a Qt GUI/widget header. Quoted, angle-bracketed and "../"
-# includes are all read.
+# layer that is not allowed below, a form of ui/, or a Qt GUI/widget header. Quoted, angle-bracketed
+# and "../" includes are all read; src/ is the one include root ("core/grid/…").
 # Run: cmake -DCORE=<src/core> -DWIDGETS=<Qt5Widgets include folder> -P checklayers.cmake
 cmake_policy(SET CMP0057 NEW)
-foreach(folder services util translation dialogs)
+foreach(folder services util dialogs)
   set(rank_${folder} 0)
 endforeach()
 set(rank_database 1)
 set(rank_script 1)
 set(rank_dataset 2)
 set(rank_datamodule 3)
-foreach(folder security grid language)
+foreach(folder security grid translation)
   set(rank_${folder} 4)
 endforeach()
 set(rank_stdforms 5)
@@ -18,15 +18,14 @@ set(rank_cards 5)
 set(rank_console 6)
 # Includes between folders of one layer that are decided, not accidental ("from>to").
 set(sideways
-  "services>util" "util>services" "dialogs>services" "translation>services" "dialogs>util" "translation>util"
-  "util>translation" "util>dialogs")
+  "services>util" "util>services" "dialogs>services" "dialogs>util" "util>dialogs")
 
 # Single files that still reach a layer above their own, each to be turned into a service the layer
 # above provides ("file>included header"): the data module installs the rights guard on its
 # connections, and its audit log asks whether stored code may change.
 set(upward_exceptions
-  "datamodule/tfsdm.cpp>security/rightsadmin.h"
-  "datamodule/auditlog.cpp>security/storedcode.h")
+  "datamodule/tfsdm.cpp>core/security/rightsadmin.h"
+  "datamodule/auditlog.cpp>core/security/storedcode.h")
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CORE} ${CORE}/*)
 set(faults "")
@@ -45,14 +44,16 @@ foreach(folder ${folders})
       set(other "")
       if(line MATCHES "#[ \t]*include[ \t]*[\"<]\\.\\./([a-z]+)/")
         set(other ${CMAKE_MATCH_1})
-      elseif(line MATCHES "#[ \t]*include[ \t]*[\"<]([a-z]+)/")
+      elseif(line MATCHES "#[ \t]*include[ \t]*[\"<]core/([a-z]+)/")
         set(other ${CMAKE_MATCH_1})
       endif()
       set(header "")
-      if(line MATCHES "[\"<](\\.\\./)?([a-z]+/[^\">]+)[\">]")
-        set(header ${CMAKE_MATCH_2})
+      if(line MATCHES "[\"<]((\\.\\./)+|core/)?([a-z]+/[^\">]+)[\">]")
+        set(header core/${CMAKE_MATCH_3})
       endif()
-      if(other AND DEFINED rank_${other} AND NOT other STREQUAL folder)
+      if(line MATCHES "#[ \t]*include[ \t]*[\"<](\\.\\./)*(ui|ctl)/")
+        string(APPEND faults "\n  src/core/${file}: ${line} (the core never includes ${CMAKE_MATCH_2}/)")
+      elseif(other AND DEFINED rank_${other} AND NOT other STREQUAL folder)
         if("${file}>${header}" IN_LIST upward_exceptions)
           # decided above
         elseif(rank_${other} GREATER rank_${folder})

@@ -1,7 +1,7 @@
 // Compiled by the test "database_kind_switch", which expects the compiler to refuse it: with the
 // project's flags a switch over the database kinds that misses one does not build, so a new kind must
 // be handled wherever the kinds differ.
-#include "database/databasekind.h"
+#include "core/database/databasekind.h"
 
 int handled(DatabaseKind kind)
 {

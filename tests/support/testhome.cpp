@@ -1,11 +1,11 @@
 #include "testhome.h"
 
-#include "datamodule/connectionsettings.h"
-#include "dialogs/userdialogs.h"
-#include "translation/translate.h"
-#include "util/clock.h"
-#include "util/programfolder.h"
-#include "util/systemnames.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/services/translate.h"
+#include "core/util/clock.h"
+#include "core/util/programfolder.h"
+#include "core/util/systemnames.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

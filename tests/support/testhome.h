@@ -1,8 +1,8 @@
 #pragma once
-#include "datamodule/tfsdm.h"
-#include "dialogs/scripteddialogs.h"
-#include "services/services.h"
-#include "util/clock.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dialogs/scripteddialogs.h"
+#include "core/services/services.h"
+#include "core/util/clock.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "cardholders.h"
+#include "core/cards/cardholders.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/auditlog.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/auditlog.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
 
 static bool namesOneCard(const QString &cardNumber)
 {

@@ -1,7 +1,7 @@
 #pragma once
-#include "encoderlibrary.h"
-#include "guestrow.h"
-#include "keyjournal.h"
+#include "core/cards/encoderlibrary.h"
+#include "core/cards/guestrow.h"
+#include "core/cards/keyjournal.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "encoderlibrary.h"
-#include "simulatedencoder.h"
-#include "vendorencoder.h"
-#include "datamodule/paramstore.h"
-#include "util/programfolder.h"
+#include "core/cards/encoderlibrary.h"
+#include "core/cards/simulatedencoder.h"
+#include "core/cards/vendorencoder.h"
+#include "core/datamodule/paramstore.h"
+#include "core/util/programfolder.h"
 
 #include <cstring>
 

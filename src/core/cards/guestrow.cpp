@@ -1,7 +1,7 @@
-#include "guestrow.h"
-#include "database/sqldialect.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
+#include "core/cards/guestrow.h"
+#include "core/database/sqldialect.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
 
 QString GuestListColumns()
 {

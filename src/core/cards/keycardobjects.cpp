@@ -1,9 +1,9 @@
-#include "keycardobjects.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/schemaupkeep.h"
-#include "database/sqldialect.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
+#include "core/cards/keycardobjects.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/schemaupkeep.h"
+#include "core/database/sqldialect.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
-#include "keyjournal.h"
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "util/plainfile.h"
-#include "util/programfolder.h"
+#include "core/cards/keyjournal.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/util/plainfile.h"
+#include "core/util/programfolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

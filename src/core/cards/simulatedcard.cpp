@@ -1,4 +1,4 @@
-#include "simulatedcard.h"
+#include "core/cards/simulatedcard.h"
 
 namespace {
 QByteArray hex(unsigned value, int width)

@@ -1,7 +1,7 @@
-#include "simulatedencoder.h"
-#include "util/clock.h"
-#include "util/plainfile.h"
-#include "util/programfolder.h"
+#include "core/cards/simulatedencoder.h"
+#include "core/util/clock.h"
+#include "core/util/plainfile.h"
+#include "core/util/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
-#include "encoderlibrary.h"
-#include "simulatedcard.h"
+#include "core/cards/encoderlibrary.h"
+#include "core/cards/simulatedcard.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "vendorencoder.h"
+#include "core/cards/vendorencoder.h"
 
 #include <QFile>
 #include <climits>

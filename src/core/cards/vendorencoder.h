@@ -1,5 +1,5 @@
 #pragma once
-#include "encoderlibrary.h"
+#include "core/cards/encoderlibrary.h"
 
 // The vendor's encoder library, loaded with dlopen and used through its seven symbols.
 class VendorEncoderLibrary : public EncoderLibrary

@@ -1,12 +1,12 @@
-#include "guestlist.h"
+#include "core/console/guestlist.h"
 
-#include "cards/guestrow.h"
-#include "datamodule/runvalues.h"
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "util/systemnames.h"
+#include "core/cards/guestrow.h"
+#include "core/datamodule/runvalues.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/util/systemnames.h"
 
 QString GuestList::table()
 {

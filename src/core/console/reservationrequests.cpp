@@ -1,7 +1,7 @@
-#include "reservationrequests.h"
+#include "core/console/reservationrequests.h"
 
-#include "security/signin.h"
-#include "translation/translate.h"
+#include "core/security/signin.h"
+#include "core/services/translate.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "connectionstring.h"
+#include "core/database/connectionstring.h"
 
 #include <QSqlDatabase>
 

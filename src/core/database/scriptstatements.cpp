@@ -1,4 +1,4 @@
-#include "scriptstatements.h"
+#include "core/database/scriptstatements.h"
 
 #include <QDeadlineTimer>
 #include <cstring>

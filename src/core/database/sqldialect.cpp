@@ -1,4 +1,4 @@
-#include "sqldialect.h"
+#include "core/database/sqldialect.h"
 
 #include <QRegularExpression>
 #include <QVariant>

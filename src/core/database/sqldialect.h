@@ -1,5 +1,5 @@
 #pragma once
-#include "databasekind.h"
+#include "core/database/databasekind.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,9 +1,9 @@
 // SQL Server functions for the embedded SQLite database, so that SQL written for the front office
 // mostly runs unchanged. Dates are ISO text ("yyyy-MM-dd hh:mm:ss").
-#include "sqldialect.h"
-#include "scriptstatements.h"
-#include "util/clock.h"
-#include "util/systemnames.h"
+#include "core/database/sqldialect.h"
+#include "core/database/scriptstatements.h"
+#include "core/util/clock.h"
+#include "core/util/systemnames.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

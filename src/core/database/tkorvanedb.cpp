@@ -1,5 +1,5 @@
-#include "tkorvanedb.h"
-#include "connectionstring.h"
+#include "core/database/tkorvanedb.h"
+#include "core/database/connectionstring.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "database/sqldialect.h"
+#include "core/database/sqldialect.h"
 
 #include <QHash>
 #include <QSqlDatabase>

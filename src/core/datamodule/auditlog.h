@@ -1,5 +1,5 @@
 #pragma once
-#include "dataset/datasetaudit.h"
+#include "core/dataset/datasetaudit.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "database/databasekind.h"
+#include "core/database/databasekind.h"
 
 #include <QString>
 #include <QStringList>

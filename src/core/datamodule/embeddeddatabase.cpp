@@ -1,8 +1,8 @@
-#include "embeddeddatabase.h"
-#include "runvalues.h"
-#include "sqlroutines.h"
-#include "database/tkorvanedb.h"
-#include "util/clock.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/database/tkorvanedb.h"
+#include "core/util/clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "paramstore.h"
-#include "runvalues.h"
-#include "sqlroutines.h"
-#include "tfsdm.h"
-#include "dialogs/userdialogs.h"
-#include "util/inifile.h"
-#include "util/programfolder.h"
-#include "util/systemnames.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/util/inifile.h"
+#include "core/util/programfolder.h"
+#include "core/util/systemnames.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "runvalues.h"
+#include "core/datamodule/runvalues.h"
 
 RunConstants &Run()
 {

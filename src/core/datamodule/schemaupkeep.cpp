@@ -1,12 +1,12 @@
-#include "schemaupkeep.h"
-#include "paramstore.h"
-#include "database/sqldialect.h"
-#include "sqlroutines.h"
-#include "tfsdm.h"
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
-#include "dialogs/userdialogs.h"
-#include "translation/translate.h"
+#include "core/datamodule/schemaupkeep.h"
+#include "core/datamodule/paramstore.h"
+#include "core/database/sqldialect.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/services/translate.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #pragma once
-#include "dataset/tfield.h"
+#include "core/dataset/tfield.h"
 
 #include <QString>
 #include <QStringList>

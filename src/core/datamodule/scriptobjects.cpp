@@ -1,12 +1,12 @@
-#include "scriptobjects.h"
-#include "paramstore.h"
-#include "sqlroutines.h"
-#include "tfsdm.h"
+#include "core/datamodule/scriptobjects.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
 
-#include "database/scriptstatements.h"
-#include "database/tkorvanedb.h"
-#include "dataset/tddset.h"
-#include "services/services.h"
+#include "core/database/scriptstatements.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dataset/tddset.h"
+#include "core/services/services.h"
 
 #include <QDateTime>
 

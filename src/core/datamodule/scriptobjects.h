@@ -1,5 +1,5 @@
 #pragma once
-#include "script/scriptengine.h"
+#include "core/script/scriptengine.h"
 
 #include <QVariant>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "secretsettings.h"
+#include "core/datamodule/secretsettings.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
-#include "setupdatabase.h"
-#include "connectionsettings.h"
-#include "database/sqldialect.h"
-#include "sqlroutines.h"
-#include "tfsdm.h"
-#include "database/tkorvanedb.h"
-#include "dialogs/userdialogs.h"
-#include "util/programfolder.h"
+#include "core/datamodule/setupdatabase.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/database/sqldialect.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/util/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "sqltrace.h"
-#include "runvalues.h"
-#include "secretsettings.h"
-#include "sqlroutines.h"
-#include "tfsdm.h"
-#include "database/tkorvanedb.h"
-#include "dialogs/userdialogs.h"
-#include "services/services.h"
-#include "translation/translate.h"
-#include "util/clock.h"
+#include "core/datamodule/sqltrace.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/secretsettings.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/services/services.h"
+#include "core/services/translate.h"
+#include "core/util/clock.h"
 
 #include <QRegularExpression>
 #include <QVector>

@@ -1,7 +1,7 @@
 #pragma once
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
-#include "services/services.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
+#include "core/services/services.h"
 
 #include <QHash>
 #include <QString>

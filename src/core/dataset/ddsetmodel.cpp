@@ -1,4 +1,4 @@
-#include "ddsetmodel.h"
+#include "core/dataset/ddsetmodel.h"
 
 TDDSetModel::TDDSetModel(TDDSet *dataset, QObject *parent) : QAbstractTableModel(parent), m_dataset(dataset)
 {

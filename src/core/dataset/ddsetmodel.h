@@ -1,5 +1,5 @@
 #pragma once
-#include "tddset.h"
+#include "core/dataset/tddset.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

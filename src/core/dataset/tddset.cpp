@@ -1,8 +1,8 @@
-#include "tddset.h"
-#include "database/sqldialect.h"
-#include "database/tkorvanedb.h"
-#include "services/services.h"
-#include "dialogs/userdialogs.h"
+#include "core/dataset/tddset.h"
+#include "core/database/sqldialect.h"
+#include "core/database/tkorvanedb.h"
+#include "core/services/services.h"
+#include "core/dialogs/userdialogs.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>

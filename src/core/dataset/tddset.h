@@ -1,5 +1,5 @@
 #pragma once
-#include "tfield.h"
+#include "core/dataset/tfield.h"
 
 #include <QFlags>
 #include <QSqlRecord>

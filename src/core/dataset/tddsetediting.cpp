@@ -1,10 +1,10 @@
 // Editing of the query-building dataset: edit, insert, post, cancel and delete by key, the counter
 // for new records, and the steps the framework runs around them.
-#include "tddset.h"
-#include "database/tkorvanedb.h"
-#include "datasetaudit.h"
-#include "datasetwriteguard.h"
-#include "dialogs/userdialogs.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dataset/datasetaudit.h"
+#include "core/dataset/datasetwriteguard.h"
+#include "core/dialogs/userdialogs.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "tfield.h"
-#include "tddset.h"
-#include "database/sqldialect.h"
+#include "core/dataset/tfield.h"
+#include "core/dataset/tddset.h"
+#include "core/database/sqldialect.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,5 +1,5 @@
-#include "progresswait.h"
-#include "services/services.h"
+#include "core/dialogs/progresswait.h"
+#include "core/services/services.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "scripteddialogs.h"
+#include "core/dialogs/scripteddialogs.h"
 
 QStringList ScriptedDialogs::texts(const QString &kind) const
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "userdialogs.h"
+#include "core/dialogs/userdialogs.h"
 
 #include <QQueue>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "userdialogs.h"
+#include "core/dialogs/userdialogs.h"
 
-#include "services/services.h"
+#include "core/services/services.h"
 
 namespace {
 // Answers every question with "no" and shows nothing: what runs before any front end is installed.

@@ -1,6 +1,6 @@
-#include "gridfield.h"
+#include "core/grid/gridfield.h"
 
-#include "database/sqldialect.h"
+#include "core/database/sqldialect.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,5 +1,5 @@
-#include "gridfilter.h"
-#include "dataset/tfield.h"
+#include "core/grid/gridfilter.h"
+#include "core/dataset/tfield.h"
 
 #include <QDate>
 #include <QDateTime>

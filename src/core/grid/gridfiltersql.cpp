@@ -1,10 +1,10 @@
-#include "gridfiltersql.h"
+#include "core/grid/gridfiltersql.h"
 
-#include "datamodule/connectionsettings.h"
-#include "database/sqldialect.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "database/tkorvanedb.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/database/sqldialect.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/database/tkorvanedb.h"
 
 #include <QDate>
 #include <QDateTime>

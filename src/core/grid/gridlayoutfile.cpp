@@ -1,6 +1,6 @@
-#include "gridlayoutfile.h"
+#include "core/grid/gridlayoutfile.h"
 
-#include "util/inifile.h"
+#include "core/util/inifile.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,5 +1,5 @@
 #pragma once
-#include "gridfilter.h"
+#include "core/grid/gridfilter.h"
 
 #include <QString>
 #include <QStringList>

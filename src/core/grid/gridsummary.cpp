@@ -1,4 +1,4 @@
-#include "gridsummary.h"
+#include "core/grid/gridsummary.h"
 
 #include <QDate>
 #include <QDateTime>

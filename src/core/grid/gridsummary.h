@@ -1,5 +1,5 @@
 #pragma once
-#include "gridfield.h"
+#include "core/grid/gridfield.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "scriptbinding.h"
+#include "core/script/scriptbinding.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "scriptprivate.h"
+#include "core/script/scriptprivate.h"
 
 #include <algorithm>
 #include <new>

@@ -1,5 +1,5 @@
 #pragma once
-#include "scriptvalue.h"
+#include "core/script/scriptvalue.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // The node classes the parser builds; each evaluates or executes itself. Internal to the engine.
-#include "scriptnodes.h"
+#include "core/script/scriptnodes.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "scriptlexer.h"
+#include "core/script/scriptlexer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The library routines scripts call (IntToStr, Copy, Now, FormatDateTime …). Numbers are written and
 // read with a decimal point whatever the desk's locale, so a script gives the same text everywhere.
-#include "scriptexec.h"
+#include "core/script/scriptexec.h"
 
-#include "util/clock.h"
+#include "core/util/clock.h"
 
 #include <QLocale>
 #include <cfenv>

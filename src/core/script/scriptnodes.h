@@ -1,7 +1,7 @@
 #pragma once
 // The compiled form of a script: expression and statement nodes with every name resolved to a slot,
 // a routine or a library function. Internal to the engine.
-#include "scriptengine.h"
+#include "core/script/scriptengine.h"
 
 #include <QElapsedTimer>
 #include <QHash>

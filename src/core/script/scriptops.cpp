@@ -1,4 +1,4 @@
-#include "scriptnodes.h"
+#include "core/script/scriptnodes.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The parser: tokens to nodes, every name resolved while reading (routines may be used before they
 // are declared: their headers are read first).
-#include "scriptlexer.h"
-#include "scriptprivate.h"
+#include "core/script/scriptlexer.h"
+#include "core/script/scriptprivate.h"
 
 namespace script {
 

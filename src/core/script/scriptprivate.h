@@ -1,6 +1,6 @@
 #pragma once
 // The engine's compiled program; internal.
-#include "scriptexec.h"
+#include "core/script/scriptexec.h"
 
 struct ScriptEngine::Private {
     ScriptHost *host = nullptr;

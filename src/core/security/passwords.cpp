@@ -1,9 +1,9 @@
-#include "passwords.h"
-#include "signin.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "dialogs/userdialogs.h"
-#include "translation/translate.h"
+#include "core/security/passwords.h"
+#include "core/security/signin.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/services/translate.h"
 
 namespace {
 const char kRefused[] = "Bu İşlemi Yapmak İçin Yetkiniz Yok !";

@@ -1,11 +1,11 @@
-#include "rights.h"
-#include "rightsadmin.h"
+#include "core/security/rights.h"
+#include "core/security/rightsadmin.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/services/translate.h"
 
 #include <QVariant>
 

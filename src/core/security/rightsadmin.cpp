@@ -1,10 +1,10 @@
-#include "rightsadmin.h"
-#include "rights.h"
+#include "core/security/rightsadmin.h"
+#include "core/security/rights.h"
 
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "translation/translate.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "core/services/translate.h"
 
 int RightsAdministrationLevel()
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "dataset/datasetwriteguard.h"
+#include "core/dataset/datasetwriteguard.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,15 +1,15 @@
-#include "rightsrows.h"
-#include "rights.h"
-#include "rightsadmin.h"
+#include "core/security/rightsrows.h"
+#include "core/security/rights.h"
+#include "core/security/rightsadmin.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "dialogs/userdialogs.h"
-#include "translation/translate.h"
-#include "util/programfolder.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/services/translate.h"
+#include "core/util/programfolder.h"
 
 #include <QFile>
 #include <QSet>

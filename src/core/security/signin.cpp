@@ -1,8 +1,8 @@
-#include "signin.h"
-#include "login.h"
+#include "core/security/signin.h"
+#include "core/security/login.h"
 
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
 
 #include <QThread>
 

@@ -1,10 +1,10 @@
-#include "signinthrottle.h"
+#include "core/security/signinthrottle.h"
 
-#include "datamodule/auditlog.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "util/clock.h"
-#include "util/systemnames.h"
+#include "core/datamodule/auditlog.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/util/clock.h"
+#include "core/util/systemnames.h"
 
 #include <QSqlQuery>
 #include <QVariant>

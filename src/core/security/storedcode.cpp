@@ -1,11 +1,11 @@
-#include "storedcode.h"
-#include "passwords.h"
-#include "rights.h"
-#include "signin.h"
+#include "core/security/storedcode.h"
+#include "core/security/passwords.h"
+#include "core/security/rights.h"
+#include "core/security/signin.h"
 
-#include "datamodule/auditlog.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
+#include "core/datamodule/auditlog.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
 
 bool TouchesStoredCode(const QString &table, const QStringList &columns)
 {

@@ -1,13 +1,13 @@
-#include "systemsettings.h"
-#include "rightsadmin.h"
+#include "core/security/systemsettings.h"
+#include "core/security/rightsadmin.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/auditlog.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/secretsettings.h"
-#include "datamodule/tfsdm.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/auditlog.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/secretsettings.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/services/translate.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

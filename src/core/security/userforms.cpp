@@ -1,14 +1,14 @@
-#include "userforms.h"
-#include "rights.h"
-#include "rightsadmin.h"
+#include "core/security/userforms.h"
+#include "core/security/rights.h"
+#include "core/security/rightsadmin.h"
 
-#include "database/sqldialect.h"
-#include "database/tkorvanedb.h"
-#include "datamodule/schemaupkeep.h"
-#include "datamodule/setupdatabase.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
+#include "core/database/sqldialect.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/schemaupkeep.h"
+#include "core/datamodule/setupdatabase.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "services.h"
+#include "core/services/services.h"
 
 static Services *g_current = nullptr;
 

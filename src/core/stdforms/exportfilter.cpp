@@ -1,5 +1,5 @@
-#include "exportfilter.h"
-#include "listexport.h"
+#include "core/stdforms/exportfilter.h"
+#include "core/stdforms/listexport.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
-#include "formmenu.h"
+#include "core/stdforms/formmenu.h"
 
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "database/tkorvanedb.h"
-#include "security/storedcode.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/database/tkorvanedb.h"
+#include "core/security/storedcode.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
-#include "formrows.h"
+#include "core/stdforms/formrows.h"
 
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
 
 bool FormRows::exists(const QString &formName)
 {

@@ -1,13 +1,13 @@
-#include "formsettings.h"
+#include "core/stdforms/formsettings.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "database/tkorvanedb.h"
-#include "datamodule/tfsdm.h"
-#include "security/storedcode.h"
-#include "translation/translate.h"
-#include "util/programfolder.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/security/storedcode.h"
+#include "core/services/translate.h"
+#include "core/util/programfolder.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "helpfiles.h"
+#include "core/stdforms/helpfiles.h"
 
-#include "util/programfolder.h"
+#include "core/util/programfolder.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "listexport.h"
+#include "core/stdforms/listexport.h"
 
-#include "datamodule/secretsettings.h"
-#include "dataset/tddset.h"
-#include "dataset/tfield.h"
+#include "core/datamodule/secretsettings.h"
+#include "core/dataset/tddset.h"
+#include "core/dataset/tfield.h"
 
 #include <QSaveFile>
 #include <QXmlStreamWriter>

@@ -1,10 +1,10 @@
-#include "listpaste.h"
+#include "core/stdforms/listpaste.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/paramstore.h"
-#include "dataset/tddset.h"
-#include "dataset/tfield.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/tddset.h"
+#include "core/dataset/tfield.h"
+#include "core/services/translate.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "listrefresh.h"
+#include "core/stdforms/listrefresh.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "mnemonics.h"
+#include "core/stdforms/mnemonics.h"
 
 namespace {
 // The position of the marked character in the caption, or -1.

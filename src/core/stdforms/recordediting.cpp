@@ -1,7 +1,7 @@
-#include "recordediting.h"
+#include "core/stdforms/recordediting.h"
 
-#include "database/tkorvanedb.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/services/translate.h"
 
 #include <QMap>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #pragma once
-#include "dataset/tddset.h"
+#include "core/dataset/tddset.h"
 
 #include <QString>
 #include <QVariant>

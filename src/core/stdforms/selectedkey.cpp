@@ -1,4 +1,4 @@
-#include "selectedkey.h"
+#include "core/stdforms/selectedkey.h"
 
 QString &SelectedKey()
 {

@@ -1,12 +1,12 @@
-#include "standardlist.h"
-#include "formrows.h"
-#include "formsettings.h"
+#include "core/stdforms/standardlist.h"
+#include "core/stdforms/formrows.h"
+#include "core/stdforms/formsettings.h"
 
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "grid/gridlayoutfile.h"
-#include "security/userforms.h"
-#include "util/inifile.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "core/grid/gridlayoutfile.h"
+#include "core/security/userforms.h"
+#include "core/util/inifile.h"
 
 #include <QHash>
 #include <QSet>

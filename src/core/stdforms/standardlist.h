@@ -1,6 +1,6 @@
 #pragma once
-#include "listexport.h"
-#include "security/userforms.h"
+#include "core/stdforms/listexport.h"
+#include "core/security/userforms.h"
 
 #include <QString>
 #include <QStringList>

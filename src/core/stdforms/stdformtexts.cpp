@@ -1,7 +1,7 @@
-#include "stdformtexts.h"
+#include "core/stdforms/stdformtexts.h"
 
-#include "datamodule/sqlroutines.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/services/translate.h"
 
 QString DataSetStateCaption(TDDSet::State state)
 {

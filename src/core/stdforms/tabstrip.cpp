@@ -1,7 +1,7 @@
-#include "tabstrip.h"
+#include "core/stdforms/tabstrip.h"
 
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
 
 #include <QRegularExpression>
 

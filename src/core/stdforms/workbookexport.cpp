@@ -1,6 +1,6 @@
 // The workbook form of a list export, through libxlsxwriter in constant-memory mode: rows go out in
 // order (a cell above a row already flushed would be dropped), so the title block comes first.
-#include "listexport.h"
+#include "core/stdforms/listexport.h"
 
 #include <QFile>
 #include <QHash>

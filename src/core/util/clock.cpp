@@ -1,6 +1,6 @@
-#include "clock.h"
+#include "core/util/clock.h"
 
-#include "services/services.h"
+#include "core/services/services.h"
 
 QDateTime Clock::now()
 {

@@ -1,4 +1,4 @@
-#include "inifile.h"
+#include "core/util/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>

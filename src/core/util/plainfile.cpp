@@ -1,4 +1,4 @@
-#include "plainfile.h"
+#include "core/util/plainfile.h"
 
 #include <QFile>
 #include <cerrno>

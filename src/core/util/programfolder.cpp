@@ -1,4 +1,4 @@
-#include "programfolder.h"
+#include "core/util/programfolder.h"
 #include <QDirIterator>
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "systemnames.h"
+#include "core/util/systemnames.h"
 
 #include <QHostInfo>
 #include <QSysInfo>

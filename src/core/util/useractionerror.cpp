@@ -1,6 +1,6 @@
-#include "useractionerror.h"
+#include "core/util/useractionerror.h"
 
-#include "translation/translate.h"
+#include "core/services/translate.h"
 
 void RaiseError(const QString &message)
 {

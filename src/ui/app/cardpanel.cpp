@@ -1,9 +1,9 @@
-#include "cardpanel.h"
+#include "ui/app/cardpanel.h"
 
-#include "designer/componentevents.h"
-#include "security/passwords.h"
-#include "translation/translate.h"
-#include "util/clock.h"
+#include "ui/designer/componentevents.h"
+#include "core/security/passwords.h"
+#include "core/services/translate.h"
+#include "core/util/clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "cards/cardoperations.h"
+#include "core/cards/cardoperations.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "sqltracememo.h"
+#include "ui/app/sqltracememo.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

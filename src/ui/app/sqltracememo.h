@@ -1,5 +1,5 @@
 #pragma once
-#include "datamodule/sqltrace.h"
+#include "core/datamodule/sqltrace.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "stationapplication.h"
+#include "ui/app/stationapplication.h"
 
-#include "dialogs/screenfit.h"
-#include "dialogs/userdialogs.h"
-#include "util/useractionerror.h"
+#include "ui/dialogs/screenfit.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/util/useractionerror.h"
 
 StationApplication::StationApplication(int &argc, char **argv) : QApplication(argc, argv)
 {

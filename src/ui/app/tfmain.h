@@ -1,10 +1,10 @@
 #pragma once
-#include "stdforms/tfstddev.h"
+#include "ui/stdforms/tfstddev.h"
 
-#include "cards/cardoperations.h"
-#include "console/guestlist.h"
-#include "console/reservationrequests.h"
-#include "services/services.h"
+#include "core/cards/cardoperations.h"
+#include "core/console/guestlist.h"
+#include "core/console/reservationrequests.h"
+#include "core/services/services.h"
 
 class FormTabHost;
 class SqlTraceView;

@@ -1,8 +1,8 @@
-#include "uiprobe.h"
+#include "ui/app/uiprobe.h"
 
-#include "grid/datagrid.h"
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -1,11 +1,11 @@
-#include "tfconfig.h"
+#include "ui/config/tfconfig.h"
 
-#include "datamodule/connectionsettings.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "translation/translate.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "core/services/translate.h"
 
 #include <QLabel>
 #include <QStatusBar>

@@ -1,7 +1,7 @@
-#include "tfdysec.h"
+#include "ui/connection/tfdysec.h"
 
-#include "datamodule/sqlroutines.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/services/translate.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "datamodule/databaseselection.h"
+#include "core/datamodule/databaseselection.h"
 
 #include <QDialog>
 

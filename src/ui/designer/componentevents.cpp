@@ -1,4 +1,4 @@
-#include "componentevents.h"
+#include "ui/designer/componentevents.h"
 
 #include <QAbstractButton>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "script/scriptbinding.h"
+#include "core/script/scriptbinding.h"
 
 #include <QHash>
 #include <QObject>

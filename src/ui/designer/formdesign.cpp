@@ -1,10 +1,10 @@
-#include "formdesign.h"
+#include "ui/designer/formdesign.h"
 
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "stdforms/dbradiogroup.h"
-#include "stdforms/tfstddev.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "ui/stdforms/dbradiogroup.h"
+#include "ui/stdforms/tfstddev.h"
 
 #include <QCheckBox>
 #include <QComboBox>

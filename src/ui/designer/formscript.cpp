@@ -1,10 +1,10 @@
-#include "formscript.h"
-#include "componentevents.h"
+#include "ui/designer/formscript.h"
+#include "ui/designer/componentevents.h"
 
-#include "database/scriptstatements.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "stdforms/formopeners.h"
+#include "core/database/scriptstatements.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "ui/stdforms/formopeners.h"
 
 #include <QAbstractButton>
 #include <QAction>

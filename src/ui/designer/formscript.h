@@ -1,5 +1,5 @@
 #pragma once
-#include "datamodule/scriptobjects.h"
+#include "core/datamodule/scriptobjects.h"
 
 #include <QPointer>
 #include <QWidget>

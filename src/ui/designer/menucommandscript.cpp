@@ -1,8 +1,8 @@
-#include "menucommandscript.h"
-#include "formscript.h"
+#include "ui/designer/menucommandscript.h"
+#include "ui/designer/formscript.h"
 
-#include "datamodule/sqlroutines.h"
-#include "stdforms/tfstddev.h"
+#include "core/datamodule/sqlroutines.h"
+#include "ui/stdforms/tfstddev.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "stdforms/formservices.h"
+#include "ui/stdforms/formservices.h"
 
 // A menu item's command (TDMENU.KOMUT) runs as a script of the form whose menu holds it: a whole
 // script (declarations and a main block) or only statements ("FCSR('FLog', 0)"). It reaches what the

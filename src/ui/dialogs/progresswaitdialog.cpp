@@ -1,5 +1,5 @@
-#include "progresswaitdialog.h"
-#include "translation/translate.h"
+#include "ui/dialogs/progresswaitdialog.h"
+#include "core/services/translate.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/progresswait.h"
+#include "core/dialogs/progresswait.h"
 
 // The station's wait for work on another thread: the event loop keeps running (the window repaints and
 // answers), and after a moment a progress dialog "ProgressWait" with Cancel appears; it blocks the other

@@ -1,10 +1,10 @@
-#include "qtuserdialogs.h"
-#include "tfconfirmmsgform.h"
-#include "tflcsecim.h"
+#include "ui/dialogs/qtuserdialogs.h"
+#include "ui/dialogs/tfconfirmmsgform.h"
+#include "ui/dialogs/tflcsecim.h"
 
-#include "datamodule/runvalues.h"
-#include "translation/translate.h"
-#include "security/tfsifregir.h"
+#include "core/datamodule/runvalues.h"
+#include "core/services/translate.h"
+#include "ui/security/tfsifregir.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "dialogs/userdialogs.h"
+#include "core/dialogs/userdialogs.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "screenfit.h"
+#include "ui/dialogs/screenfit.h"
 
 #include <QApplication>
 #include <QEvent>

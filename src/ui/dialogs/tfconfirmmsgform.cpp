@@ -1,8 +1,8 @@
-#include "tfconfirmmsgform.h"
-#include "qtuserdialogs.h"
+#include "ui/dialogs/tfconfirmmsgform.h"
+#include "ui/dialogs/qtuserdialogs.h"
 
-#include "datamodule/paramstore.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/services/translate.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "tflcsecim.h"
+#include "ui/dialogs/tflcsecim.h"
 
-#include "translation/translate.h"
+#include "core/services/translate.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "datagrid.h"
-#include "translation/translate.h"
-#include "gridbars.h"
-#include "griddelegate.h"
-#include "gridgroupmodel.h"
-#include "gridheader.h"
-#include "gridtableview.h"
+#include "ui/grid/datagrid.h"
+#include "core/services/translate.h"
+#include "ui/grid/gridbars.h"
+#include "ui/grid/griddelegate.h"
+#include "ui/grid/gridgroupmodel.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
-#include "gridcolumn.h"
-#include "griddelegate.h"
-#include "grid/gridfilter.h"
+#include "ui/grid/gridcolumn.h"
+#include "ui/grid/griddelegate.h"
+#include "core/grid/gridfilter.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,5 +1,5 @@
-#include "gridbars.h"
-#include "gridcolumn.h"
+#include "ui/grid/gridbars.h"
+#include "ui/grid/gridcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "gridcolumn.h"
+#include "ui/grid/gridcolumn.h"
 
 #include <QAbstractItemModel>
 #include <QMimeData>

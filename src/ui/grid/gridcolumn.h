@@ -1,6 +1,6 @@
 #pragma once
-#include "grid/gridfield.h"
-#include "grid/gridsummary.h"
+#include "core/grid/gridfield.h"
+#include "core/grid/gridsummary.h"
 
 #include <QColor>
 #include <QFont>

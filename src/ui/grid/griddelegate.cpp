@@ -1,5 +1,5 @@
-#include "griddelegate.h"
-#include "gridgroupmodel.h"
+#include "ui/grid/griddelegate.h"
+#include "ui/grid/gridgroupmodel.h"
 
 #include <QLineEdit>
 #include <QPainter>

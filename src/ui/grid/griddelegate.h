@@ -1,5 +1,5 @@
 #pragma once
-#include "gridcolumn.h"
+#include "ui/grid/gridcolumn.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The grid's filter row, filter box and sorting: what a person types or clicks becomes the criteria
 // tree and the sort columns the form turns into SQL.
-#include "datagrid.h"
-#include "gridbars.h"
-#include "gridheader.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridbars.h"
+#include "ui/grid/gridheader.h"
 
 #include <QLineEdit>
 #include <QSet>

@@ -1,9 +1,9 @@
 // Grouping, footers and column widths of the grid.
-#include "datagrid.h"
-#include "gridbars.h"
-#include "gridgroupmodel.h"
-#include "gridheader.h"
-#include "gridtableview.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridbars.h"
+#include "ui/grid/gridgroupmodel.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QTimer>
 

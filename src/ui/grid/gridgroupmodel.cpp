@@ -1,4 +1,4 @@
-#include "gridgroupmodel.h"
+#include "ui/grid/gridgroupmodel.h"
 
 #include <QFont>
 #include <algorithm>

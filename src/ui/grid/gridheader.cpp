@@ -1,5 +1,5 @@
-#include "gridheader.h"
-#include "gridcolumn.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridcolumn.h"
 
 #include <QApplication>
 #include <QDrag>

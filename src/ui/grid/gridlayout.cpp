@@ -1,9 +1,9 @@
 // The grid's column layout in an INI-form file (the format: grid/gridlayoutfile.h).
-#include "datagrid.h"
-#include "gridheader.h"
-#include "gridtableview.h"
-#include "grid/gridlayoutfile.h"
-#include "util/inifile.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
+#include "core/grid/gridlayoutfile.h"
+#include "core/util/inifile.h"
 
 bool DataGrid::saveLayout(IniFile &ini, const QString &viewName) const
 {

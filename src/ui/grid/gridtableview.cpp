@@ -1,5 +1,5 @@
-#include "gridtableview.h"
-#include "gridgroupmodel.h"
+#include "ui/grid/gridtableview.h"
+#include "ui/grid/gridgroupmodel.h"
 
 #include <QHeaderView>
 #include <QPointer>

@@ -1,14 +1,14 @@
-#include "tflogin.h"
-#include "uppercaselineedit.h"
+#include "ui/security/tflogin.h"
+#include "ui/security/uppercaselineedit.h"
 
 #include <QScreen>
 #include <QShowEvent>
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "dialogs/userdialogs.h"
-#include "datamodule/sqlroutines.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/services/translate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "security/login.h"
-#include "translation/tformml.h"
+#include "core/security/login.h"
+#include "ui/translation/tformml.h"
 
 class QComboBox;
 class QLabel;

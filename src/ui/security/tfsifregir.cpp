@@ -1,6 +1,6 @@
-#include "tfsifregir.h"
+#include "ui/security/tfsifregir.h"
 
-#include "translation/translate.h"
+#include "core/services/translate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "tfsistemsifresi.h"
+#include "ui/security/tfsistemsifresi.h"
 
-#include "datamodule/sqlroutines.h"
-#include "dialogs/userdialogs.h"
-#include "security/systemsettings.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/security/systemsettings.h"
+#include "core/services/translate.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,16 +1,16 @@
-#include "tfuser.h"
-#include "uppercaselineedit.h"
+#include "ui/security/tfuser.h"
+#include "ui/security/uppercaselineedit.h"
 
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "designer/componentevents.h"
-#include "grid/datagrid.h"
-#include "security/rightsadmin.h"
-#include "security/rightsrows.h"
-#include "stdforms/fieldbinder.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/selectedkey.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "ui/designer/componentevents.h"
+#include "ui/grid/datagrid.h"
+#include "core/security/rightsadmin.h"
+#include "core/security/rightsrows.h"
+#include "ui/stdforms/fieldbinder.h"
+#include "ui/stdforms/formopeners.h"
+#include "core/stdforms/selectedkey.h"
+#include "core/services/translate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

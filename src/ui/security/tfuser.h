@@ -1,6 +1,6 @@
 #pragma once
-#include "security/userforms.h"
-#include "stdforms/tfstddev.h"
+#include "core/security/userforms.h"
+#include "ui/stdforms/tfstddev.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,13 +1,13 @@
-#include "tfusergrup.h"
-#include "tfuser.h"
+#include "ui/security/tfusergrup.h"
+#include "ui/security/tfuser.h"
 
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "designer/componentevents.h"
-#include "grid/datagrid.h"
-#include "security/rightsrows.h"
-#include "security/userforms.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "ui/designer/componentevents.h"
+#include "ui/grid/datagrid.h"
+#include "core/security/rightsrows.h"
+#include "core/security/userforms.h"
+#include "core/services/translate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

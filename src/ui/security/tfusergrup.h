@@ -1,5 +1,5 @@
 #pragma once
-#include "stdforms/tfstddev.h"
+#include "ui/stdforms/tfstddev.h"
 
 class QCheckBox;
 class QComboBox;

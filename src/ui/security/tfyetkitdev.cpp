@@ -1,12 +1,12 @@
-#include "tfyetkitdev.h"
+#include "ui/security/tfyetkitdev.h"
 
-#include "datamodule/sqlroutines.h"
-#include "designer/componentevents.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "security/rightsrows.h"
-#include "stdforms/formopeners.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "ui/designer/componentevents.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "core/security/rightsrows.h"
+#include "ui/stdforms/formopeners.h"
+#include "core/services/translate.h"
 
 #include <QLabel>
 #include <QPushButton>

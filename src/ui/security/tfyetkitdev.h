@@ -1,6 +1,6 @@
 #pragma once
-#include "stdforms/formservices.h"
-#include "stdforms/tfstddev.h"
+#include "ui/stdforms/formservices.h"
+#include "ui/stdforms/tfstddev.h"
 
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "dbradiogroup.h"
+#include "ui/stdforms/dbradiogroup.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "fieldbinder.h"
-#include "dbradiogroup.h"
+#include "ui/stdforms/fieldbinder.h"
+#include "ui/stdforms/dbradiogroup.h"
 
-#include "dataset/tddset.h"
+#include "core/dataset/tddset.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "formregistry.h"
+#include "ui/stdforms/formregistry.h"
 
 FormClassRegistry &FormClassRegistry::instance()
 {

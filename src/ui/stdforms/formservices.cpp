@@ -1,7 +1,7 @@
-#include "formservices.h"
+#include "ui/stdforms/formservices.h"
 
-#include "dialogs/userdialogs.h"
-#include "services/services.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/services/services.h"
 
 void SendSqlToReportDesigner(const QString &sql)
 {

@@ -1,4 +1,4 @@
-#include "formtabhost.h"
+#include "ui/stdforms/formtabhost.h"
 
 #include <QEvent>
 #include <QVariant>

@@ -1,5 +1,5 @@
 #pragma once
-#include "formservices.h"
+#include "ui/stdforms/formservices.h"
 
 // The station's list exports: the grid of the page shown to a file in the user's export folder
 // (opened with the desktop's program), the workbook with its title block or its CSV form, and the

@@ -1,4 +1,4 @@
-#include "menutooltips.h"
+#include "ui/stdforms/menutooltips.h"
 
 #include <QAction>
 #include <QEvent>

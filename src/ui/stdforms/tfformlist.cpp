@@ -1,12 +1,12 @@
-#include "tfformlist.h"
-#include "dbradiogroup.h"
+#include "ui/stdforms/tfformlist.h"
+#include "ui/stdforms/dbradiogroup.h"
 
-#include "datamodule/paramstore.h"
-#include "designer/componentevents.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "ui/designer/componentevents.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/services/translate.h"
 
 #include <QLabel>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
-#include "tfhelp.h"
+#include "ui/stdforms/tfhelp.h"
 
-#include "datamodule/sqlroutines.h"
-#include "stdforms/helpfiles.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/stdforms/helpfiles.h"
+#include "core/services/translate.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
-#include "tflog.h"
-#include "formservices.h"
+#include "ui/stdforms/tflog.h"
+#include "ui/stdforms/formservices.h"
 
-#include "datamodule/auditlog.h"
-#include "designer/componentevents.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "security/passwords.h"
-#include "stdforms/stdformtexts.h"
+#include "core/datamodule/auditlog.h"
+#include "ui/designer/componentevents.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "core/security/passwords.h"
+#include "core/stdforms/stdformtexts.h"
 
 #include <QLabel>
 #include <QAction>

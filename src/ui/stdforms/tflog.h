@@ -1,5 +1,5 @@
 #pragma once
-#include "tfstddev.h"
+#include "ui/stdforms/tfstddev.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
-#include "tfmenudesigner.h"
+#include "ui/stdforms/tfmenudesigner.h"
 
-#include "datamodule/sqlroutines.h"
-#include "translation/translate.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/services/translate.h"
 
 #include <QAction>
 #include <QHBoxLayout>

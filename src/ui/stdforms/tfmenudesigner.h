@@ -1,5 +1,5 @@
 #pragma once
-#include "stdforms/formmenu.h"
+#include "core/stdforms/formmenu.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "tfsimple.h"
-#include "designer/componentevents.h"
-#include "designer/formscript.h"
-#include "tfhelp.h"
+#include "ui/stdforms/tfsimple.h"
+#include "ui/designer/componentevents.h"
+#include "ui/designer/formscript.h"
+#include "ui/stdforms/tfhelp.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "security/rights.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/security/rights.h"
+#include "core/services/translate.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,9 +1,9 @@
 #pragma once
-#include "grid/gridfilter.h"
-#include "security/rights.h"
-#include "stdforms/formmenu.h"
-#include "stdforms/formsettings.h"
-#include "translation/tformml.h"
+#include "core/grid/gridfilter.h"
+#include "core/security/rights.h"
+#include "core/stdforms/formmenu.h"
+#include "core/stdforms/formsettings.h"
+#include "ui/translation/tformml.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,13 +1,13 @@
 // Closing the standard list form: "Kapat" by page, the close question, and what a closing form
 // stores and hands back.
-#include "tfstddev.h"
-#include "formservices.h"
-#include "menutooltips.h"
+#include "ui/stdforms/tfstddev.h"
+#include "ui/stdforms/formservices.h"
+#include "ui/stdforms/menutooltips.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "core/services/translate.h"
 
 void TFStdDev::KapatExecute()
 {

@@ -1,16 +1,16 @@
 // The standard list form's keyboard: the form sees keys before its controls (the key table, the
 // actions' Alt+letters), except what an editor open inside a grid handles itself.
-#include "tfstddev.h"
-#include "fieldbinder.h"
-#include "formservices.h"
-#include "menutooltips.h"
-#include "tflog.h"
+#include "ui/stdforms/tfstddev.h"
+#include "ui/stdforms/fieldbinder.h"
+#include "ui/stdforms/formservices.h"
+#include "ui/stdforms/menutooltips.h"
+#include "ui/stdforms/tflog.h"
 
-#include "datamodule/schemaupkeep.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "stdforms/mnemonics.h"
+#include "core/datamodule/schemaupkeep.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "core/stdforms/mnemonics.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

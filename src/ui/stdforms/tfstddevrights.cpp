@@ -1,25 +1,25 @@
 // The standard list form's rights and menus: the rights of its actions and menu items, actions of
 // absent services, the designed menu, and the actions that hand over to other subsystems (record
 // history, rights form, reports, designers, scripts).
-#include "tfstddev.h"
-#include "designer/formscript.h"
-#include "fieldbinder.h"
-#include "formservices.h"
-#include "menutooltips.h"
-#include "tflog.h"
+#include "ui/stdforms/tfstddev.h"
+#include "ui/designer/formscript.h"
+#include "ui/stdforms/fieldbinder.h"
+#include "ui/stdforms/formservices.h"
+#include "ui/stdforms/menutooltips.h"
+#include "ui/stdforms/tflog.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/schemaupkeep.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "security/passwords.h"
-#include "security/rights.h"
-#include "services/services.h"
-#include "stdforms/formmenu.h"
-#include "stdforms/stdformtexts.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/schemaupkeep.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "core/security/passwords.h"
+#include "core/security/rights.h"
+#include "core/services/services.h"
+#include "core/stdforms/formmenu.h"
+#include "core/stdforms/stdformtexts.h"
+#include "core/services/translate.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
-#include "formharvest.h"
+#include "ui/translation/formharvest.h"
 
-#include "grid/datagrid.h"
-#include "translation/tformml.h"
+#include "ui/grid/datagrid.h"
+#include "ui/translation/tformml.h"
 
 #include <QAbstractButton>
 #include <QAction>

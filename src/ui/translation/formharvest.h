@@ -1,5 +1,5 @@
 #pragma once
-#include "language/harvest.h"
+#include "core/translation/harvest.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "stdforms/formservices.h"
+#include "ui/stdforms/formservices.h"
 
 class QLabel;
 class QWidget;

@@ -1,10 +1,10 @@
-#include "tfcevir.h"
+#include "ui/translation/tfcevir.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "language/machinetranslate.h"
-#include "security/login.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/translation/machinetranslate.h"
+#include "core/security/login.h"
+#include "core/services/translate.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "translation/tformml.h"
+#include "ui/translation/tformml.h"
 
 class QComboBox;
 class QLabel;

@@ -1,9 +1,9 @@
-#include "tformml.h"
+#include "ui/translation/tformml.h"
 
-#include "grid/datagrid.h"
-#include "language/formtranslations.h"
-#include "translation/formtranslation.h"
-#include "translation/translate.h"
+#include "ui/grid/datagrid.h"
+#include "core/translation/formtranslations.h"
+#include "ui/translation/formtranslation.h"
+#include "core/services/translate.h"
 
 #include <QApplication>
 #include <QKeyEvent>

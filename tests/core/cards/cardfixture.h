@@ -1,12 +1,12 @@
 #pragma once
 #include "testhome.h"
 
-#include "cards/cardoperations.h"
-#include "cards/keycardobjects.h"
-#include "cards/simulatedencoder.h"
-#include "datamodule/paramstore.h"
-#include "dataset/tddset.h"
-#include "security/signin.h"
+#include "core/cards/cardoperations.h"
+#include "core/cards/keycardobjects.h"
+#include "core/cards/simulatedencoder.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/tddset.h"
+#include "core/security/signin.h"
 
 // A demo home with the key-card objects, user S signed in, and the card operations on the simulated
 // encoder of the home. Two guests of our own with known dates: 9001/1 and 9001/2 in room 105

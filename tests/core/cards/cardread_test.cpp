@@ -1,6 +1,6 @@
 #include "cardfixture.h"
 
-#include "datamodule/paramstore.h"
+#include "core/datamodule/paramstore.h"
 
 namespace {
 QByteArray withField(QByteArray data, int position, const QByteArray &field)

@@ -1,10 +1,10 @@
 #include "cardfixture.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "security/passwords.h"
-#include "util/clock.h"
-#include "util/inifile.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/passwords.h"
+#include "core/util/clock.h"
+#include "core/util/inifile.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #include "childprocess.h"
 #include "testhome.h"
 
-#include "cards/cardoperations.h"
-#include "cards/simulatedencoder.h"
-#include "cards/vendorencoder.h"
-#include "datamodule/paramstore.h"
+#include "core/cards/cardoperations.h"
+#include "core/cards/simulatedencoder.h"
+#include "core/cards/vendorencoder.h"
+#include "core/datamodule/paramstore.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "testhome.h"
 
-#include "cards/cardoperations.h"
-#include "cards/keycardobjects.h"
-#include "cards/simulatedencoder.h"
-#include "datamodule/paramstore.h"
-#include "database/sqldialect.h"
-#include "security/signin.h"
+#include "core/cards/cardoperations.h"
+#include "core/cards/keycardobjects.h"
+#include "core/cards/simulatedencoder.h"
+#include "core/datamodule/paramstore.h"
+#include "core/database/sqldialect.h"
+#include "core/security/signin.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
 #include "cardfixture.h"
 #include "childprocess.h"
 
-#include "cards/keyjournal.h"
-#include "util/programfolder.h"
+#include "core/cards/keyjournal.h"
+#include "core/util/programfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "testhome.h"
 
-#include "cards/keycardobjects.h"
-#include "console/guestlist.h"
-#include "database/sqldialect.h"
-#include "dataset/tddset.h"
-#include "util/systemnames.h"
+#include "core/cards/keycardobjects.h"
+#include "core/console/guestlist.h"
+#include "core/database/sqldialect.h"
+#include "core/dataset/tddset.h"
+#include "core/util/systemnames.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

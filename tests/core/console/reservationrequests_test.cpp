@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "console/reservationrequests.h"
-#include "datamodule/runvalues.h"
+#include "core/console/reservationrequests.h"
+#include "core/datamodule/runvalues.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The SQL Server forms the station writes, run on the embedded database.
 #include "testhome.h"
 
-#include "datamodule/runvalues.h"
-#include "database/sqldialect.h"
-#include "datamodule/sqlroutines.h"
+#include "core/datamodule/runvalues.h"
+#include "core/database/sqldialect.h"
+#include "core/datamodule/sqlroutines.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,10 +1,10 @@
 #include "testhome.h"
 
-#include "datamodule/auditlog.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
+#include "core/datamodule/auditlog.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "util/clock.h"
-#include "util/inifile.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/util/clock.h"
+#include "core/util/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>

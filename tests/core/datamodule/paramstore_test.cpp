@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "util/inifile.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/util/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/schemaupkeep.h"
-#include "database/sqldialect.h"
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/schemaupkeep.h"
+#include "core/database/sqldialect.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

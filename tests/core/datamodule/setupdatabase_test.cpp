@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "datamodule/setupdatabase.h"
-#include "database/sqldialect.h"
-#include "database/tkorvanedb.h"
+#include "core/datamodule/setupdatabase.h"
+#include "core/database/sqldialect.h"
+#include "core/database/tkorvanedb.h"
 
 #include <QDir>
 #include <QFile>

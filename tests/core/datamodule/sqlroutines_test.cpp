@@ -1,10 +1,10 @@
 #include "testhome.h"
 
-#include "datamodule/runvalues.h"
-#include "database/sqldialect.h"
-#include "datamodule/sqlroutines.h"
-#include "translation/translate.h"
-#include "util/inifile.h"
+#include "core/datamodule/runvalues.h"
+#include "core/database/sqldialect.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/services/translate.h"
+#include "core/util/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "datamodule/runvalues.h"
-#include "datamodule/sqltrace.h"
-#include "database/tkorvanedb.h"
-#include "util/clock.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqltrace.h"
+#include "core/database/tkorvanedb.h"
+#include "core/util/clock.h"
 
 #include <QSqlQuery>
 

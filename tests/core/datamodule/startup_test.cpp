@@ -1,16 +1,16 @@
 #include "testhome.h"
 
-#include "datamodule/connectionsettings.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "util/inifile.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/util/inifile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include "datamodule/embeddeddatabase.h"
+#include "core/datamodule/embeddeddatabase.h"
 
 // The settings read at start: each creates one CONFIG row of program "HOTEL" with its default.
 struct StartSetting {

@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
 
 // The SELECT a dataset composes from its properties, in SQL Server's text (no central data module:
 // the dataset has no connection to take a dialect from).

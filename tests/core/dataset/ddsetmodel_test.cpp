@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "datamodule/embeddeddatabase.h"
-#include "dataset/ddsetmodel.h"
-#include "database/tkorvanedb.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/dataset/ddsetmodel.h"
+#include "core/database/tkorvanedb.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

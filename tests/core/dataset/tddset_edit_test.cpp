@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "grid/gridfield.h"
+#include "core/grid/gridfield.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "grid/gridfilter.h"
-#include "grid/gridsummary.h"
+#include "core/grid/gridfilter.h"
+#include "core/grid/gridsummary.h"
 
 #include <QTime>
 

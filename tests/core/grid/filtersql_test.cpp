@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "database/sqldialect.h"
-#include "database/tkorvanedb.h"
-#include "grid/gridfiltersql.h"
+#include "core/database/sqldialect.h"
+#include "core/database/tkorvanedb.h"
+#include "core/grid/gridfiltersql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,12 +1,12 @@
 // Scripts against the station's data module: statements through ExecSql (a failing one shows the
 // error box and the script goes on), datasets read and edited through FieldByName(...).Value,
 // Confirm and ShowMessage through the dialogs, and kartbasctl script run.
-#include "datamodule/runvalues.h"
-#include "datamodule/scriptobjects.h"
-#include "datamodule/sqlroutines.h"
-#include "database/sqldialect.h"
-#include "dataset/tddset.h"
-#include "security/signin.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/scriptobjects.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/database/sqldialect.h"
+#include "core/dataset/tddset.h"
+#include "core/security/signin.h"
 #include "testhome.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Every script in cases/ runs in the engine; its comments say what it must print ("// expect: …",
 // one line each, in order) or the error it must stop with ("// expect-error: line:column: message").
 // "// steps: N" limits the script's steps; "// confirm: yes|no" answers Confirm.
-#include "script/scriptbinding.h"
-#include "script/scriptengine.h"
+#include "core/script/scriptbinding.h"
+#include "core/script/scriptengine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "security/login.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/login.h"
+#include "core/services/translate.h"
 
 #include <QFileInfo>
 

@@ -1,11 +1,11 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "dataset/tddset.h"
-#include "security/rightsadmin.h"
-#include "security/rightsrows.h"
-#include "stdforms/listpaste.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/dataset/tddset.h"
+#include "core/security/rightsadmin.h"
+#include "core/security/rightsrows.h"
+#include "core/stdforms/listpaste.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "dataset/tddset.h"
-#include "security/rightsrows.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/dataset/tddset.h"
+#include "core/security/rightsrows.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "security/passwords.h"
-#include "security/signin.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/passwords.h"
+#include "core/security/signin.h"
 
 TEST(SignIn, FirstUserOnAnEmptyTableThenCodeAndPasswordChecked)
 {

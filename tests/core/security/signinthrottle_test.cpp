@@ -1,9 +1,9 @@
 // Failed sign-ins slow the next attempt of the code down, in the database that every process shares.
 #include "testhome.h"
 
-#include "datamodule/runvalues.h"
-#include "security/login.h"
-#include "util/systemnames.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/login.h"
+#include "core/util/systemnames.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,14 +1,14 @@
 // Stored scripts, designs and menu commands run at every station: whatever path changes them (a
 // dataset, the menu designer, deleting a design, putting back a deleted row) asks for the system
 // password, refuses a low rights level while the rights system is on, and leaves an audit row.
-#include "datamodule/auditlog.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "security/signin.h"
-#include "stdforms/formmenu.h"
-#include "stdforms/formsettings.h"
+#include "core/datamodule/auditlog.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "core/security/signin.h"
+#include "core/stdforms/formmenu.h"
+#include "core/stdforms/formsettings.h"
 #include "testhome.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "security/rights.h"
-#include "security/systemsettings.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/rights.h"
+#include "core/security/systemsettings.h"
 
 namespace {
 struct SettingsHome : TestHome {

@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "datamodule/tfsdm.h"
-#include "dataset/tddset.h"
-#include "security/userforms.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dataset/tddset.h"
+#include "core/security/userforms.h"
 
 // The user form's branch lookup: a SUBELER without its name column gets it when the form shows.
 TEST(UserForms, BranchListGetsItsMissingColumns)

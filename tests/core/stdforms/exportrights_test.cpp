@@ -3,9 +3,9 @@
 // anything the list does not show.
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "stdforms/exportfilter.h"
-#include "stdforms/listexport.h"
+#include "core/datamodule/paramstore.h"
+#include "core/stdforms/exportfilter.h"
+#include "core/stdforms/listexport.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "datamodule/runvalues.h"
-#include "security/signin.h"
-#include "stdforms/formmenu.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/signin.h"
+#include "core/stdforms/formmenu.h"
 
 TEST(FormMenu, TreeFromTdmenu)
 {

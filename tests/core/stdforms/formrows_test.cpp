@@ -1,6 +1,6 @@
 #include "testhome.h"
 
-#include "stdforms/formrows.h"
+#include "core/stdforms/formrows.h"
 
 TEST(FormRows, ClassAndListSourceOfARegistryName)
 {

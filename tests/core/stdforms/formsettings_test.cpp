@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "stdforms/formsettings.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/stdforms/formsettings.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #include "testhome.h"
 
-#include "datamodule/runvalues.h"
-#include "dataset/tddset.h"
-#include "grid/gridlayoutfile.h"
-#include "stdforms/formsettings.h"
-#include "stdforms/listexport.h"
-#include "util/inifile.h"
+#include "core/datamodule/runvalues.h"
+#include "core/dataset/tddset.h"
+#include "core/grid/gridlayoutfile.h"
+#include "core/stdforms/formsettings.h"
+#include "core/stdforms/listexport.h"
+#include "core/util/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "dataset/tddset.h"
-#include "stdforms/listexport.h"
-#include "stdforms/listpaste.h"
+#include "core/dataset/tddset.h"
+#include "core/stdforms/listexport.h"
+#include "core/stdforms/listpaste.h"
 
 namespace {
 

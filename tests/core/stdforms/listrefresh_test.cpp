@@ -2,8 +2,8 @@
 // conditions, and re-opening only when a condition changed, with the row cap lifted by any filter.
 #include "testhome.h"
 
-#include "dataset/tddset.h"
-#include "stdforms/listrefresh.h"
+#include "core/dataset/tddset.h"
+#include "core/stdforms/listrefresh.h"
 
 TEST(ListRefresh, FormFilterJoinsTheConditionsThatExist)
 {

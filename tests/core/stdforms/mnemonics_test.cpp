@@ -1,6 +1,6 @@
 #include "testhome.h"
 
-#include "stdforms/mnemonics.h"
+#include "core/stdforms/mnemonics.h"
 
 TEST(Mnemonics, TheMarkedLetterAsItsKey)
 {

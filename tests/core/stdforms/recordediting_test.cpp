@@ -1,8 +1,8 @@
 // Record editing rules without widgets: cloning, required fields, delete questions and errors.
 #include "testhome.h"
 
-#include "dataset/tddset.h"
-#include "stdforms/recordediting.h"
+#include "core/dataset/tddset.h"
+#include "core/stdforms/recordediting.h"
 
 TEST(RecordEditing, CloneSkipsKeysEmptyValuesAndFieldsThatAreNotData)
 {

@@ -1,8 +1,8 @@
 // Texts of the standard form that need no widget.
 #include "testhome.h"
 
-#include "dataset/tddset.h"
-#include "stdforms/stdformtexts.h"
+#include "core/dataset/tddset.h"
+#include "core/stdforms/stdformtexts.h"
 
 TEST(StdFormTexts, StateCaptionsAndCounter)
 {

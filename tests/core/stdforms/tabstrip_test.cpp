@@ -1,6 +1,6 @@
 #include "testhome.h"
 
-#include "stdforms/tabstrip.h"
+#include "core/stdforms/tabstrip.h"
 
 TEST(TabStrip, BuildsFromAStatementOrAList)
 {

@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "util/inifile.h"
-#include "util/programfolder.h"
+#include "core/util/inifile.h"
+#include "core/util/programfolder.h"
 
 #include <QDir>
 #include <QFile>

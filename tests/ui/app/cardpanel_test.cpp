@@ -1,10 +1,10 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "app/cardpanel.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "util/clock.h"
+#include "ui/app/cardpanel.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/util/clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>

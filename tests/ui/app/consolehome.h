@@ -3,11 +3,11 @@
 // (the first user "S" on a new database).
 #include "testhome.h"
 
-#include "app/stationforms.h"
-#include "app/tfmain.h"
-#include "datamodule/runvalues.h"
-#include "grid/datagrid.h"
-#include "security/login.h"
+#include "ui/app/stationforms.h"
+#include "ui/app/tfmain.h"
+#include "core/datamodule/runvalues.h"
+#include "ui/grid/datagrid.h"
+#include "core/security/login.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>

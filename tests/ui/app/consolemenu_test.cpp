@@ -4,13 +4,13 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "app/stationforms.h"
-#include "app/tfmain.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "security/login.h"
-#include "security/tfsistemsifresi.h"
-#include "stdforms/tfmenudesigner.h"
+#include "ui/app/stationforms.h"
+#include "ui/app/tfmain.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/login.h"
+#include "ui/security/tfsistemsifresi.h"
+#include "ui/stdforms/tfmenudesigner.h"
 
 #include <QAction>
 #include <QMenu>

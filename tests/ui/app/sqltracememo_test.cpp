@@ -1,10 +1,10 @@
-#include "services/services.h"
-#include "app/sqltracememo.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/sqltrace.h"
-#include "database/tkorvanedb.h"
-#include "dialogs/scripteddialogs.h"
-#include "util/clock.h"
+#include "core/services/services.h"
+#include "ui/app/sqltracememo.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqltrace.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dialogs/scripteddialogs.h"
+#include "core/util/clock.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 // The default error display needs the station's own application object, so this program makes it.
 #include "testhome.h"
 
-#include "app/stationapplication.h"
-#include "translation/translate.h"
-#include "util/useractionerror.h"
+#include "ui/app/stationapplication.h"
+#include "core/services/translate.h"
+#include "core/util/useractionerror.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "uitest.h"
 
-#include "app/uiprobe.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
+#include "ui/app/uiprobe.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QCheckBox>
 #include <QFile>

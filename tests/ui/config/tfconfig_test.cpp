@@ -1,15 +1,15 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "app/stationforms.h"
-#include "config/tfconfig.h"
-#include "console/guestlist.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
-#include "stdforms/formopeners.h"
+#include "ui/app/stationforms.h"
+#include "ui/config/tfconfig.h"
+#include "core/console/guestlist.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
+#include "ui/stdforms/formopeners.h"
 
 #include <QLabel>
 #include <QModelIndex>

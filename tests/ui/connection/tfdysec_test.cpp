@@ -1,10 +1,10 @@
-#include "services/services.h"
+#include "core/services/services.h"
 #include "testhome.h"
 
-#include "connection/tfdysec.h"
-#include "datamodule/connectionsettings.h"
-#include "datamodule/embeddeddatabase.h"
-#include "util/inifile.h"
+#include "ui/connection/tfdysec.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/util/inifile.h"
 
 #include <QApplication>
 #include <QDir>

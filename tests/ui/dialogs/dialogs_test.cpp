@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "dialogs/qtuserdialogs.h"
-#include "dialogs/tfconfirmmsgform.h"
-#include "dialogs/tflcsecim.h"
+#include "ui/dialogs/qtuserdialogs.h"
+#include "ui/dialogs/tfconfirmmsgform.h"
+#include "ui/dialogs/tflcsecim.h"
 
 #include <QApplication>
 #include <QCheckBox>

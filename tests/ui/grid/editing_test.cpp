@@ -1,7 +1,7 @@
 #include "gridtestsupport.h"
 
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "gridtestsupport.h"
 
-#include "database/sqldialect.h"
-#include "grid/gridbars.h"
-#include "grid/gridfiltersql.h"
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
+#include "core/database/sqldialect.h"
+#include "ui/grid/gridbars.h"
+#include "core/grid/gridfiltersql.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "gridtestsupport.h"
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QDate>
 #include <QDir>

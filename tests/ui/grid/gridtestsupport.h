@@ -1,5 +1,5 @@
 #pragma once
-#include "grid/datagrid.h"
+#include "ui/grid/datagrid.h"
 #include "testhome.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "gridtestsupport.h"
 #include "testhome.h"
 
-#include "database/tkorvanedb.h"
-#include "grid/gridbars.h"
-#include "grid/gridfiltersql.h"
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
+#include "core/database/tkorvanedb.h"
+#include "ui/grid/gridbars.h"
+#include "core/grid/gridfiltersql.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

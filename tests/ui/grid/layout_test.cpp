@@ -1,7 +1,7 @@
 #include "gridtestsupport.h"
 
-#include "grid/gridheader.h"
-#include "util/inifile.h"
+#include "ui/grid/gridheader.h"
+#include "core/util/inifile.h"
 
 #include <QFile>
 #include <QSignalSpy>

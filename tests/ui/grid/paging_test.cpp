@@ -1,8 +1,8 @@
 #include "gridtestsupport.h"
 
-#include "dataset/ddsetmodel.h"
-#include "dataset/tddset.h"
-#include "grid/gridtableview.h"
+#include "core/dataset/ddsetmodel.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>

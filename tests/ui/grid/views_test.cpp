@@ -1,9 +1,9 @@
 #include "gridtestsupport.h"
 
-#include "grid/gridbars.h"
-#include "grid/gridgroupmodel.h"
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
+#include "ui/grid/gridbars.h"
+#include "ui/grid/gridgroupmodel.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QDropEvent>
 #include <QLineEdit>

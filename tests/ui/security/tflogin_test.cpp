@@ -1,10 +1,10 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "datamodule/runvalues.h"
-#include "security/tflogin.h"
-#include "security/tfsifregir.h"
-#include "translation/translate.h"
+#include "core/datamodule/runvalues.h"
+#include "ui/security/tflogin.h"
+#include "ui/security/tfsifregir.h"
+#include "core/services/translate.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "security/tfsistemsifresi.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "ui/security/tfsistemsifresi.h"
 
 #include <QLineEdit>
 #include <QPushButton>

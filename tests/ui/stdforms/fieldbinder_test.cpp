@@ -1,7 +1,7 @@
 // Record-page controls bound to the list dataset: the change that starts an edit is the person's.
 #include "stdformtest.h"
 
-#include "dataset/tddset.h"
+#include "core/dataset/tddset.h"
 
 #include <QLineEdit>
 #include <QTest>

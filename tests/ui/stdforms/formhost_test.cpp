@@ -1,8 +1,8 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "stdforms/formregistry.h"
-#include "stdforms/formtabhost.h"
+#include "ui/stdforms/formregistry.h"
+#include "ui/stdforms/formtabhost.h"
 
 #include <QDialog>
 

@@ -1,16 +1,16 @@
-#include "services/services.h"
+#include "core/services/services.h"
 #include "testhome.h"
 #include "uitest.h"
 
-#include "app/stationforms.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/paramstore.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/formtabhost.h"
-#include "stdforms/selectedkey.h"
-#include "stdforms/tfstddev.h"
+#include "ui/app/stationforms.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/stdforms/formopeners.h"
+#include "ui/stdforms/formtabhost.h"
+#include "core/stdforms/selectedkey.h"
+#include "ui/stdforms/tfstddev.h"
 
 #include <QTabWidget>
 

@@ -4,10 +4,10 @@
 // with design switched off for the station no script runs.
 #include "stdformtest.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "designer/formscript.h"
-#include "designer/menucommandscript.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "ui/designer/formscript.h"
+#include "ui/designer/menucommandscript.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "stdformtest.h"
 
-#include "grid/datagrid.h"
-#include "stdforms/formservices.h"
-#include "stdforms/listexporter.h"
+#include "ui/grid/datagrid.h"
+#include "ui/stdforms/formservices.h"
+#include "ui/stdforms/listexporter.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,8 +14,8 @@
 #include <QProcess>
 #include <memory>
 
-#include "datamodule/paramstore.h"
-#include "stdforms/listexport.h"
+#include "core/datamodule/paramstore.h"
+#include "core/stdforms/listexport.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // A standard form whose table is missing: the question, and what "yes, create it" makes.
 #include "stdformtest.h"
 
-#include "app/stationforms.h"
-#include "cards/keycardobjects.h"
-#include "datamodule/schemaupkeep.h"
-#include "dataset/tddset.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/formregistry.h"
+#include "ui/app/stationforms.h"
+#include "core/cards/keycardobjects.h"
+#include "core/datamodule/schemaupkeep.h"
+#include "core/dataset/tddset.h"
+#include "ui/stdforms/formopeners.h"
+#include "ui/stdforms/formregistry.h"
 
 namespace {
 // A form of the kind a station derives, over the table KASA, without fields of its own.

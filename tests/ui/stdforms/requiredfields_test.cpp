@@ -1,10 +1,10 @@
 // "Zorunlu Alanları Seç" in the real check-list dialog: the fields already required are checked when
 // it opens, and the stored list is exactly what the person leaves checked.
-#include "services/services.h"
+#include "core/services/services.h"
 #include "stdformtest.h"
 
-#include "dialogs/qtuserdialogs.h"
-#include "dialogs/tflcsecim.h"
+#include "ui/dialogs/qtuserdialogs.h"
+#include "ui/dialogs/tflcsecim.h"
 
 #include <QAction>
 #include <QListWidget>

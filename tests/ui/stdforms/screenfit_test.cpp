@@ -2,10 +2,10 @@
 // every window the station shows.
 #include "stdformtest.h"
 
-#include "dialogs/screenfit.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/tfformlist.h"
-#include "stdforms/tflog.h"
+#include "ui/dialogs/screenfit.h"
+#include "ui/stdforms/formopeners.h"
+#include "ui/stdforms/tfformlist.h"
+#include "ui/stdforms/tflog.h"
 
 #include <QDialog>
 #include <QScreen>

@@ -3,8 +3,8 @@
 // runs before it, after it or not at all.
 #include "stdformtest.h"
 
-#include "datamodule/sqlroutines.h"
-#include "designer/componentevents.h"
+#include "core/datamodule/sqlroutines.h"
+#include "ui/designer/componentevents.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "stdformtest.h"
 
-#include "datamodule/paramstore.h"
-#include "stdforms/selectedkey.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "core/stdforms/selectedkey.h"
+#include "core/services/translate.h"
 
 #include <QFont>
 #include <QTest>

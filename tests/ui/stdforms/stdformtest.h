@@ -4,8 +4,8 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "datamodule/runvalues.h"
-#include "stdforms/tfstddev.h"
+#include "core/datamodule/runvalues.h"
+#include "ui/stdforms/tfstddev.h"
 
 #include <QApplication>
 #include <memory>

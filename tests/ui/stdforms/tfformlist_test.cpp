@@ -3,10 +3,10 @@
 // is the radio group "Normal"/"Maximum", and the record-page switch is the column the forms read.
 #include "stdformtest.h"
 
-#include "dataset/tddset.h"
-#include "stdforms/dbradiogroup.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/tfformlist.h"
+#include "core/dataset/tddset.h"
+#include "ui/stdforms/dbradiogroup.h"
+#include "ui/stdforms/formopeners.h"
+#include "ui/stdforms/tfformlist.h"
 
 #include <QAction>
 #include <QCheckBox>

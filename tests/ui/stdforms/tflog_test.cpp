@@ -3,15 +3,15 @@
 // that the standard form opens.
 #include "stdformtest.h"
 
-#include "datamodule/auditlog.h"
-#include "datamodule/paramstore.h"
-#include "dataset/tddset.h"
-#include "database/tkorvanedb.h"
-#include "grid/datagrid.h"
-#include "stdforms/formservices.h"
-#include "services/services.h"
-#include "stdforms/tflog.h"
-#include "util/clock.h"
+#include "core/datamodule/auditlog.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/tddset.h"
+#include "core/database/tkorvanedb.h"
+#include "ui/grid/datagrid.h"
+#include "ui/stdforms/formservices.h"
+#include "core/services/services.h"
+#include "ui/stdforms/tflog.h"
+#include "core/util/clock.h"
 
 #include <QAction>
 #include <QLineEdit>

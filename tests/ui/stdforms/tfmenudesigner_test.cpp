@@ -1,9 +1,9 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "datamodule/runvalues.h"
-#include "security/signin.h"
-#include "stdforms/tfmenudesigner.h"
+#include "core/datamodule/runvalues.h"
+#include "core/security/signin.h"
+#include "ui/stdforms/tfmenudesigner.h"
 
 #include <QTreeWidget>
 

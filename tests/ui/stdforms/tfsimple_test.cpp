@@ -1,12 +1,12 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/runvalues.h"
-#include "datamodule/sqlroutines.h"
-#include "stdforms/helpfiles.h"
-#include "stdforms/tfhelp.h"
-#include "stdforms/tfsimple.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/stdforms/helpfiles.h"
+#include "ui/stdforms/tfhelp.h"
+#include "ui/stdforms/tfsimple.h"
 
 #include <QFile>
 #include <QFrame>

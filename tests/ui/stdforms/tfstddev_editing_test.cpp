@@ -2,12 +2,12 @@
 // cancel, navigation, required fields, the record-page grid and the detail page.
 #include "stdformtest.h"
 
-#include "datamodule/embeddeddatabase.h"
-#include "dataset/ddsetmodel.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
-#include "stdforms/selectedkey.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/dataset/ddsetmodel.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
+#include "core/stdforms/selectedkey.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

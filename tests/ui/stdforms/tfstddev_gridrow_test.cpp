@@ -1,13 +1,13 @@
 // Editing in the list grid of a form without a record page (the lock-room table): a row is stored
 // once, with all its values, after the required-field check; a refused row keeps what was typed and
 // never lets the typing land on another row.
-#include "services/services.h"
+#include "core/services/services.h"
 #include "stdformtest.h"
 
-#include "dataset/tddset.h"
-#include "dialogs/qtuserdialogs.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
+#include "core/dataset/tddset.h"
+#include "ui/dialogs/qtuserdialogs.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QAction>
 #include <QLabel>

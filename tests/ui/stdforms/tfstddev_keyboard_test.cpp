@@ -2,13 +2,13 @@
 // the grid can be left with Tab, and F5 reads the list again without losing the row.
 #include "stdformtest.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
-#include "stdforms/mnemonics.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
+#include "core/stdforms/mnemonics.h"
+#include "core/services/translate.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -2,14 +2,14 @@
 // grid's filter and sort turned into SQL, the date bar, counter, titles, pages and the column layout.
 #include "stdformtest.h"
 
-#include "datamodule/embeddeddatabase.h"
-#include "datamodule/paramstore.h"
-#include "dataset/ddsetmodel.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
-#include "stdforms/selectedkey.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/ddsetmodel.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
+#include "core/stdforms/selectedkey.h"
 
 #include <QAction>
 #include <QDateEdit>

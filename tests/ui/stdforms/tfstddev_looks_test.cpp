@@ -1,10 +1,10 @@
 // How the standard list form's lists look: the row styles of the view settings and the print preview.
 #include "stdformtest.h"
 
-#include "datamodule/paramstore.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "grid/gridtableview.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>

@@ -1,11 +1,11 @@
 // Rights on the standard form's actions and menu, and the menu built from TDMENU.
 #include "stdformtest.h"
 
-#include "datamodule/paramstore.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "stdforms/formservices.h"
-#include "services/services.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/stdforms/formservices.h"
+#include "core/services/services.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,10 +2,10 @@
 // the toolbars with their items in order, the tools menu, pages, grids and the date bar.
 #include "stdformtest.h"
 
-#include "grid/datagrid.h"
-#include "grid/gridbars.h"
-#include "grid/gridheader.h"
-#include "grid/gridtableview.h"
+#include "ui/grid/datagrid.h"
+#include "ui/grid/gridbars.h"
+#include "ui/grid/gridheader.h"
+#include "ui/grid/gridtableview.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "stdformtest.h"
 
-#include "app/stationforms.h"
-#include "datamodule/paramstore.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "security/tfuser.h"
-#include "security/tfusergrup.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/formservices.h"
-#include "stdforms/listexporter.h"
-#include "stdforms/selectedkey.h"
+#include "ui/app/stationforms.h"
+#include "core/datamodule/paramstore.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/security/tfuser.h"
+#include "ui/security/tfusergrup.h"
+#include "ui/stdforms/formopeners.h"
+#include "ui/stdforms/formservices.h"
+#include "ui/stdforms/listexporter.h"
+#include "core/stdforms/selectedkey.h"
 
 #include <QAction>
 #include <QApplication>

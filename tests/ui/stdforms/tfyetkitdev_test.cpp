@@ -1,11 +1,11 @@
 #include "stdformtest.h"
 
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "security/tfyetkitdev.h"
-#include "app/stationforms.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/stdformtexts.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "ui/security/tfyetkitdev.h"
+#include "ui/app/stationforms.h"
+#include "ui/stdforms/formopeners.h"
+#include "core/stdforms/stdformtexts.h"
 
 #include <QLabel>
 #include <QPushButton>

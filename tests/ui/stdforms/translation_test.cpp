@@ -1,16 +1,16 @@
 #include "stdformtest.h"
 
-#include "database/tkorvanedb.h"
-#include "dataset/tddset.h"
-#include "grid/datagrid.h"
-#include "datamodule/paramstore.h"
-#include "stdforms/formopeners.h"
-#include "stdforms/formregistry.h"
-#include "translation/formharvest.h"
-#include "translation/formtranslation.h"
-#include "translation/tflangsentd.h"
-#include "translation/tformml.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/dataset/tddset.h"
+#include "ui/grid/datagrid.h"
+#include "core/datamodule/paramstore.h"
+#include "ui/stdforms/formopeners.h"
+#include "ui/stdforms/formregistry.h"
+#include "ui/translation/formharvest.h"
+#include "ui/translation/formtranslation.h"
+#include "ui/translation/tflangsentd.h"
+#include "ui/translation/tformml.h"
+#include "core/services/translate.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 #include "translationserver.h"
 #include "uitest.h"
 
-#include "datamodule/paramstore.h"
-#include "dialogs/progresswaitdialog.h"
-#include "translation/tfcevir.h"
-#include "translation/translate.h"
+#include "core/datamodule/paramstore.h"
+#include "ui/dialogs/progresswaitdialog.h"
+#include "ui/translation/tfcevir.h"
+#include "core/services/translate.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 #include "testhome.h"
 #include "uitest.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/paramstore.h"
-#include "security/tflogin.h"
-#include "stdforms/formregistry.h"
-#include "translation/tflangsentd.h"
-#include "translation/tformml.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/paramstore.h"
+#include "ui/security/tflogin.h"
+#include "ui/stdforms/formregistry.h"
+#include "ui/translation/tflangsentd.h"
+#include "ui/translation/tformml.h"
+#include "core/services/translate.h"
 
 #include <QTest>
 

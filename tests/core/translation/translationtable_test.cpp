@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "database/tkorvanedb.h"
-#include "language/translationtable.h"
+#include "core/database/tkorvanedb.h"
+#include "core/translation/translationtable.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "translation/translate.h"
+#include "core/services/translate.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "datamodule/connectionsettings.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/util/programfolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

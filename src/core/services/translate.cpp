@@ -1,6 +1,6 @@
-#include "translate.h"
+#include "core/services/translate.h"
 
-#include "services/services.h"
+#include "core/services/services.h"
 
 static QString g_language = QStringLiteral("tr");
 

@@ -1,8 +1,8 @@
-#include "machinetranslate.h"
+#include "core/translation/machinetranslate.h"
 
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "dialogs/progresswait.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/dialogs/progresswait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

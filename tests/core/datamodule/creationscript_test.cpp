@@ -1,8 +1,8 @@
 #include "testhome.h"
 
-#include "datamodule/connectionsettings.h"
-#include "database/tkorvanedb.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/database/tkorvanedb.h"
+#include "core/util/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "translationtable.h"
+#include "core/translation/translationtable.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "tabletranslator.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/translation/tabletranslator.h"
+#include "core/services/translate.h"
 
 #include <QSqlQuery>
 

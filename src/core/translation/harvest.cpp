@@ -1,12 +1,12 @@
-#include "harvest.h"
+#include "core/translation/harvest.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "formtranslations.h"
-#include "machinetranslate.h"
-#include "tabletranslator.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/translation/formtranslations.h"
+#include "core/translation/machinetranslate.h"
+#include "core/translation/tabletranslator.h"
+#include "core/services/translate.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
 #include "testhome.h"
 #include "translationserver.h"
 
-#include "datamodule/paramstore.h"
-#include "language/machinetranslate.h"
-#include "language/tabletranslator.h"
+#include "core/datamodule/paramstore.h"
+#include "core/translation/machinetranslate.h"
+#include "core/translation/tabletranslator.h"
 
 #include <QElapsedTimer>
 #include <QFile>

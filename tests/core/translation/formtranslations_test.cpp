@@ -1,7 +1,7 @@
 #include "testhome.h"
 
-#include "database/tkorvanedb.h"
-#include "language/formtranslations.h"
+#include "core/database/tkorvanedb.h"
+#include "core/translation/formtranslations.h"
 
 #include <QSqlQuery>
 

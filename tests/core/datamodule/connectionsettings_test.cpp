@@ -1,10 +1,10 @@
 #include "testhome.h"
 
-#include "datamodule/connectionsettings.h"
-#include "datamodule/embeddeddatabase.h"
-#include "datamodule/paramstore.h"
-#include "util/inifile.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/datamodule/embeddeddatabase.h"
+#include "core/datamodule/paramstore.h"
+#include "core/util/inifile.h"
+#include "core/util/programfolder.h"
 
 #include <QDir>
 #include <QFile>

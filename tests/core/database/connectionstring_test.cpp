@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "datamodule/connectionsettings.h"
-#include "database/connectionstring.h"
-#include "database/tkorvanedb.h"
-#include "util/programfolder.h"
+#include "core/datamodule/connectionsettings.h"
+#include "core/database/connectionstring.h"
+#include "core/database/tkorvanedb.h"
+#include "core/util/programfolder.h"
 
 // The strings of the connections, exactly as the front office's tools show them.
 TEST(ConnectionStrings, SqlServerFileAndMaster)

@@ -1,8 +1,8 @@
-#include "formtranslations.h"
+#include "core/translation/formtranslations.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
 #include "testhome.h"
 #include "translationserver.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/paramstore.h"
-#include "language/harvest.h"
-#include "translation/translate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/paramstore.h"
+#include "core/translation/harvest.h"
+#include "core/services/translate.h"
 
 #include <QSqlQuery>
 

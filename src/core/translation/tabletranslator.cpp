@@ -1,11 +1,11 @@
-#include "tabletranslator.h"
+#include "core/translation/tabletranslator.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "datamodule/tfsdm.h"
-#include "dialogs/userdialogs.h"
-#include "machinetranslate.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/tfsdm.h"
+#include "core/dialogs/userdialogs.h"
+#include "core/translation/machinetranslate.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

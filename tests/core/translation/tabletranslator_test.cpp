@@ -1,9 +1,9 @@
 #include "testhome.h"
 
-#include "database/tkorvanedb.h"
-#include "datamodule/paramstore.h"
-#include "datamodule/sqlroutines.h"
-#include "language/tabletranslator.h"
+#include "core/database/tkorvanedb.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/sqlroutines.h"
+#include "core/translation/tabletranslator.h"
 
 #include <QSqlQuery>
 

@@ -1,0 +1,2 @@
+// A form in the core.
+#include "ui/grid/tdbgridex.h"

@@ -1,0 +1,3 @@
+// Allowed: lower layers only.
+#include "core/grid/gridfiltersql.h"
+#include "../datamodule/tfsdm.h"
