@@ -40,6 +40,34 @@ QString DelphiFormatToQt(const QString &format)
 
 namespace {
 
+// A text value as a literal.
+QString quoted(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+// The column types both kinds write alike.
+QString commonColumnType(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnType::Float:
+        return QStringLiteral("FLOAT");
+    case ColumnType::DateTime:
+        return QStringLiteral("DATETIME");
+    case ColumnType::Bit:
+        return QStringLiteral("BIT");
+    case ColumnType::Text:
+    case ColumnType::Memo:
+    case ColumnType::Binary:
+        break;
+    }
+    return QString();
+}
+
 class SqlServerDialect : public SqlDialect
 {
 public:
@@ -71,6 +99,95 @@ public:
     QString tableExistsQuery(const QString &quotedName) const override
     {
         return QStringLiteral("SELECT * FROM SYSOBJECTS WHERE XTYPE='U' AND [name]=") + quotedName;
+    }
+
+    QString binaryLiteral(const QString &hex) const override { return QStringLiteral("0x") + hex; }
+    QString booleanLiteral(bool on) const override { return on ? QStringLiteral("'-1'") : QStringLiteral("'0'"); }
+    QString likeLiteral(const QString &pattern) const override
+    {
+        QString text = pattern;
+        text.replace(QLatin1Char('['), QStringLiteral("[[]"));
+        text.replace(QLatin1Char('_'), QStringLiteral("[_]"));
+        return quoted(text);
+    }
+    bool likeSeeksIndex() const override { return true; }
+    QString hourMinute(const QString &expr) const override
+    {
+        return QStringLiteral("SUBSTRING(CONVERT(NVARCHAR(10),") + expr + QStringLiteral(",8),1,5)");
+    }
+    QVariant storedBool(bool value) const override { return value; }
+    QVariant storedDateTime(const QDateTime &value, DateTimePart) const override { return value; }
+    QString lastIdentityQuery() const override { return QStringLiteral("SELECT @@IDENTITY"); }
+
+    QString columnType(ColumnType type, int size) const override
+    {
+        switch (type) {
+        case ColumnType::Text:
+            return QStringLiteral("NVarChar (") + QString::number(size) + QLatin1Char(')');
+        case ColumnType::Memo:
+            return QStringLiteral("NText");
+        case ColumnType::Binary:
+            return QStringLiteral("IMAGE");
+        case ColumnType::Integer:
+        case ColumnType::Float:
+        case ColumnType::DateTime:
+        case ColumnType::Bit:
+            break;
+        }
+        return commonColumnType(type);
+    }
+    QString dropView(const QString &name) const override { return QStringLiteral(" DROP VIEW ") + name; }
+    QString createView(const QString &name, const QString &select) const override
+    {
+        return QStringLiteral(" CREATE VIEW ") + name + QStringLiteral(" AS \r\n") + select;
+    }
+    QStringList ensureTable(const QString &table, const QString &keyField, const QString &columns) const override
+    {
+        return {QStringLiteral("if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[") + table
+                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)")
+                    + QStringLiteral(" CREATE TABLE [dbo].") + table + QStringLiteral(" ( ") + columns,
+                QStringLiteral("ALTER TABLE [dbo].[") + table + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_")
+                    + table + QStringLiteral("] PRIMARY KEY  CLUSTERED \t( [") + keyField
+                    + QStringLiteral("] )  ON [PRIMARY] ,\tCONSTRAINT [IX_") + table
+                    + QStringLiteral("] UNIQUE  NONCLUSTERED \t(\t\t[") + keyField
+                    + QStringLiteral("] \t)  ON [PRIMARY] ")};
+    }
+    QString ensureColumn(const QString &table, const QString &field, const QString &type) const override
+    {
+        return QStringLiteral("IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = "
+                              "SYSCOLUMNS.id  WHERE SYSCOLUMNS.NAME = ")
+            + quoted(field) + QStringLiteral(" AND SYSOBJECTS.name = ") + quoted(table) + QStringLiteral(") ")
+            + QStringLiteral(" ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ') + type;
+    }
+    QStringList createKeyTable(const QString &name) const override
+    {
+        return {QStringLiteral("CREATE TABLE [dbo].[") + name + QStringLiteral("] ( [") + name
+                    + QStringLiteral("ID] [int] NOT NULL ) ON [PRIMARY]"),
+                QStringLiteral("ALTER TABLE [dbo].[") + name + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_")
+                    + name + QStringLiteral("] PRIMARY KEY CLUSTERED ([") + name
+                    + QStringLiteral("ID])  ON [PRIMARY]")};
+    }
+    QStringList tableOrViewExists(const QString &name) const override
+    {
+        return {QStringLiteral("select * from dbo.sysobjects where id = object_id(N'[dbo].[") + name
+                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsView') = 1"),
+                QStringLiteral("select * from dbo.sysobjects where id = object_id(N'[dbo].[") + name
+                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsUserTable') = 1")};
+    }
+    QString createTableIfMissing(const QString &table, const QString &columns) const override
+    {
+        return QStringLiteral("IF OBJECT_ID('") + table + QStringLiteral("') IS NULL CREATE TABLE ") + table
+            + QStringLiteral(" (") + columns + QLatin1Char(')');
+    }
+    QString addIdentityColumn(const QString &table, const QString &column) const override
+    {
+        return QStringLiteral("ALTER TABLE dbo.[") + table + QStringLiteral("] ADD ") + column
+            + QStringLiteral(" int NOT NULL IDENTITY (1, 1)");
+    }
+    QString alterColumnType(const QString &table, const QString &column, const QString &type) const override
+    {
+        return QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column + QLatin1Char(' ')
+            + type;
     }
 };
 
@@ -203,6 +320,47 @@ public:
             + QStringLiteral(" COLLATE NOCASE");
     }
     QString rewrite(const QString &sql) const override;
+
+    QString binaryLiteral(const QString &hex) const override { return QStringLiteral("X'") + hex + QLatin1Char('\''); }
+    QString booleanLiteral(bool on) const override { return on ? QStringLiteral("'1'") : QStringLiteral("'0'"); }
+    QString likeLiteral(const QString &pattern) const override;
+    bool likeSeeksIndex() const override { return false; }
+    QString hourMinute(const QString &expr) const override
+    {
+        return QStringLiteral("SUBSTR(TIME(") + expr + QStringLiteral("),1,5)");
+    }
+    QVariant storedBool(bool value) const override { return value ? 1 : 0; }
+    QVariant storedDateTime(const QDateTime &value, DateTimePart part) const override;
+    // The driver reports the new row's id.
+    QString lastIdentityQuery() const override { return QString(); }
+
+    QString columnType(ColumnType type, int size) const override;
+    QString dropView(const QString &name) const override { return QStringLiteral(" DROP VIEW IF EXISTS ") + name; }
+    QString createView(const QString &name, const QString &select) const override
+    {
+        return QStringLiteral(" CREATE VIEW ") + name + QStringLiteral(" AS \r\n") + rewrite(select);
+    }
+    QStringList ensureTable(const QString &table, const QString &keyField, const QString &columns) const override;
+    QString ensureColumn(const QString &table, const QString &field, const QString &type) const override;
+    QStringList createKeyTable(const QString &name) const override
+    {
+        return {QStringLiteral("CREATE TABLE [") + name + QStringLiteral("] ( [") + name
+                + QStringLiteral("ID] INT NOT NULL , CONSTRAINT [PK_") + name + QStringLiteral("] PRIMARY KEY ([")
+                + name + QStringLiteral("ID]) )")};
+    }
+    QStringList tableOrViewExists(const QString &name) const override
+    {
+        return {QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name=") + quoted(name)
+                + QStringLiteral(" COLLATE NOCASE")};
+    }
+    QString createTableIfMissing(const QString &table, const QString &columns) const override
+    {
+        return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QStringLiteral(" (") + columns
+            + QLatin1Char(')');
+    }
+    // SQLite adds no generated column to a table that exists.
+    QString addIdentityColumn(const QString &, const QString &) const override { return QString(); }
+    QString alterColumnType(const QString &, const QString &, const QString &) const override { return QString(); }
 };
 
 // SQL Server's "UPDATE t SET … FROM t WHERE …" names the target again in FROM; SQLite would join the
@@ -473,4 +631,142 @@ QDateTime ParseSqlDateTime(const QVariant &value)
             return QDateTime(QDate(1899, 12, 30), t);
     }
     return QDateTime();
+}
+
+// --- the embedded database's forms of values and table designs --------------------------------
+
+QString SqliteDialect::likeLiteral(const QString &pattern) const
+{
+    if (!pattern.contains(QLatin1Char('_')))
+        return quoted(pattern);
+    QString text = pattern;
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return quoted(text) + QStringLiteral(" ESCAPE '\\'");
+}
+
+QVariant SqliteDialect::storedDateTime(const QDateTime &value, DateTimePart part) const
+{
+    if (part == DateTimePart::TimeOfDay || (part == DateTimePart::DateAndTime && value.date() == QDate(1899, 12, 30)))
+        return value.time().toString(QStringLiteral("HH:mm:ss"));
+    if (part == DateTimePart::Date)
+        return value.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString SqliteDialect::columnType(ColumnType type, int size) const
+{
+    switch (type) {
+    case ColumnType::Text:
+        return QStringLiteral("NVARCHAR(") + QString::number(size) + QLatin1Char(')');
+    case ColumnType::Memo:
+        return QStringLiteral("NTEXT");
+    case ColumnType::Binary:
+        return QStringLiteral("BLOB");
+    case ColumnType::Integer:
+    case ColumnType::Float:
+    case ColumnType::DateTime:
+    case ColumnType::Bit:
+        break;
+    }
+    return commonColumnType(type);
+}
+
+// A column definition written for SQL Server ("[nvarchar] (50) NULL", "int IDENTITY (1, 1) NOT NULL")
+// in SQLite's form.
+static QString sqliteColumnType(const QString &sqlServerType)
+{
+    QString t = sqlServerType;
+    static const QRegularExpression bracketed(QStringLiteral("\\[(\\w+)\\]"));
+    static const QRegularExpression identity(QStringLiteral("\\bIDENTITY\\s*\\(\\s*\\d+\\s*,\\s*\\d+\\s*\\)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression collate(QStringLiteral("\\bCOLLATE\\s+\\w+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sizeGap(QStringLiteral("\\s+\\("));
+    t.replace(bracketed, QStringLiteral("\\1"));
+    t.remove(identity);
+    t.remove(collate);
+    t.replace(sizeGap, QStringLiteral("("));
+    return t.simplified();
+}
+
+// Splits "a , b (1, 2) , c" at the commas outside parentheses.
+static QStringList topLevelItems(const QString &text)
+{
+    QStringList items;
+    int depth = 0, start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            items << text.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    items << text.mid(start).trimmed();
+    items.removeAll(QString());
+    return items;
+}
+
+QStringList SqliteDialect::ensureTable(const QString &table, const QString &keyField, const QString &columns) const
+{
+    // The SQL Server list without its storage clauses and closing parenthesis, one definition a column.
+    QString body = columns;
+    static const QRegularExpression storage(QStringLiteral("\\b(TEXTIMAGE_ON|ON)\\s+\\[PRIMARY\\]"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    body.remove(storage);
+    static const QRegularExpression clustering(QStringLiteral("\\b(NON)?CLUSTERED\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    body.remove(clustering);
+    body = body.trimmed();
+    if (body.endsWith(QLatin1Char(')')))
+        body.chop(1);
+    static const QRegularExpression identity(QStringLiteral("\\bIDENTITY\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList definitions;
+    bool keyDone = false;
+    for (const QString &item : topLevelItems(body)) {
+        const int nameEnd =
+            item.startsWith(QLatin1Char('[')) ? item.indexOf(QLatin1Char(']')) : item.indexOf(QLatin1Char(' '));
+        if (nameEnd < 0 || item.startsWith(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive)) {
+            definitions << item;
+            continue;
+        }
+        const QString name = item.startsWith(QLatin1Char('[')) ? item.mid(1, nameEnd - 1) : item.left(nameEnd);
+        QString rest = item.mid(nameEnd + 1);
+        const bool isIdentity = identity.match(rest).hasMatch();
+        rest = sqliteColumnType(rest);
+        if (isIdentity && name.compare(keyField, Qt::CaseInsensitive) == 0) {
+            definitions << QLatin1Char('[') + name + QStringLiteral("] INTEGER PRIMARY KEY AUTOINCREMENT");
+            keyDone = true;
+            continue;
+        }
+        if (isIdentity)
+            rest.remove(notNull);
+        definitions << QLatin1Char('[') + name + QStringLiteral("] ") + rest.simplified();
+    }
+    // A list that declares its own primary key keeps it; SQLite allows one.
+    static const QRegularExpression ownKey(QStringLiteral("\\bPRIMARY\\s+KEY\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString &d : definitions)
+        if (ownKey.match(d).hasMatch())
+            keyDone = true;
+    if (!keyDone)
+        definitions << QStringLiteral("CONSTRAINT [PK_") + table + QStringLiteral("] PRIMARY KEY ([") + keyField
+                + QStringLiteral("])");
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS [") + table + QStringLiteral("] ( ")
+                + definitions.join(QStringLiteral(" , ")) + QStringLiteral(" )"),
+            QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [IX_") + table + QStringLiteral("] ON [") + table
+                + QStringLiteral("] ([") + keyField + QStringLiteral("])")};
+}
+
+QString SqliteDialect::ensureColumn(const QString &table, const QString &field, const QString &type) const
+{
+    return QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ')
+        + sqliteColumnType(type);
 }

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <ctime>
+#include <functional>
 
 TEST(SqlDialect, SqliteRunsSqlServerForms)
 {
@@ -242,4 +243,60 @@ TEST(SqlDialect, GetDateIsOneValuePerStatement)
     // Read when a statement starts, not once a row.
     EXPECT_LE(clock.m_reads, 4);
     EXPECT_NE(firsts.at(0), firsts.at(1));
+}
+
+// The forms each kind writes where no other test reads both: a new kind adds its column here.
+TEST(SqlDialect, FormsOfEachKind)
+{
+    const SqlDialect &server = SqlDialect::forKind(DatabaseKind::SqlServer);
+    const SqlDialect &file = SqlDialect::forKind(DatabaseKind::SQLite);
+    const auto bound = [](const QVariant &v) { return QString::fromLatin1(v.typeName()) + ' ' + v.toString(); };
+    const QDateTime at(QDate(2026, 3, 5), QTime(14, 30, 15));
+    const QDateTime timeOnly(QDate(1899, 12, 30), QTime(9, 5));
+    const struct {
+        const char *what;
+        std::function<QString(const SqlDialect &)> form;
+        const char *server, *sqlite;
+    } cases[] = {
+        {"binary", [](const SqlDialect &d) { return d.binaryLiteral("0AFF"); }, "0x0AFF", "X'0AFF'"},
+        {"table unless it exists",
+         [](const SqlDialect &d) { return d.createTableIfMissing("GIRISDENEME", "KODU NVARCHAR(15) NOT NULL"); },
+         "IF OBJECT_ID('GIRISDENEME') IS NULL CREATE TABLE GIRISDENEME (KODU NVARCHAR(15) NOT NULL)",
+         "CREATE TABLE IF NOT EXISTS GIRISDENEME (KODU NVARCHAR(15) NOT NULL)"},
+        {"identity column", [](const SqlDialect &d) { return d.addIdentityColumn("USER", "USERID"); },
+         "ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)", ""},
+        {"column type", [](const SqlDialect &d) { return d.alterColumnType("FORMLAR", "TABSQL", "NVARCHAR(250)"); },
+         "ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(250)", ""},
+        {"last identity", [](const SqlDialect &d) { return d.lastIdentityQuery(); }, "SELECT @@IDENTITY", ""},
+        {"key table", [](const SqlDialect &d) { return d.createKeyTable("KASA").join('|'); },
+         "CREATE TABLE [dbo].[KASA] ( [KASAID] [int] NOT NULL ) ON [PRIMARY]|ALTER TABLE [dbo].[KASA] WITH NOCHECK "
+         "ADD CONSTRAINT [PK_KASA] PRIMARY KEY CLUSTERED ([KASAID])  ON [PRIMARY]",
+         "CREATE TABLE [KASA] ( [KASAID] INT NOT NULL , CONSTRAINT [PK_KASA] PRIMARY KEY ([KASAID]) )"},
+        {"table or view", [](const SqlDialect &d) { return d.tableOrViewExists("KASA").join('|'); },
+         "select * from dbo.sysobjects where id = object_id(N'[dbo].[KASA]') and OBJECTPROPERTY(id, N'IsView') = "
+         "1|select * from dbo.sysobjects where id = object_id(N'[dbo].[KASA]') and OBJECTPROPERTY(id, "
+         "N'IsUserTable') = 1",
+         "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name='KASA' COLLATE NOCASE"},
+        {"bound boolean",
+         [&](const SqlDialect &d) { return bound(d.storedBool(true)) + ',' + bound(d.storedBool(false)); },
+         "bool true,bool false", "int 1,int 0"},
+        {"bound date", [&](const SqlDialect &d) { return bound(d.storedDateTime(at, DateTimePart::Date)); },
+         "QDateTime 2026-03-05T14:30:15.000", "QString 2026-03-05 00:00:00"},
+        {"bound time of day", [&](const SqlDialect &d) { return bound(d.storedDateTime(at, DateTimePart::TimeOfDay)); },
+         "QDateTime 2026-03-05T14:30:15.000", "QString 14:30:15"},
+        {"bound date and time",
+         [&](const SqlDialect &d) {
+             return bound(d.storedDateTime(at, DateTimePart::DateAndTime)) + ','
+                 + bound(d.storedDateTime(timeOnly, DateTimePart::DateAndTime));
+         },
+         "QDateTime 2026-03-05T14:30:15.000,QDateTime 1899-12-30T09:05:00.000",
+         "QString 2026-03-05 14:30:15,QString 09:05:00"},
+        {"LIKE seeks an index",
+         [](const SqlDialect &d) { return d.likeSeeksIndex() ? QStringLiteral("yes") : QStringLiteral("no"); }, "yes",
+         "no"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.form(server), QString::fromUtf8(c.server)) << c.what;
+        EXPECT_EQ(c.form(file), QString::fromUtf8(c.sqlite)) << c.what;
+    }
 }
