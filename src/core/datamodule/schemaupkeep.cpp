@@ -16,177 +16,34 @@
 
 QString SchemaSql::fieldType(FieldType type, int size, DatabaseKind kind)
 {
-    const bool server = kind == DatabaseKind::SqlServer;
+    const SqlDialect &dialect = SqlDialect::forKind(kind);
     if (IsTextType(type))
-        return server ? QStringLiteral("NVarChar (") + QString::number(size) + QLatin1Char(')')
-                      : QStringLiteral("NVARCHAR(") + QString::number(size) + QLatin1Char(')');
+        return dialect.columnType(ColumnType::Text, size);
     if (IsMemoType(type))
-        return server ? QStringLiteral("NText") : QStringLiteral("NTEXT");
+        return dialect.columnType(ColumnType::Memo, size);
     if (IsBinaryBlobType(type))
-        return server ? QStringLiteral("IMAGE") : QStringLiteral("BLOB");
+        return dialect.columnType(ColumnType::Binary, size);
     if (IsIntegerType(type))
-        return QStringLiteral("INTEGER");
+        return dialect.columnType(ColumnType::Integer, size);
     if (IsFloatType(type))
-        return QStringLiteral("FLOAT");
+        return dialect.columnType(ColumnType::Float, size);
     if (IsDateTimeType(type))
-        return QStringLiteral("DATETIME");
+        return dialect.columnType(ColumnType::DateTime, size);
     if (type == FieldType::Boolean)
-        return QStringLiteral("BIT");
+        return dialect.columnType(ColumnType::Bit, size);
     return QString();
 }
 
 QStringList SchemaSql::ensureView(DatabaseKind kind, const QString &name, const QString &select, bool dropFirst)
 {
+    const SqlDialect &dialect = SqlDialect::forKind(kind);
     QStringList out;
-    if (kind == DatabaseKind::SqlServer) {
-        if (dropFirst)
-            out << QStringLiteral(" DROP VIEW ") + name;
-        out << QStringLiteral(" CREATE VIEW ") + name + QStringLiteral(" AS \r\n") + select;
-    } else {
-        if (dropFirst)
-            out << QStringLiteral(" DROP VIEW IF EXISTS ") + name;
-        out << QStringLiteral(" CREATE VIEW ") + name + QStringLiteral(" AS \r\n")
-                + SqlDialect::forKind(DatabaseKind::SQLite).rewrite(select);
-    }
+    if (dropFirst)
+        out << dialect.dropView(name);
+    out << dialect.createView(name, select);
     return out;
 }
 
-QString SchemaSql::sqliteColumnType(const QString &sqlServerType)
-{
-    QString t = sqlServerType;
-    static const QRegularExpression bracketed(QStringLiteral("\\[(\\w+)\\]"));
-    static const QRegularExpression identity(QStringLiteral("\\bIDENTITY\\s*\\(\\s*\\d+\\s*,\\s*\\d+\\s*\\)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression collate(QStringLiteral("\\bCOLLATE\\s+\\w+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression sizeGap(QStringLiteral("\\s+\\("));
-    t.replace(bracketed, QStringLiteral("\\1"));
-    t.remove(identity);
-    t.remove(collate);
-    t.replace(sizeGap, QStringLiteral("("));
-    return t.simplified();
-}
-
-// Splits "a , b (1, 2) , c" at the commas outside parentheses.
-static QStringList topLevelItems(const QString &text)
-{
-    QStringList items;
-    int depth = 0, start = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            items << text.mid(start, i - start).trimmed();
-            start = i + 1;
-        }
-    }
-    items << text.mid(start).trimmed();
-    items.removeAll(QString());
-    return items;
-}
-
-QStringList SchemaSql::ensureTable(DatabaseKind kind, const QString &table, const QString &keyField,
-                                   const QString &columns)
-{
-    if (kind == DatabaseKind::SqlServer) {
-        return {QStringLiteral("if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[") + table
-                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)")
-                    + QStringLiteral(" CREATE TABLE [dbo].") + table + QStringLiteral(" ( ") + columns,
-                QStringLiteral("ALTER TABLE [dbo].[") + table + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_")
-                    + table + QStringLiteral("] PRIMARY KEY  CLUSTERED \t( [") + keyField
-                    + QStringLiteral("] )  ON [PRIMARY] ,\tCONSTRAINT [IX_") + table
-                    + QStringLiteral("] UNIQUE  NONCLUSTERED \t(\t\t[") + keyField
-                    + QStringLiteral("] \t)  ON [PRIMARY] ")};
-    }
-    // The SQL Server list without its storage clauses and closing parenthesis, one definition a column.
-    QString body = columns;
-    static const QRegularExpression storage(QStringLiteral("\\b(TEXTIMAGE_ON|ON)\\s+\\[PRIMARY\\]"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    body.remove(storage);
-    static const QRegularExpression clustering(QStringLiteral("\\b(NON)?CLUSTERED\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    body.remove(clustering);
-    body = body.trimmed();
-    if (body.endsWith(QLatin1Char(')')))
-        body.chop(1);
-    static const QRegularExpression identity(QStringLiteral("\\bIDENTITY\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QStringList definitions;
-    bool keyDone = false;
-    for (const QString &item : topLevelItems(body)) {
-        const int nameEnd =
-            item.startsWith(QLatin1Char('[')) ? item.indexOf(QLatin1Char(']')) : item.indexOf(QLatin1Char(' '));
-        if (nameEnd < 0 || item.startsWith(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive)) {
-            definitions << item;
-            continue;
-        }
-        const QString name = item.startsWith(QLatin1Char('[')) ? item.mid(1, nameEnd - 1) : item.left(nameEnd);
-        QString rest = item.mid(nameEnd + 1);
-        const bool isIdentity = identity.match(rest).hasMatch();
-        rest = sqliteColumnType(rest);
-        if (isIdentity && name.compare(keyField, Qt::CaseInsensitive) == 0) {
-            definitions << QLatin1Char('[') + name + QStringLiteral("] INTEGER PRIMARY KEY AUTOINCREMENT");
-            keyDone = true;
-            continue;
-        }
-        if (isIdentity)
-            rest.remove(notNull);
-        definitions << QLatin1Char('[') + name + QStringLiteral("] ") + rest.simplified();
-    }
-    // A list that declares its own primary key keeps it; SQLite allows one.
-    static const QRegularExpression ownKey(QStringLiteral("\\bPRIMARY\\s+KEY\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    for (const QString &d : definitions)
-        if (ownKey.match(d).hasMatch())
-            keyDone = true;
-    if (!keyDone)
-        definitions << QStringLiteral("CONSTRAINT [PK_") + table + QStringLiteral("] PRIMARY KEY ([") + keyField
-                + QStringLiteral("])");
-    return {QStringLiteral("CREATE TABLE IF NOT EXISTS [") + table + QStringLiteral("] ( ")
-                + definitions.join(QStringLiteral(" , ")) + QStringLiteral(" )"),
-            QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [IX_") + table + QStringLiteral("] ON [") + table
-                + QStringLiteral("] ([") + keyField + QStringLiteral("])")};
-}
-
-QString SchemaSql::ensureField(DatabaseKind kind, const QString &table, const QString &field, const QString &type)
-{
-    if (kind == DatabaseKind::SqlServer)
-        return QStringLiteral("IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = "
-                              "SYSCOLUMNS.id  WHERE SYSCOLUMNS.NAME = ")
-            + SqlQuote(field) + QStringLiteral(" AND SYSOBJECTS.name = ") + SqlQuote(table) + QStringLiteral(") ")
-            + QStringLiteral(" ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ') + type;
-    return QStringLiteral("ALTER TABLE [") + table + QStringLiteral("] ADD ") + field + QLatin1Char(' ')
-        + sqliteColumnType(type);
-}
-
-QStringList SchemaSql::createMissingTable(DatabaseKind kind, const QString &name)
-{
-    if (kind == DatabaseKind::SqlServer)
-        return {QStringLiteral("CREATE TABLE [dbo].[") + name + QStringLiteral("] ( [") + name
-                    + QStringLiteral("ID] [int] NOT NULL ) ON [PRIMARY]"),
-                QStringLiteral("ALTER TABLE [dbo].[") + name + QStringLiteral("] WITH NOCHECK ADD CONSTRAINT [PK_")
-                    + name + QStringLiteral("] PRIMARY KEY CLUSTERED ([") + name
-                    + QStringLiteral("ID])  ON [PRIMARY]")};
-    return {QStringLiteral("CREATE TABLE [") + name + QStringLiteral("] ( [") + name
-            + QStringLiteral("ID] INT NOT NULL , CONSTRAINT [PK_") + name + QStringLiteral("] PRIMARY KEY ([") + name
-            + QStringLiteral("ID]) )")};
-}
-
-QStringList SchemaSql::tableOrViewExists(DatabaseKind kind, const QString &name)
-{
-    if (kind == DatabaseKind::SqlServer)
-        return {QStringLiteral("select * from dbo.sysobjects where id = object_id(N'[dbo].[") + name
-                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsView') = 1"),
-                QStringLiteral("select * from dbo.sysobjects where id = object_id(N'[dbo].[") + name
-                    + QStringLiteral("]') and OBJECTPROPERTY(id, N'IsUserTable') = 1")};
-    return {QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name=") + SqlQuote(name)
-            + QStringLiteral(" COLLATE NOCASE")};
-}
 QString SchemaSql::generatedKey(const QString &table, const QString &keyField)
 {
     // SQL Server cannot make a column an identity: a new one takes the key's place, and the old goes.
@@ -257,7 +114,12 @@ static DatabaseKind mainKind()
     return dm && dm->DB ? dm->DB->kind() : DatabaseKind::SQLite;
 }
 
-static bool columnExists(const QString &table, const QString &field)
+static const SqlDialect &mainDialect()
+{
+    return SqlDialect::forKind(mainKind());
+}
+
+static bool sqliteColumnExists(const QString &table, const QString &field)
 {
     TFSDM *dm = TFSDM::instance();
     QSqlQuery q(dm->DB->database());
@@ -288,10 +150,8 @@ void EnsureView(const QString &version, const QString &name, const QString &sele
     WriteParam(QStringLiteral("Guncelleme"), flag, QStringLiteral("1"));
 }
 
-void RenewEmbeddedView(const QString &name, const QString &select)
+static void renewSqliteView(const QString &name, const QString &select)
 {
-    if (!TFSDM::instance() || mainKind() == DatabaseKind::SqlServer)
-        return;
     const QStringList statements = SchemaSql::ensureView(DatabaseKind::SQLite, name, select, true);
     const QString stored =
         SqlLookup(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='view' AND name=") + SqlQuote(name));
@@ -299,6 +159,19 @@ void RenewEmbeddedView(const QString &name, const QString &select)
         return;
     for (const QString &statement : statements)
         ExecSqlQuiet(statement);
+}
+
+void RenewEmbeddedView(const QString &name, const QString &select)
+{
+    if (!TFSDM::instance())
+        return;
+    switch (mainKind()) {
+    case DatabaseKind::SqlServer:
+        return;   // the front office's views
+    case DatabaseKind::SQLite:
+        renewSqliteView(name, select);
+        return;
+    }
 }
 
 namespace {
@@ -327,10 +200,17 @@ void EnsureTable(const QString &table, const QString &keyField, const QString &c
     if (ReadParam(QStringLiteral("Guncelleme YeniTablolar"), flag, QStringLiteral("0")) != QLatin1String("0"))
         return;
     const bool report = reportTechnicalErrors();
-    const DatabaseKind kind = mainKind();
-    // SQLite cannot add a key to a table that exists: an existing table is left as it is.
-    if (kind == DatabaseKind::SqlServer || !TableExists(table))
-        for (const QString &sql : SchemaSql::ensureTable(kind, table, keyField, columns))
+    bool missing = true;
+    switch (mainKind()) {
+    case DatabaseKind::SqlServer:
+        break;   // the statements look for the table themselves
+    case DatabaseKind::SQLite:
+        // SQLite cannot add a key to a table that exists: an existing table is left as it is.
+        missing = !TableExists(table);
+        break;
+    }
+    if (missing)
+        for (const QString &sql : mainDialect().ensureTable(table, keyField, columns))
             runSchemaStatement(sql, report);
     WriteParam(QStringLiteral("Guncelleme YeniTablolar"), flag, QStringLiteral("1"));
 }
@@ -343,29 +223,33 @@ void EnsureField(const QString &table, const QString &field, const QString &type
     if (ReadParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("0")) != QLatin1String("0"))
         return;
     const bool report = reportTechnicalErrors();
-    const DatabaseKind kind = mainKind();
-    if (kind == DatabaseKind::SqlServer || !columnExists(table, field))
-        runSchemaStatement(SchemaSql::ensureField(kind, table, field, type), report);
+    bool missing = true;
+    switch (mainKind()) {
+    case DatabaseKind::SqlServer:
+        break;   // the statement looks for the column itself
+    case DatabaseKind::SQLite:
+        missing = !sqliteColumnExists(table, field);
+        break;
+    }
+    if (missing)
+        runSchemaStatement(mainDialect().ensureColumn(table, field, type), report);
     WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
 }
 
-void EnsureGeneratedKey(const QString &table, const QString &keyField)
+// SQL Server: the key column becomes an identity column unless it is one.
+static void sqlServerGeneratedKey(const QString &table, const QString &keyField, const QString &flag, bool report)
 {
-    TFSDM *dm = TFSDM::instance();
-    if (!dm || !dm->DB)
-        return;
-    const QString flag = table + QLatin1Char(' ') + keyField + QStringLiteral(" Otomatik Numara");
-    if (ReadParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("0")) != QLatin1String("0"))
-        return;
-    const bool report = reportTechnicalErrors();
-    if (mainKind() == DatabaseKind::SqlServer) {
-        if (SqlLookup(QStringLiteral("SELECT COLUMNPROPERTY(OBJECT_ID(N'dbo.") + table + QStringLiteral("'), ")
-                      + SqlQuote(keyField) + QStringLiteral(", 'IsIdentity')"))
-            == QLatin1String("0"))
-            runSchemaStatement(SchemaSql::generatedKey(table, keyField), report);
-        WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
-        return;
-    }
+    if (SqlLookup(QStringLiteral("SELECT COLUMNPROPERTY(OBJECT_ID(N'dbo.") + table + QStringLiteral("'), ")
+                  + SqlQuote(keyField) + QStringLiteral(", 'IsIdentity')"))
+        == QLatin1String("0"))
+        runSchemaStatement(SchemaSql::generatedKey(table, keyField), report);
+    WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
+}
+
+// SQLite: the table is made again with the key as INTEGER PRIMARY KEY AUTOINCREMENT, keeping its rows.
+static void sqliteGeneratedKey(TFSDM *dm, const QString &table, const QString &keyField, const QString &flag,
+                               bool report)
+{
     QSqlDatabase db = dm->DB->database();
     QSqlQuery q(db);
     QStringList columns;
@@ -424,6 +308,25 @@ void EnsureGeneratedKey(const QString &table, const QString &keyField)
     WriteParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
 }
 
+void EnsureGeneratedKey(const QString &table, const QString &keyField)
+{
+    TFSDM *dm = TFSDM::instance();
+    if (!dm || !dm->DB)
+        return;
+    const QString flag = table + QLatin1Char(' ') + keyField + QStringLiteral(" Otomatik Numara");
+    if (ReadParam(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("0")) != QLatin1String("0"))
+        return;
+    const bool report = reportTechnicalErrors();
+    switch (mainKind()) {
+    case DatabaseKind::SqlServer:
+        sqlServerGeneratedKey(table, keyField, flag, report);
+        return;
+    case DatabaseKind::SQLite:
+        sqliteGeneratedKey(dm, table, keyField, flag, report);
+        return;
+    }
+}
+
 void EnsureAccessTables()
 {
     TFSDM *dm = TFSDM::instance();
@@ -432,18 +335,21 @@ void EnsureAccessTables()
     const QString flag = QStringLiteral("ERISIM Tablosu 1Yaratildi");
     if (ReadParam(QStringLiteral("Guncelleme"), flag, QStringLiteral("0")) != QLatin1String("0"))
         return;
-    const bool server = mainKind() == DatabaseKind::SqlServer;
-    if (server) {
+    const DatabaseKind kind = mainKind();
+    switch (kind) {
+    case DatabaseKind::SqlServer:
         ExecSqlQuiet(
             QStringLiteral("CREATE TABLE [dbo].[ERISIM] ( [ERISIMID] [int] IDENTITY (1, 1) NOT NULL , [USERID] [int] "
                            "NULL , [SUBEID] [int] NULL , [TARIH] [datetime] NULL , [SAAT] [datetime] NULL , "
                            "[STATU] [nvarchar] (1) NULL ) ON [PRIMARY]"));
         ExecSqlQuiet(QStringLiteral("ALTER TABLE [dbo].[ERISIM] WITH NOCHECK ADD CONSTRAINT [PK_ERISIM] PRIMARY KEY  "
                                     "CLUSTERED ( [ERISIMID] )  ON [PRIMARY]"));
-    } else {
+        break;
+    case DatabaseKind::SQLite:
         ExecSqlQuiet(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS ERISIM ( ERISIMID INTEGER PRIMARY KEY AUTOINCREMENT, USERID INT, "
             "SUBEID INT, TARIH DATETIME, SAAT DATETIME, STATU NVARCHAR(1) )"));
+        break;
     }
     WriteParam(QStringLiteral("Guncelleme"), flag, QStringLiteral("1"));
     EnsureTable(
@@ -459,11 +365,16 @@ void EnsureAccessTables()
         {"CEP", "NVARCHAR(20)"},  {"OTELADI", "NVARCHAR(20)"}};
     for (const auto &column : later)
         EnsureField(QStringLiteral("OTEL"), QString::fromLatin1(column[0]), QString::fromLatin1(column[1]));
-    if (server)
-        ExecSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
-    else if (!columnExists(QStringLiteral("USER"), QStringLiteral("USERID")))
+    switch (kind) {
+    case DatabaseKind::SqlServer:
+        ExecSqlQuiet(mainDialect().addIdentityColumn(QStringLiteral("USER"), QStringLiteral("USERID")));
+        break;
+    case DatabaseKind::SQLite:
         // SQLite adds no numbering column to a table that exists; the creation script has it.
-        ExecSqlQuiet(QStringLiteral("ALTER TABLE [USER] ADD USERID INTEGER"));
+        if (!sqliteColumnExists(QStringLiteral("USER"), QStringLiteral("USERID")))
+            ExecSqlQuiet(QStringLiteral("ALTER TABLE [USER] ADD USERID INTEGER"));
+        break;
+    }
 }
 
 // The data fields of a dataset that a query over its table lacks.
@@ -485,18 +396,19 @@ bool CreateMissingTable(TDDSet &dataset, QString *error)
         return false;
     const QString name = dataset.eTableName;
     const DatabaseKind kind = mainKind();
+    const SqlDialect &dialect = mainDialect();
     const auto design = tableDesigns().constFind(name.toUpper());
     const bool designed = design != tableDesigns().constEnd();
     if ((dataset.HasPersistentFields() || designed) && !name.isEmpty()) {
         bool exists = false;
-        for (const QString &test : SchemaSql::tableOrViewExists(kind, name)) {
+        for (const QString &test : dialect.tableOrViewExists(name)) {
             exists = exists || OpenCheck(test);
             dm->qRapor->Close();
         }
         // Without fields of its own the dataset cannot tell the table's columns: its design can.
         const QStringList create = dataset.HasPersistentFields()
-            ? SchemaSql::createMissingTable(kind, name)
-            : SchemaSql::ensureTable(kind, name, design->keyField, design->columns);
+            ? dialect.createKeyTable(name)
+            : dialect.ensureTable(name, design->keyField, design->columns);
         if (!exists)
             for (const QString &sql : create)
                 ExecSql(sql);
@@ -549,9 +461,7 @@ bool AddMissingFields(TDDSet &dataset, QString *error)
     if (!db)
         return false;
     // The dialect follows the dataset's own connection.
-    const DatabaseKind kind = db->ConnectionString.contains(QLatin1String("Provider=SQLOLEDB"), Qt::CaseInsensitive)
-        ? DatabaseKind::SqlServer
-        : DatabaseKind::SQLite;
+    const DatabaseKind kind = db->kind();
     TDDSet probe(db);
     probe.CommandText = QStringLiteral("SELECT TOP 1 * FROM [") + dataset.eTableName + QLatin1Char(']');
     QString err;

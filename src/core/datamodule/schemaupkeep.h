@@ -43,25 +43,16 @@ bool AddMissingFields(TDDSet &dataset, QString *error = nullptr);
 // database (flag "ERISIM Tablosu 1Yaratildi").
 void EnsureAccessTables();
 
-// The statement texts of the routines above, per kind.
+// The statement texts of the routines above that are not the dialect's own (SqlDialect holds the
+// table, column and view forms of each kind).
 namespace SchemaSql {
 // The column type of a field (empty when the kind has none): SQL Server "NVarChar (40)", "NText",
 // "IMAGE", "INTEGER", "FLOAT", "DATETIME", "BIT"; the SQLite file the same kinds in its form.
 QString fieldType(FieldType type, int size, DatabaseKind kind);
 QStringList ensureView(DatabaseKind kind, const QString &name, const QString &select, bool dropFirst);
-// SQL Server: the guarded CREATE TABLE and the key statement; SQLite: CREATE TABLE (with the key as
-// primary key) and the unique index.
-QStringList ensureTable(DatabaseKind kind, const QString &table, const QString &keyField, const QString &columns);
-QString ensureField(DatabaseKind kind, const QString &table, const QString &field, const QString &type);
-QStringList createMissingTable(DatabaseKind kind, const QString &name);
-// Tests for a view and for a user table of that name (SQL Server: two queries; SQLite: one).
-QStringList tableOrViewExists(DatabaseKind kind, const QString &name);
 // SQL Server: one batch that replaces a plain key column by an identity column, in a transaction.
 QString generatedKey(const QString &table, const QString &keyField);
 // SQLite: the CREATE TABLE text of a table (as sqlite_master keeps it) under a new name with its key
 // column made INTEGER PRIMARY KEY AUTOINCREMENT; empty when the text is not one this can change.
 QString sqliteGeneratedKeyTable(const QString &createSql, const QString &newName, const QString &keyField);
-// A column definition written for SQL Server ("[nvarchar] (50) NULL", "int IDENTITY (1, 1) NOT NULL")
-// in SQLite's form.
-QString sqliteColumnType(const QString &sqlServerType);
 }   // namespace SchemaSql

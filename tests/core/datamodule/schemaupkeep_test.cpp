@@ -50,7 +50,7 @@ TEST(SchemaSql, StatementTextsOfBothKinds)
         QStringLiteral("[TDCONNSTRID] [int] IDENTITY (1, 1) NOT NULL , [DEFAULTSTR] [nvarchar] (250) NULL , "
                        "[ADI] [nvarchar] (50) COLLATE Turkish_CI_AS NULL ) ON [PRIMARY]");
     EXPECT_EQ(
-        SchemaSql::ensureTable(DatabaseKind::SqlServer, "TDCONNSTR", "TDCONNSTRID", columns),
+        SqlDialect::forKind(DatabaseKind::SqlServer).ensureTable("TDCONNSTR", "TDCONNSTRID", columns),
         QStringList(
             {"if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[TDCONNSTR]') and "
              "OBJECTPROPERTY(id, N'IsUserTable') = 1) CREATE TABLE [dbo].TDCONNSTR ( "
@@ -58,31 +58,31 @@ TEST(SchemaSql, StatementTextsOfBothKinds)
              "ALTER TABLE [dbo].[TDCONNSTR] WITH NOCHECK ADD CONSTRAINT [PK_TDCONNSTR] PRIMARY KEY  CLUSTERED \t( "
              "[TDCONNSTRID] )  ON [PRIMARY] ,\tCONSTRAINT [IX_TDCONNSTR] UNIQUE  NONCLUSTERED \t(\t\t[TDCONNSTRID] "
              "\t)  ON [PRIMARY] "}));
-    EXPECT_EQ(SchemaSql::ensureTable(DatabaseKind::SQLite, "TDCONNSTR", "TDCONNSTRID", columns),
+    EXPECT_EQ(SqlDialect::forKind(DatabaseKind::SQLite).ensureTable("TDCONNSTR", "TDCONNSTRID", columns),
               QStringList({"CREATE TABLE IF NOT EXISTS [TDCONNSTR] ( [TDCONNSTRID] INTEGER PRIMARY KEY AUTOINCREMENT , "
                            "[DEFAULTSTR] nvarchar(250) NULL , [ADI] nvarchar(50) NULL )",
                            "CREATE UNIQUE INDEX IF NOT EXISTS [IX_TDCONNSTR] ON [TDCONNSTR] ([TDCONNSTRID])"}));
-    EXPECT_EQ(SchemaSql::ensureTable(DatabaseKind::SQLite, "T", "KOD",
-                                     "[KOD] [nvarchar] (10) NOT NULL , [X] [int] NULL ) ON [PRIMARY]")
+    EXPECT_EQ(SqlDialect::forKind(DatabaseKind::SQLite)
+                  .ensureTable("T", "KOD", "[KOD] [nvarchar] (10) NOT NULL , [X] [int] NULL ) ON [PRIMARY]")
                   .first(),
               QStringLiteral("CREATE TABLE IF NOT EXISTS [T] ( [KOD] nvarchar(10) NOT NULL , [X] int NULL , "
                              "CONSTRAINT [PK_T] PRIMARY KEY ([KOD]) )"));
 
-    EXPECT_EQ(SchemaSql::ensureField(DatabaseKind::SqlServer, "OTEL", "UNVAN", "NVARCHAR(100)"),
+    EXPECT_EQ(SqlDialect::forKind(DatabaseKind::SqlServer).ensureColumn("OTEL", "UNVAN", "NVARCHAR(100)"),
               QStringLiteral(
                   "IF NOT EXISTS (SELECT * FROM SYSCOLUMNS INNER JOIN SYSOBJECTS ON SYSOBJECTS.id = SYSCOLUMNS.id  "
                   "WHERE SYSCOLUMNS.NAME = 'UNVAN' AND SYSOBJECTS.name = 'OTEL')  ALTER TABLE [OTEL] ADD UNVAN "
                   "NVARCHAR(100)"));
-    EXPECT_EQ(SchemaSql::ensureField(DatabaseKind::SQLite, "OTEL", "X", "[nvarchar] (20)"),
+    EXPECT_EQ(SqlDialect::forKind(DatabaseKind::SQLite).ensureColumn("OTEL", "X", "[nvarchar] (20)"),
               QStringLiteral("ALTER TABLE [OTEL] ADD X nvarchar(20)"));
 
     EXPECT_EQ(
-        SchemaSql::createMissingTable(DatabaseKind::SqlServer, "KASA"),
+        SqlDialect::forKind(DatabaseKind::SqlServer).createKeyTable("KASA"),
         QStringList({"CREATE TABLE [dbo].[KASA] ( [KASAID] [int] NOT NULL ) ON [PRIMARY]",
                      "ALTER TABLE [dbo].[KASA] WITH NOCHECK ADD CONSTRAINT [PK_KASA] PRIMARY KEY CLUSTERED ([KASAID])  "
                      "ON [PRIMARY]"}));
     EXPECT_EQ(
-        SchemaSql::tableOrViewExists(DatabaseKind::SqlServer, "KASA").value(0),
+        SqlDialect::forKind(DatabaseKind::SqlServer).tableOrViewExists("KASA").value(0),
         QStringLiteral("select * from dbo.sysobjects where id = object_id(N'[dbo].[KASA]') and OBJECTPROPERTY(id, "
                        "N'IsView') = 1"));
 }
