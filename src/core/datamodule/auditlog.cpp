@@ -180,11 +180,6 @@ void WriteAuditRow(TDDSet &ds, AuditKind kind)
 
 // --- restore --------------------------------------------------------------------------------
 
-static QString blobLiteral(const QString &hex, const TKorvaneDB &db)
-{
-    return db.dialect().isSqlServer() ? QStringLiteral("0x") + hex : QStringLiteral("X'") + hex + QLatin1Char('\'');
-}
-
 bool RestoreDeletedRecord(const QString &operation, const QString &table, const QString &content)
 {
     TFSDM *dm = TFSDM::instance();
@@ -263,7 +258,7 @@ bool RestoreDeletedRecord(const QString &operation, const QString &table, const 
                 ShowError(QStringLiteral("'%1' is not a valid binary value").arg(field->FieldName));
                 return false;
             }
-            literal = blobLiteral(digits, *dm->DB);
+            literal = dm->DB->dialect().binaryLiteral(digits);
         } else {
             literal = SqlQuote(DecodeAuditValue(value));
         }

@@ -231,9 +231,10 @@ bool TDDSet::writeRow(QString *error)
         if (!db->ExecuteBound(sql, values, error, nullptr, &newId))
             return false;
         if (autoIncField >= 0) {
-            if (!newId.isValid() && kind == DatabaseKind::SqlServer) {
+            const QString identity = db->dialect().lastIdentityQuery();
+            if (!newId.isValid() && !identity.isEmpty()) {
                 QSqlQuery q(db->database());
-                if (q.exec(QStringLiteral("SELECT @@IDENTITY")) && q.next())
+                if (q.exec(identity) && q.next())
                     newId = q.value(0);
             }
             setBuffer(autoIncField, ToFieldValue(m_fieldList[size_t(autoIncField)]->DataType, newId));

@@ -452,7 +452,7 @@ QVariant ToStoredValue(FieldType type, const QVariant &value, DatabaseKind kind,
         case FieldType::Boolean: {
             const bool b = toBool(value, &good);
             if (good)
-                out = kind == DatabaseKind::SQLite ? QVariant(b ? 1 : 0) : QVariant(b);
+                out = SqlDialect::forKind(kind).storedBool(b);
             break;
         }
         case FieldType::Date:
@@ -462,15 +462,12 @@ QVariant ToStoredValue(FieldType type, const QVariant &value, DatabaseKind kind,
             good = dt.isValid();
             if (!good)
                 break;
-            if (kind != DatabaseKind::SQLite) {
-                out = dt;
-            } else if (type == FieldType::Time || (type == FieldType::DateTime && dt.date() == QDate(1899, 12, 30))) {
-                out = dt.time().toString(QStringLiteral("HH:mm:ss"));
-            } else if (type == FieldType::Date) {
-                out = dt.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-            } else {
-                out = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            }
+            DateTimePart part = DateTimePart::DateAndTime;
+            if (type == FieldType::Date)
+                part = DateTimePart::Date;
+            else if (type == FieldType::Time)
+                part = DateTimePart::TimeOfDay;
+            out = SqlDialect::forKind(kind).storedDateTime(dt, part);
             break;
         }
         case FieldType::Blob:

@@ -91,28 +91,10 @@ private:
         return m_options.dialect ? m_options.dialect->dateLiteral(d) : SqlDate(d);
     }
 
-    QString timeLiteral(const QTime &t) const
-    {
-        if (m_dialect.isSqlServer())
-            return m_dialect.timeLiteral(QStringLiteral("HH:mm"), QDateTime(QDate(1899, 12, 30), t));
-        return SqlQuote(t.toString(QStringLiteral("HH:mm")));
-    }
+    // A time of day is compared as the text "hh:mm" with the column's time of day (hourMinute).
+    static QString timeLiteral(const QTime &t) { return SqlQuote(t.toString(QStringLiteral("HH:mm"))); }
 
-    QString timeExpression(const QString &n) const
-    {
-        if (m_dialect.isSqlServer())
-            return QStringLiteral("SUBSTRING(CONVERT(NVARCHAR(10),") + n + QStringLiteral(",8),1,5)");
-        return QStringLiteral("SUBSTR(TIME(") + n + QStringLiteral("),1,5)");
-    }
-
-    QString booleanLiteral(bool on) const
-    {
-        // The front office stores a checked bit as -1 (and SQL Server reads any non-zero text as 1);
-        // the embedded database stores 1.
-        if (!on)
-            return QStringLiteral("'0'");
-        return m_dialect.isSqlServer() ? QStringLiteral("'-1'") : QStringLiteral("'1'");
-    }
+    QString timeExpression(const QString &n) const { return m_dialect.hourMinute(n); }
 
     // A literal of a converted value; "pattern" marks a LIKE pattern.
     QString literal(const QVariant &v, const GridField &f, bool pattern) const
@@ -124,21 +106,10 @@ private:
         if (f.isFloatKind())
             return SqlFloat(v.toDouble());
         if (v.userType() == QMetaType::Bool)
-            return booleanLiteral(v.toBool());
-        QString text = v.toString();
-        if (!pattern)
-            return SqlQuote(text);
+            return m_dialect.booleanLiteral(v.toBool());
+        const QString text = v.toString();
         // The grid's only wildcard is "%": a typed "_" (and on SQL Server a typed "[") means itself.
-        if (m_dialect.isSqlServer()) {
-            text.replace(QLatin1Char('['), QStringLiteral("[[]"));
-            text.replace(QLatin1Char('_'), QStringLiteral("[_]"));
-            return SqlQuote(text);
-        }
-        if (!text.contains(QLatin1Char('_')))
-            return SqlQuote(text);
-        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        return SqlQuote(text) + QStringLiteral(" ESCAPE '\\'");
+        return pattern ? m_dialect.likeLiteral(text) : SqlQuote(text);
     }
 
     QString item(const GridFilterItem &it)
@@ -270,7 +241,7 @@ private:
     // as their other case must match too; numbers are not texts, and '12' is not a range of them.
     QString prefixRange(const QString &n, const GridField &f, GridFilterOperator op, const QVariant &v) const
     {
-        if (m_dialect.isSqlServer() || f.kind != GridFieldKind::Text || f.isLookup()
+        if (m_dialect.likeSeeksIndex() || f.kind != GridFieldKind::Text || f.isLookup()
             || (op != GridFilterOperator::Equal && op != GridFilterOperator::Like))
             return QString();
         QString prefix = v.toString();

@@ -50,8 +50,11 @@ static void upgradeUserTable(TFSDM *dm)
     if (ReadParam(QStringLiteral("Guncelleme"), QStringLiteral("User Tablosu 4Guncellendi"), QStringLiteral("0"))
         != QLatin1String("0"))
         return;
-    if (dm->DB->dialect().isSqlServer())
-        ExecSqlQuiet(QStringLiteral("ALTER TABLE dbo.[USER] ADD USERID int NOT NULL IDENTITY (1, 1)"));
+    // Where a table that exists cannot be given a generated column (SQLite), the user dataset's own
+    // USERID below is added as a plain column.
+    const QString identity = dm->DB->dialect().addIdentityColumn(QStringLiteral("USER"), QStringLiteral("USERID"));
+    if (!identity.isEmpty())
+        ExecSqlQuiet(identity);
     // The user table made sure of, with every column of the user dataset an older table lacks.
     TDDSet users(dm->DB, QStringLiteral("tUser"));
     users.eTableName = QStringLiteral("USER");
@@ -134,8 +137,8 @@ static void addFirstUser(TFSDM *dm, const QString &language)
     QStringList switches;
     QSqlQuery probe(dm->DB->database());
     if (dm->DB->RunQuery(probe,
-                         dm->DB->dialect().isSqlServer() ? QStringLiteral("SELECT TOP 0 * FROM [USER]")
-                                                         : QStringLiteral("SELECT * FROM [USER] LIMIT 0"))) {
+                         dm->DB->dialect().limitSelect(QStringLiteral("SELECT "), QStringLiteral("0"),
+                                                       QStringLiteral("* FROM [USER]")))) {
         const QSqlRecord r = probe.record();
         for (const char *c : {"ONBURO", "STOK", "SANTRAL", "POS", "MUHASEBE", "PERSONEL", "RAPORLAR", "SATINALMA"})
             if (r.indexOf(QLatin1String(c)) >= 0)
@@ -298,15 +301,21 @@ QString LoginService::SessionStatusText()
     TFSDM *dm = TFSDM::instance();
     if (!dm)
         return QString();
-    QString server;
-    const bool sqlServer = dm->DB->dialect().isSqlServer();
-    if (sqlServer)
+    // A server kind names its server, the connection's process and the database; the file kind its file.
+    QString server, database;
+    switch (dm->DB->kind()) {
+    case DatabaseKind::SqlServer:
         server = QStringLiteral(" <SQL srv:") + CurrentConnectionSettings().server + QStringLiteral(" pid:")
             + SqlLookup(QStringLiteral("SELECT HOST_ID()")).trimmed() + QLatin1Char('>');
+        database = CurrentConnectionSettings().database;
+        break;
+    case DatabaseKind::SQLite:
+        database = CurrentServerText();
+        break;
+    }
     QString branch = QStringLiteral(" All Branches ");
     if (!User().branchList.isEmpty())
         branch += QStringLiteral(" Branches : ") + User().branchList;
-    const QString database = sqlServer ? CurrentConnectionSettings().database : CurrentServerText();
     return ShortDateText(ProgramDate()) + QStringLiteral(" : ") + User().userCode + QStringLiteral(" (")
         + QString::number(User().rightsLevel) + QStringLiteral(") Logged In ") + database + branch + QLatin1Char(' ')
         + dm->settings.mainCurrency + QLatin1Char(' ') + Translation::currentLanguage() + server;

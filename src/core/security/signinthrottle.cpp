@@ -33,12 +33,9 @@ TKorvaneDB *mainDb()
 
 bool ensureTable(TKorvaneDB *db)
 {
-    const QString sql = db->dialect().isSqlServer()
-        ? QStringLiteral("IF OBJECT_ID('GIRISDENEME') IS NULL CREATE TABLE GIRISDENEME (KODU NVARCHAR(15) NOT NULL "
-                         "PRIMARY KEY, HATA INT NOT NULL, SONRAKI BIGINT NOT NULL)")
-        : QStringLiteral("CREATE TABLE IF NOT EXISTS GIRISDENEME (KODU NVARCHAR(15) NOT NULL PRIMARY KEY, HATA INT NOT "
-                         "NULL, SONRAKI BIGINT NOT NULL)");
-    return db->Execute(sql);
+    return db->Execute(db->dialect().createTableIfMissing(
+        QStringLiteral("GIRISDENEME"),
+        QStringLiteral("KODU NVARCHAR(15) NOT NULL PRIMARY KEY, HATA INT NOT NULL, SONRAKI BIGINT NOT NULL")));
 }
 
 struct Row {

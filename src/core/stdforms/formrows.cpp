@@ -13,10 +13,9 @@ QString FormRows::classStatement(const QString &formName)
 {
     TFSDM *dm = TFSDM::instance();
     const SqlDialect &d = dm ? dm->DB->dialect() : SqlDialect::forKind(DatabaseKind::SqlServer);
-    // SQL Server joins texts with "+"; the file kind writes its own form.
-    const QString classExpr = d.isSqlServer()
-        ? QStringLiteral("ISNULL(CLASSNAME,'T' + FORMADI)")
-        : d.isNull(QStringLiteral("CLASSNAME"), d.concat({QStringLiteral("'T'"), QStringLiteral("FORMADI")}));
+    // Blanks around the joining sign, as the front office writes it: ISNULL(CLASSNAME,'T' + FORMADI).
+    const QString classExpr =
+        d.isNull(QStringLiteral("CLASSNAME"), d.concat({QStringLiteral("'T' "), QStringLiteral(" FORMADI")}));
     return QStringLiteral("SELECT ") + classExpr + QStringLiteral("  FROM FORMLAR WHERE FORMADI = ")
         + SqlQuote(formName);
 }

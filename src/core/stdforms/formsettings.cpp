@@ -20,7 +20,18 @@ void UpgradeFormsTable()
         != QLatin1String("0"))
         return;
     TFSDM *dm = TFSDM::instance();
-    const bool sqlServer = dm && dm->DB->dialect().isSqlServer();
+    // The front office's table may be of any older layout. The embedded database was made with the
+    // current columns; the upgrade would only empty EFILTER.
+    bool olderLayout = false;
+    if (dm) {
+        switch (dm->DB->kind()) {
+        case DatabaseKind::SqlServer:
+            olderLayout = true;
+            break;
+        case DatabaseKind::SQLite:
+            break;
+        }
+    }
     const QStringList statements = {
         QStringLiteral("ALTER TABLE FORMLAR ADD WIDTH  Integer"),
         QStringLiteral("ALTER TABLE FORMLAR ADD HEIGHT Integer"),
@@ -35,13 +46,21 @@ void UpgradeFormsTable()
         QStringLiteral("ALTER TABLE FORMLAR ADD FSCRIPT [ntext] NULL "),
         QStringLiteral("ALTER TABLE FORMLAR ADD SCRIPTEVENTS [ntext] NULL "),
     };
-    for (const QString &s : statements) {
-        // The embedded database was made with the current columns; the upgrade would only empty EFILTER.
-        if (!sqlServer)
-            break;
-        ExecSqlQuiet(s);
-    }
+    if (olderLayout)
+        for (const QString &s : statements)
+            ExecSqlQuiet(s);
     WriteParam(QStringLiteral("Guncelleme"), QStringLiteral("Formlar Tablosu Yenilendi"), QStringLiteral("1"));
+}
+
+void widenFormsTabColumn()
+{
+    // Quietly: a failure shows on the status line only. SQLite keeps texts of any length.
+    TFSDM *dm = TFSDM::instance();
+    const QString sql = dm ? dm->DB->dialect().alterColumnType(QStringLiteral("FORMLAR"), QStringLiteral("TABSQL"),
+                                                               QStringLiteral("NVARCHAR(250)"))
+                           : QString();
+    if (!sql.isEmpty())
+        ExecSqlQuiet(sql);
 }
 
 QString NewFormRowStatement(const FormDesign &d)

@@ -46,6 +46,8 @@ struct FormSettings {
 
 // The one-time upgrade of FORMLAR (once per database).
 void UpgradeFormsTable();
+// Widens FORMLAR.TABSQL (made narrower in older databases) where the database keeps column widths.
+void widenFormsTabColumn();
 // Reads the form's row, making it first when missing.
 FormSettings ReadFormValues(const FormDesign &design);
 // The statement that makes a new row.

@@ -113,9 +113,10 @@ static QString relatedTableMessage(const QString &table)
         + table;
 }
 
-QString DeleteErrorText(bool sqlServer, const QString &error, const QString &relatedTable)
+QString DeleteErrorText(DatabaseKind kind, const QString &error, const QString &relatedTable)
 {
-    if (sqlServer) {
+    switch (kind) {
+    case DatabaseKind::SqlServer: {
         const QString text = withoutDriverPrefix(error);
         if (text.left(60) != QLatin1String("DELETE statement conflicted with COLUMN REFERENCE constraint"))
             return error;
@@ -127,9 +128,29 @@ QString DeleteErrorText(bool sqlServer, const QString &error, const QString &rel
         const int end = text.indexOf(QStringLiteral("', column '"), begin);
         return relatedTableMessage(end < 0 ? text.mid(begin) : text.mid(begin, end - begin));
     }
-    if (IsSqliteForeignKeyError(error) && !relatedTable.isEmpty())
-        return relatedTableMessage(relatedTable);
-    return error;
+    case DatabaseKind::SQLite:
+        if (IsSqliteForeignKeyError(error) && !relatedTable.isEmpty())
+            return relatedTableMessage(relatedTable);
+        return error;
+    }
+    Q_UNREACHABLE();
+}
+
+QString deleteFailureText(TDDSet &dataset, const QString &error)
+{
+    TKorvaneDB *db = dataset.Connection();
+    if (!db)
+        return error;
+    QString related;
+    switch (db->kind()) {
+    case DatabaseKind::SqlServer:
+        break;   // its error names the table
+    case DatabaseKind::SQLite:
+        if (IsSqliteForeignKeyError(error))
+            related = SqliteReferencingTable(*db, dataset.UpdateTableName(), dataset);
+        break;
+    }
+    return DeleteErrorText(db->kind(), error, related);
 }
 
 bool IsSqliteForeignKeyError(const QString &error)

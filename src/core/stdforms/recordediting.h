@@ -1,4 +1,5 @@
 #pragma once
+#include "core/database/databasekind.h"
 #include "core/dataset/tddset.h"
 
 #include <QString>
@@ -40,7 +41,10 @@ QString DeleteQuestion(int count);
 // conflicted with COLUMN REFERENCE constraint") names the related table taken from the error text;
 // on the file database a failed foreign key names the related table when "relatedTable" is known.
 // Any other error keeps the database's text.
-QString DeleteErrorText(bool sqlServer, const QString &error, const QString &relatedTable = QString());
+QString DeleteErrorText(DatabaseKind kind, const QString &error, const QString &relatedTable = QString());
+// The message a failed delete of the dataset's current row shows, the related table looked up where
+// the error does not name it.
+QString deleteFailureText(TDDSet &dataset, const QString &error);
 // True for the file database's foreign key failure.
 bool IsSqliteForeignKeyError(const QString &error);
 // The table whose rows still refer to the row with those key values of "table" (file database);

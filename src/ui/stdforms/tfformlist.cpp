@@ -158,10 +158,8 @@ TFFormList::~TFFormList() = default;
 
 void TFFormList::FormCreate()
 {
-    // The tab statement column was widened later; SQL Server reports a failure on the status line only.
-    TFSDM *dm = TFSDM::instance();
-    if (dm && dm->DB->dialect().isSqlServer())
-        ExecSqlQuiet(QStringLiteral("ALTER TABLE FORMLAR ALTER COLUMN TABSQL NVARCHAR(250)"));
+    // The tab statement column was widened later.
+    widenFormsTabColumn();
     TFStdDev::FormCreate();
 }
 

@@ -312,12 +312,7 @@ void TFStdDev::ASilExecute()
         if (!tDBG->MoveTo(rows.at(i)) || !DeleteListRow(&error)) {
             if (error.isEmpty())
                 break;   // refused silently
-            TKorvaneDB *db = tDBG->Connection();
-            const bool sqlServer = db && db->dialect().isSqlServer();
-            QString related;
-            if (!sqlServer && db && IsSqliteForeignKeyError(error))
-                related = SqliteReferencingTable(*db, tDBG->UpdateTableName(), *tDBG);
-            Dialogs().showError(DeleteErrorText(sqlServer, error, related));
+            Dialogs().showError(deleteFailureText(*tDBG, error));
             syncGridToDataSet();
             return;
         }

@@ -87,21 +87,21 @@ TEST(RecordEditing, DeleteQuestionAndErrors)
         "DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_REZKISI_RES'. The conflict "
         "occurred in database 'OTEL', table 'REZKISI', column 'KNO'.";
     const struct {
-        bool sqlServer;
+        DatabaseKind kind;
         QString error, table, expected;
     } cases[] = {
-        {true, conflict, "", related + "REZKISI"},
-        {true, "[FreeTDS][SQL Server]" + conflict, "", related + "REZKISI"},
-        {true, "Login failed", "", "Login failed"},
-        {true, "The DELETE statement conflicted with the REFERENCE constraint", "",
+        {DatabaseKind::SqlServer, conflict, "", related + "REZKISI"},
+        {DatabaseKind::SqlServer, "[FreeTDS][SQL Server]" + conflict, "", related + "REZKISI"},
+        {DatabaseKind::SqlServer, "Login failed", "", "Login failed"},
+        {DatabaseKind::SqlServer, "The DELETE statement conflicted with the REFERENCE constraint", "",
          "The DELETE statement conflicted with the REFERENCE constraint"},
-        {false, "FOREIGN KEY constraint failed Unable to fetch row", "COCUK", related + "COCUK"},
-        {false, "FOREIGN KEY constraint failed Unable to fetch row", "",
+        {DatabaseKind::SQLite, "FOREIGN KEY constraint failed Unable to fetch row", "COCUK", related + "COCUK"},
+        {DatabaseKind::SQLite, "FOREIGN KEY constraint failed Unable to fetch row", "",
          "FOREIGN KEY constraint failed Unable to fetch row"},
-        {false, conflict, "", conflict},
+        {DatabaseKind::SQLite, conflict, "", conflict},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DeleteErrorText(c.sqlServer, c.error, c.table), c.expected) << c.error.toStdString();
+        EXPECT_EQ(DeleteErrorText(c.kind, c.error, c.table), c.expected) << c.error.toStdString();
 }
 
 TEST(RecordEditing, TheTableThatStillRefersToARowIsFound)
