@@ -39,7 +39,7 @@ QString describe(const Read &r)
                "result %1 message '%2' sqlServer %3 server '%4' login '%5' password '%6' database '%7' date %8")
         .arg(int(r.result))
         .arg(r.message)
-        .arg(s.isSqlServer())
+        .arg(s.kind == DatabaseKind::SqlServer)
         .arg(s.server, s.login, s.password, s.database)
         .arg(s.programDateFollowsTable);
 }
@@ -47,7 +47,7 @@ QString describe(const Read &r)
 bool same(const Read &a, const Read &b)
 {
     const ConnectionSettingsValues &x = a.settings, &y = b.settings;
-    return a.result == b.result && a.message == b.message && x.isSqlServer() == y.isSqlServer() && x.server == y.server
+    return a.result == b.result && a.message == b.message && x.kind == y.kind && x.server == y.server
         && x.login == y.login && x.password == y.password && x.database == y.database
         && x.programDateFollowsTable == y.programDateFollowsTable;
 }
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                            + what);
     };
     using namespace DatabaseIni;
-    FUZZ_CHECK(s.isSqlServer()
+    FUZZ_CHECK((s.kind == DatabaseKind::SqlServer)
                    == (!has(databaseSection(), sqlServerKey())
                        || file.value(databaseSection(), sqlServerKey()) == QLatin1String("1")),
                what);
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    == (!has(programDateSection(), programDateKey())
                        || file.value(programDateSection(), programDateKey()) == QLatin1String("1")),
                what);
-    if (s.isSqlServer()) {
+    if (s.kind == DatabaseKind::SqlServer) {
         if (!file.value(sqlSection(), databaseNameKey()).isEmpty())
             check(sqlSection(), databaseNameKey(), s.database);
     } else {

@@ -12,9 +12,21 @@ QString VwfoRezkisiSelect(const SqlDialect &dialect)
     // The guest's name joins two texts: "+" on SQL Server, "||" on SQLite (where "+" adds numbers).
     const QString name = dialect.concat({QStringLiteral("ISNULL(dbo.REZKISI.AD, N'')"), QStringLiteral("N' '"),
                                          QStringLiteral("ISNULL(dbo.REZKISI.SOYAD, N'')")});
-    // SQLite: the reservation number is taken from RES (the same value through the join), so that a
-    // condition on it narrows RES's own index rather than every guest row after the joins.
-    const QString number = dialect.isSqlServer() ? QStringLiteral("dbo.REZKISI.KNO") : QStringLiteral("dbo.RES.KNO");
+    // SQL Server's view is the front office's text. SQLite's is the station's own, tuned for its
+    // planner: the reservation number is taken from RES (the same value through the join), so that a
+    // condition on it narrows RES's own index rather than every guest row after the joins; and the
+    // status term leaves the choice of index to the list's own filter (see GuestList::filter).
+    QString number, status;
+    switch (dialect.kind()) {
+    case DatabaseKind::SqlServer:
+        number = QStringLiteral("dbo.REZKISI.KNO");
+        status = QStringLiteral("dbo.RES.DURUM");
+        break;
+    case DatabaseKind::SQLite:
+        number = QStringLiteral("dbo.RES.KNO");
+        status = QStringLiteral("+dbo.RES.DURUM");
+        break;
+    }
     return QStringLiteral("SELECT dbo.REZKISI.REZKISIID, dbo.REZKISI.SIRA, ") + number
         + QStringLiteral(
                ", dbo.REZKISI.MID, dbo.REZKISI.KLIMITI, "
@@ -29,13 +41,40 @@ QString VwfoRezkisiSelect(const SqlDialect &dialect)
                          "FROM dbo.REZKISI INNER JOIN dbo.RES ON dbo.REZKISI.KNO = dbo.RES.KNO "
                          "INNER JOIN dbo.ACENTA ON dbo.RES.ACENTAID = dbo.ACENTA.ACENTAID\r\n"
                          "WHERE (")
-        // SQLite: the status term leaves the choice of index to the list's own filter (see GuestList::filter).
-        + (dialect.isSqlServer() ? QString() : QStringLiteral("+"))
-        + QStringLiteral("dbo.RES.DURUM IN ('R', 'I')) AND (ISNULL(dbo.RES.ODANO, N'') <> N'')");
+        + status + QStringLiteral(" IN ('R', 'I')) AND (ISNULL(dbo.RES.ODANO, N'') <> N'')");
 }
 
 namespace {
 const QString kSection = QStringLiteral("KaleKilit");
+
+// The indexes the station keeps on its own database for the guest list (reservations, then stays, by
+// room, and each column a header sorts by) and for the key log (sorted by the time of writing or
+// filtered by room). SQL Server's tables and indexes are the front office's.
+QStringList listIndexes(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::SqlServer:
+        return {};
+    case DatabaseKind::SQLite:
+        return {QStringLiteral("IX_RES_LIST ON RES (DURUM DESC, ODANO)"),
+                QStringLiteral("IX_REZKISI_ADI ON REZKISI ((IFNULL(AD, '')||' '||IFNULL(SOYAD, '')))"),
+                QStringLiteral("IX_RES_ODANO ON RES (ODANO)"), QStringLiteral("IX_RES_CITARIHI ON RES (CITARIHI)"),
+                QStringLiteral("IX_RES_COUTTARIHI ON RES (COUTTARIHI)")};
+    }
+    Q_UNREACHABLE();
+}
+
+QStringList keyLogIndexes(DatabaseKind kind)
+{
+    switch (kind) {
+    case DatabaseKind::SqlServer:
+        return {};
+    case DatabaseKind::SQLite:
+        return {QStringLiteral("IX_ANAHTARLOG_ODANO ON ANAHTARLOG (ODANO)"),
+                QStringLiteral("IX_ANAHTARLOG_KAYITTARIH ON ANAHTARLOG (KAYITTARIH)")};
+    }
+    Q_UNREACHABLE();
+}
 
 // The older lock room layout kept the lock number in DAINO.
 bool hasOldLockColumn()
@@ -54,18 +93,14 @@ void EnsureKeyCardObjects()
     // 1. The reservation guests view.
     const QString viewSelect = VwfoRezkisiSelect(dm->DB->dialect());
     EnsureView(QStringLiteral("33"), QStringLiteral("VWFO_REZKISI"), viewSelect, true, false);
-    if (!dm->DB->dialect().isSqlServer()) {
-        // The embedded file's view is the station's own: an older text is replaced.
-        RenewEmbeddedView(QStringLiteral("VWFO_REZKISI"), viewSelect);
-        // The embedded database reads the guest list in its order (reservations, then stays, by room)
-        // instead of sorting every guest first, and a list sorted by a column header in that column's
-        // index; older files get the indexes here (a few seconds once at a million guests).
-        for (const char *index :
-             {"IX_RES_LIST ON RES (DURUM DESC, ODANO)",
-              "IX_REZKISI_ADI ON REZKISI ((IFNULL(AD, '')||' '||IFNULL(SOYAD, '')))", "IX_RES_ODANO ON RES (ODANO)",
-              "IX_RES_CITARIHI ON RES (CITARIHI)", "IX_RES_COUTTARIHI ON RES (COUTTARIHI)"})
-            ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(index));
-    }
+    // The embedded file's view is the station's own: an older text is replaced.
+    RenewEmbeddedView(QStringLiteral("VWFO_REZKISI"), viewSelect);
+    // The embedded database reads the guest list in its order (reservations, then stays, by room)
+    // instead of sorting every guest first, and a list sorted by a column header in that column's
+    // index; older files get the indexes here (a few seconds once at a million guests).
+    const DatabaseKind kind = dm->DB->kind();
+    for (const QString &index : listIndexes(kind))
+        ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index);
     // 2. The room-to-lock table, made once and filled with every room. The design is known also when the table
     // was made long ago (a lost table is made again from it).
     const QString lockRoomColumns =
@@ -107,8 +142,6 @@ void EnsureKeyCardObjects()
                                "PRIMARY KEY CLUSTERED (JETON ASC) ON [PRIMARY]) ON [PRIMARY]"));
     // The key log grows by every key written: its list, sorted by the time of writing or filtered by
     // room, seeks an index on the embedded database instead of sorting or reading every key.
-    if (!dm->DB->dialect().isSqlServer())
-        for (const char *index :
-             {"IX_ANAHTARLOG_ODANO ON ANAHTARLOG (ODANO)", "IX_ANAHTARLOG_KAYITTARIH ON ANAHTARLOG (KAYITTARIH)"})
-            ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QLatin1String(index));
+    for (const QString &index : keyLogIndexes(kind))
+        ExecSqlQuiet(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index);
 }

@@ -8,6 +8,24 @@
 #include "core/dataset/tddset.h"
 #include "core/util/systemnames.h"
 
+namespace {
+// Whether the list is read through the station's own indexes of the guest view (made with it on the
+// embedded database): SQLite seeks the one the list's terms point it to and gives the rows in its
+// order. SQL Server's indexes are the front office's, and it gives a room's rows in no fixed order.
+bool readsOwnListIndexes(const TKorvaneDB *db)
+{
+    if (!db)
+        return false;
+    switch (db->kind()) {
+    case DatabaseKind::SqlServer:
+        return false;
+    case DatabaseKind::SQLite:
+        return true;
+    }
+    Q_UNREACHABLE();
+}
+}   // namespace
+
 QString GuestList::table()
 {
     return QStringLiteral("VWFO_REZKISI");
@@ -58,7 +76,7 @@ void GuestList::configure(TDDSet &dataset, bool reservations, bool inHouse)
     const TKorvaneDB *db = dataset.Connection();
     if (!db && TFSDM::instance())
         db = TFSDM::instance()->DB;
-    const bool sortedByIndex = db && !db->dialect().isSqlServer() && !isDefaultOrder(dataset.eOrder);
+    const bool sortedByIndex = readsOwnListIndexes(db) && !isDefaultOrder(dataset.eOrder);
     dataset.eFilter = filter(reservations, inHouse, !sortedByIndex);
 }
 
@@ -86,7 +104,7 @@ GuestList::Place GuestList::placeOf(const TDDSet &list, qint64 reservationNumber
     const TKorvaneDB *db = list.Connection();
     if (!db && TFSDM::instance())
         db = TFSDM::instance()->DB;
-    if (db && !db->dialect().isSqlServer()) {
+    if (readsOwnListIndexes(db)) {
         // The embedded database reads a room's rows by reservation number (the list's index ends in
         // it), so the list can start at the reservation itself: its first row is the one asked for.
         place.fromReservation = true;

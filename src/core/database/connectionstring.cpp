@@ -75,11 +75,6 @@ DatabaseKind ConnectionString::kindOf(const QString &text)
         : DatabaseKind::SQLite;
 }
 
-bool ConnectionString::isSqlServer(const QString &text)
-{
-    return kindOf(text) == DatabaseKind::SqlServer;
-}
-
 // An ODBC attribute value: braced when it could end the attribute or the string early.
 static QString odbcValue(const QString &v, bool alwaysBrace = false)
 {

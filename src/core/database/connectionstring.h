@@ -22,8 +22,6 @@ QString quoted(const QString &value);
 
 // The database kind a string names: the SQL Server provider, else the embedded file.
 DatabaseKind kindOf(const QString &text);
-// True for a string of the SQL Server provider.
-bool isSqlServer(const QString &text);
 
 // The FreeTDS options for a SQL Server connection string.
 struct OdbcOptions {

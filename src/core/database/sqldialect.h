@@ -20,7 +20,6 @@ class SqlDialect
 public:
     virtual ~SqlDialect() = default;
     virtual DatabaseKind kind() const = 0;
-    bool isSqlServer() const { return kind() == DatabaseKind::SqlServer; }
 
     virtual QString dateLiteral(const QDate &date) const = 0;
     virtual QString dateTimeLiteral(const QDateTime &value) const = 0;

@@ -146,6 +146,46 @@ QString MissingDatabaseFileMessage()
     return QStringLiteral("Veri tabanı dosyası kartbas'tan sonra DB/KORVANE.sqlite şeklinde yazılmalıdır.");
 }
 
+// SQL Server: the database named in Database.Ini, or the demonstration database made at the first start.
+static SettingsResult readServerDatabase(const ConnectionSettingsValues &s, QString *message)
+{
+    const QString sql = DatabaseIni::sqlSection();
+    g_settings.database = readIni(sql, DatabaseIni::databaseNameKey(), QString());
+    if (s.server.trimmed().isEmpty())
+        return showSelectionDialog(message, Translate(QStringLiteral("No SQL Server is configured in Database.Ini.")));
+    if (g_settings.database.isEmpty()) {
+        // The read at the end of the creation comes back here: leave the answer to this one.
+        if (g_creatingDefault)
+            return SettingsResult::Ok;
+        const QString demo = QStringLiteral("ZELTUDEMO");
+        g_creatingDefault = true;
+        const bool created = CreateCompanyDatabase(demo);
+        g_creatingDefault = false;
+        if (created)
+            WriteIniParam(DatabaseIni::file(), sql, DatabaseIni::databaseNameKey(), demo);
+        g_settings = s;
+        g_settings.database = readIni(sql, DatabaseIni::databaseNameKey(), QString());
+        // One attempt: a failed creation ends the start instead of trying again and again.
+        if (g_settings.database.isEmpty()) {
+            if (message)
+                *message = demo + Translate(QStringLiteral(" Named Database Could Not Be Created."));
+            return SettingsResult::EndProgram;
+        }
+    }
+    return SettingsResult::Ok;
+}
+
+// The file kind: the file named in Database.Ini.
+static SettingsResult readDatabaseFile(QString *message)
+{
+    g_settings.database = readIni(Run().databaseSection, DatabaseIni::databaseFileKey(), EmbeddedDatabaseFile());
+    if (g_settings.database.trimmed().isEmpty() || !QFileInfo(ProgramFolder::resolve(g_settings.database)).isFile())
+        return showSelectionDialog(message,
+                                   Translate(QStringLiteral("The database file %1 does not exist."))
+                                       .arg(ProgramFolder::resolve(g_settings.database)));
+    return SettingsResult::Ok;
+}
+
 SettingsResult ReadConnectionSettings(QString *message)
 {
     if (TFSDM *dm = TFSDM::instance())
@@ -174,51 +214,30 @@ SettingsResult ReadConnectionSettings(QString *message)
         == QLatin1String("1");
     g_settings = s;
 
-    if (s.isSqlServer()) {
-        g_settings.database = readIni(sql, DatabaseIni::databaseNameKey(), QString());
-        if (s.server.trimmed().isEmpty())
-            return showSelectionDialog(message,
-                                       Translate(QStringLiteral("No SQL Server is configured in Database.Ini.")));
-        if (g_settings.database.isEmpty()) {
-            // The read at the end of the creation comes back here: leave the answer to this one.
-            if (g_creatingDefault)
-                return SettingsResult::Ok;
-            const QString demo = QStringLiteral("ZELTUDEMO");
-            g_creatingDefault = true;
-            const bool created = CreateCompanyDatabase(demo);
-            g_creatingDefault = false;
-            if (created)
-                WriteIniParam(DatabaseIni::file(), sql, DatabaseIni::databaseNameKey(), demo);
-            g_settings = s;
-            g_settings.database = readIni(sql, DatabaseIni::databaseNameKey(), QString());
-            // One attempt: a failed creation ends the start instead of trying again and again.
-            if (g_settings.database.isEmpty()) {
-                if (message)
-                    *message = demo + Translate(QStringLiteral(" Named Database Could Not Be Created."));
-                return SettingsResult::EndProgram;
-            }
-        }
-        return SettingsResult::Ok;
+    switch (s.kind) {
+    case DatabaseKind::SqlServer:
+        return readServerDatabase(s, message);
+    case DatabaseKind::SQLite:
+        return readDatabaseFile(message);
     }
-
-    g_settings.database = readIni(Run().databaseSection, DatabaseIni::databaseFileKey(), EmbeddedDatabaseFile());
-    if (g_settings.database.trimmed().isEmpty() || !QFileInfo(ProgramFolder::resolve(g_settings.database)).isFile())
-        return showSelectionDialog(message,
-                                   Translate(QStringLiteral("The database file %1 does not exist."))
-                                       .arg(ProgramFolder::resolve(g_settings.database)));
-    return SettingsResult::Ok;
+    Q_UNREACHABLE();
 }
 
 QString ConnectionStringFor(const ConnectionSettingsValues &s, const QString &database)
 {
     using ConnectionString::quoted;
-    if (s.isSqlServer())
+    switch (s.kind) {
+    case DatabaseKind::SqlServer:
         return QStringLiteral("Provider=SQLOLEDB;User ID=") + quoted(s.login) + passwordPart(s.password)
             + QStringLiteral("Initial Catalog=") + quoted(database) + QStringLiteral(";")
             + QStringLiteral("Data Source=") + quoted(s.server);
-    const QString file = QFileInfo(database).isAbsolute() ? database : ProgramFolder::resolve(database);
-    return QStringLiteral("Provider=SQLite;Data Source=") + quoted(file)
-        + QStringLiteral(";Persist Security Info=False");
+    case DatabaseKind::SQLite: {
+        const QString file = QFileInfo(database).isAbsolute() ? database : ProgramFolder::resolve(database);
+        return QStringLiteral("Provider=SQLite;Data Source=") + quoted(file)
+            + QStringLiteral(";Persist Security Info=False");
+    }
+    }
+    Q_UNREACHABLE();
 }
 
 QString MasterConnectionString(const QString &login, const QString &password, const QString &server)
@@ -237,7 +256,15 @@ void BuildConnectionString(TKorvaneDB &connection, const QString &database)
 void BuildMasterConnection(TKorvaneDB &connection)
 {
     // A server named on the command line is the one DB uses; the file's may be another.
-    const QString server = !g_commandLine.isEmpty() && g_settings.isSqlServer()
+    bool serverOnCommandLine = false;
+    switch (g_settings.kind) {
+    case DatabaseKind::SqlServer:
+        serverOnCommandLine = !g_commandLine.isEmpty();
+        break;
+    case DatabaseKind::SQLite:
+        break;
+    }
+    const QString server = serverOnCommandLine
         ? g_settings.server
         : readIni(DatabaseIni::sqlSection(), DatabaseIni::serverKey(), QStringLiteral("SERVER"));
     connection.Close();
@@ -260,9 +287,13 @@ void DBBeforeConnect(TKorvaneDB &connection)
 
 void DBSetupBeforeConnect(TKorvaneDB &connection)
 {
-    // The file kind's setup database is set up by schema upkeep.
-    if (g_settings.isSqlServer())
+    switch (g_settings.kind) {
+    case DatabaseKind::SqlServer:
         BuildConnectionString(connection, QStringLiteral("ZELTUSETUP"));
+        break;
+    case DatabaseKind::SQLite:
+        break;   // the file kind's setup database is set up by schema upkeep
+    }
 }
 
 namespace {

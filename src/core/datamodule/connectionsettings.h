@@ -10,7 +10,6 @@ class TKorvaneDB;
 // The connection settings in memory, replaced at every read.
 struct ConnectionSettingsValues {
     DatabaseKind kind = DatabaseKind::SQLite;
-    bool isSqlServer() const { return kind == DatabaseKind::SqlServer; }
     QString server;
     QString login;
     QString password;

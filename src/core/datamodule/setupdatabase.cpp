@@ -33,12 +33,15 @@ static QString fileConnectionString(const QString &file)
 
 void SetupBeforeConnect(TKorvaneDB &connection)
 {
-    if (CurrentConnectionSettings().isSqlServer()) {
+    switch (CurrentConnectionSettings().kind) {
+    case DatabaseKind::SqlServer:
         BuildConnectionString(connection, SetupDatabaseName());
         return;
+    case DatabaseKind::SQLite:
+        connection.Close();
+        connection.ConnectionString = fileConnectionString(SetupDatabaseFile());
+        return;
     }
-    connection.Close();
-    connection.ConnectionString = fileConnectionString(SetupDatabaseFile());
 }
 
 QStringList SetupSql::createDatabase()
@@ -67,7 +70,8 @@ QStringList SetupSql::tables(DatabaseKind kind)
             out << QStringLiteral("INSERT INTO LANGCODE (LANGCODE,LANGNAME) VALUES ('%1','%2')")
                        .arg(QLatin1String(l[0]), QLatin1String(l[1]));
     };
-    if (kind == DatabaseKind::SqlServer) {
+    switch (kind) {
+    case DatabaseKind::SqlServer:
         out << QStringLiteral(
             "CREATE TABLE [dbo].[SAYACLAR] ( [TABLENAME] [char] (50) NOT NULL , [SIRANO] [int] NULL ) ON [PRIMARY]")
             << QStringLiteral(
@@ -97,22 +101,24 @@ QStringList SetupSql::tables(DatabaseKind kind)
                               "[LANGSENT]) ON [PRIMARY]")
             << QStringLiteral("CREATE UNIQUE INDEX [IX_LANGSENTD] ON [dbo].[LANGSENTD]([LANGSENTID], [LANGCODE], "
                               "[CTYPE]) ON [PRIMARY]");
-        return out;
+        break;
+    case DatabaseKind::SQLite:
+        // Keys inside CREATE TABLE (SQLite adds none afterwards); text keys without case.
+        out << QStringLiteral("CREATE TABLE SAYACLAR ( TABLENAME NVARCHAR(50) NOT NULL COLLATE NOCASE, SIRANO INT, "
+                              "CONSTRAINT PK_SAYACLAR PRIMARY KEY (TABLENAME) )")
+            << QStringLiteral(
+                   "CREATE TABLE LANGCODE ( LANGCODE NVARCHAR(3) NOT NULL COLLATE NOCASE, LANGNAME NVARCHAR(20), "
+                   "CONSTRAINT PK_LANGCODE PRIMARY KEY (LANGCODE) )");
+        languages();
+        out << QStringLiteral("CREATE TABLE LANGSENT ( LANGSENTID INT NOT NULL, FORMNAME NVARCHAR(50) COLLATE NOCASE, "
+                              "COMPNAME NVARCHAR(50) COLLATE NOCASE, LANGSENT NVARCHAR(255), CONSTRAINT PK_LANGSENT "
+                              "PRIMARY KEY (LANGSENTID) )")
+            << QStringLiteral("CREATE TABLE LANGSENTD ( LANGSENTDID INTEGER PRIMARY KEY AUTOINCREMENT, LANGSENTID INT, "
+                              "LANGCODE NVARCHAR(3) COLLATE NOCASE, TRANSLATION NVARCHAR(500), CTYPE INT )")
+            << QStringLiteral("CREATE UNIQUE INDEX IX_LANGSENT ON LANGSENT (FORMNAME, COMPNAME, LANGSENT)")
+            << QStringLiteral("CREATE UNIQUE INDEX IX_LANGSENTD ON LANGSENTD (LANGSENTID, LANGCODE, CTYPE)");
+        break;
     }
-    // The file kind: keys inside CREATE TABLE (SQLite adds none afterwards); text keys without case.
-    out << QStringLiteral("CREATE TABLE SAYACLAR ( TABLENAME NVARCHAR(50) NOT NULL COLLATE NOCASE, SIRANO INT, "
-                          "CONSTRAINT PK_SAYACLAR PRIMARY KEY (TABLENAME) )")
-        << QStringLiteral(
-               "CREATE TABLE LANGCODE ( LANGCODE NVARCHAR(3) NOT NULL COLLATE NOCASE, LANGNAME NVARCHAR(20), "
-               "CONSTRAINT PK_LANGCODE PRIMARY KEY (LANGCODE) )");
-    languages();
-    out << QStringLiteral("CREATE TABLE LANGSENT ( LANGSENTID INT NOT NULL, FORMNAME NVARCHAR(50) COLLATE NOCASE, "
-                          "COMPNAME NVARCHAR(50) COLLATE NOCASE, LANGSENT NVARCHAR(255), CONSTRAINT PK_LANGSENT "
-                          "PRIMARY KEY (LANGSENTID) )")
-        << QStringLiteral("CREATE TABLE LANGSENTD ( LANGSENTDID INTEGER PRIMARY KEY AUTOINCREMENT, LANGSENTID INT, "
-                          "LANGCODE NVARCHAR(3) COLLATE NOCASE, TRANSLATION NVARCHAR(500), CTYPE INT )")
-        << QStringLiteral("CREATE UNIQUE INDEX IX_LANGSENT ON LANGSENT (FORMNAME, COMPNAME, LANGSENT)")
-        << QStringLiteral("CREATE UNIQUE INDEX IX_LANGSENTD ON LANGSENTD (LANGSENTID, LANGCODE, CTYPE)");
     return out;
 }
 
@@ -132,9 +138,13 @@ bool ServerDatabaseExistsForSetup(const QString &name)
 
 bool SetupDatabaseExists()
 {
-    if (CurrentConnectionSettings().isSqlServer())
+    switch (CurrentConnectionSettings().kind) {
+    case DatabaseKind::SqlServer:
         return ServerDatabaseExistsForSetup(SetupDatabaseName());
-    return QFileInfo(SetupDatabaseFile()).isFile();
+    case DatabaseKind::SQLite:
+        return QFileInfo(SetupDatabaseFile()).isFile();
+    }
+    Q_UNREACHABLE();
 }
 
 static void runGuarded(TKorvaneDB &db, const QStringList &statements)
@@ -178,27 +188,36 @@ static void createSetupFile(TKorvaneDB &setup)
         QFile::remove(temp + suffix);
 }
 
+// SQL Server: a database of its own on the main server.
+static void createSetupOnServer(TFSDM &dm)
+{
+    bool failed = false;
+    for (const QString &sql : SetupSql::createDatabase()) {
+        QString error;
+        failed = !dm.DB->Execute(sql, &error) || failed;
+    }
+    if (failed && !ServerDatabaseExistsForSetup(SetupDatabaseName())) {
+        QString error;
+        if (!dm.DB->Execute(SetupSql::createDatabaseFallback(), &error))
+            Dialogs().showMessage(QStringLiteral("Can not create ZELTUSETUP Database. ") + error);
+    }
+    dm.DBSetup->Open();
+    runGuarded(*dm.DBSetup, SetupSql::tables(DatabaseKind::SqlServer));
+}
+
 void CreateSetupDatabase()
 {
     TFSDM *dm = TFSDM::instance();
     if (!dm)
         return;
-    if (!CurrentConnectionSettings().isSqlServer()) {
+    switch (CurrentConnectionSettings().kind) {
+    case DatabaseKind::SqlServer:
+        createSetupOnServer(*dm);
+        return;
+    case DatabaseKind::SQLite:
         createSetupFile(*dm->DBSetup);
         return;
     }
-    bool failed = false;
-    for (const QString &sql : SetupSql::createDatabase()) {
-        QString error;
-        failed = !dm->DB->Execute(sql, &error) || failed;
-    }
-    if (failed && !ServerDatabaseExistsForSetup(SetupDatabaseName())) {
-        QString error;
-        if (!dm->DB->Execute(SetupSql::createDatabaseFallback(), &error))
-            Dialogs().showMessage(QStringLiteral("Can not create ZELTUSETUP Database. ") + error);
-    }
-    dm->DBSetup->Open();
-    runGuarded(*dm->DBSetup, SetupSql::tables(DatabaseKind::SqlServer));
 }
 
 bool ImportLangSent(QString *error)

@@ -111,7 +111,7 @@ TEST(DatabaseIniSettings, DefaultsWrittenOnFirstRead)
               QStringLiteral("<missing>"));
     EXPECT_EQ(modeOf(home.file(QStringLiteral("Database.Ini"))), 0600);
     const ConnectionSettingsValues &s = CurrentConnectionSettings();
-    EXPECT_TRUE(s.isSqlServer());
+    EXPECT_EQ(s.kind, DatabaseKind::SqlServer);
     EXPECT_EQ(s.login, QStringLiteral("SA"));
     EXPECT_TRUE(s.programDateFollowsTable);
 }
@@ -205,7 +205,7 @@ TEST(DatabaseIniSettings, BadInput)
         writeFile(home.file(QStringLiteral("Database.Ini")), QString::fromUtf8(c.ini));
         QString message;
         EXPECT_EQ(ReadConnectionSettings(&message), c.result) << c.what;
-        EXPECT_EQ(CurrentConnectionSettings().isSqlServer(), c.sqlServer) << c.what;
+        EXPECT_EQ(CurrentConnectionSettings().kind == DatabaseKind::SqlServer, c.sqlServer) << c.what;
         EXPECT_EQ(CurrentConnectionSettings().database, QString::fromUtf8(c.database)) << c.what;
         if (c.result == SettingsResult::EndProgram) {
             EXPECT_TRUE(message.contains(QLatin1String("YOK.MDB"))) << c.what;
@@ -255,7 +255,7 @@ TEST(CommandLine, Forms)
                               QStringLiteral("gizli")});
     EXPECT_EQ(ReadConnectionSettings(), SettingsResult::Ok);
     ConnectionSettingsValues s = CurrentConnectionSettings();
-    EXPECT_TRUE(s.isSqlServer());
+    EXPECT_EQ(s.kind, DatabaseKind::SqlServer);
     EXPECT_EQ(s.database, QStringLiteral("OTEL2026"));
     EXPECT_EQ(s.server, QStringLiteral("10.0.0.5\\ZELTUSQL"));
     EXPECT_EQ(s.login, QStringLiteral("sa"));
@@ -273,7 +273,7 @@ TEST(CommandLine, Forms)
     // test.mdb is found in DB/ and opened (a SQLite file), whatever the case of the name.
     SetCommandLineParameters({QStringLiteral("test.mdb")});
     EXPECT_EQ(ReadConnectionSettings(), SettingsResult::Ok);
-    EXPECT_FALSE(CurrentConnectionSettings().isSqlServer());
+    EXPECT_EQ(CurrentConnectionSettings().kind, DatabaseKind::SQLite);
     EXPECT_EQ(CurrentConnectionSettings().database, QStringLiteral("DB/test.mdb"));
     {
         TFSDM dm;
