@@ -67,22 +67,31 @@ TEST(SignInThrottle, SharedBetweenProcesses)
         f.open(QIODevice::WriteOnly);
         f.write(name == QByteArray("right") ? "PW\n" : "XX\n");
     }
+    // The waits count from the failure before (in whole seconds), so they are measured from the end of
+    // the run before: a slow start of kartbasctl on a loaded machine uses up part of the wait.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastEnd = 0;
     const auto run = [&](const char *password, qint64 *ms) {
-        QElapsedTimer t;
-        t.start();
         const CtlResult r = RunCtl({"--home", home.path(), "--user", "AYSE", "--password-file", home.path() + password,
                                     "counter", "next", "C"});
-        *ms = t.elapsed();
+        const qint64 ended = clock.elapsed();
+        *ms = ended - lastEnd;
+        lastEnd = ended;
         return r.exitCode;
     };
     qint64 ms = 0;
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(run("wrong", &ms), 0);
-    // After four failures the fifth attempt waits its two seconds, however it is made.
+    // After four failures the fifth attempt waits its two seconds (at least one whole second after the
+    // fourth failure, timestamps being whole seconds), however it is made.
     EXPECT_NE(run("wrong", &ms), 0);
-    EXPECT_GE(ms, 1500);
+    EXPECT_GE(ms, 1000);
     EXPECT_EQ(run("right", &ms), 0);
     EXPECT_GE(ms, 3000) << "five failures: four seconds";
+    const qint64 before = clock.elapsed();
     EXPECT_NE(run("wrong", &ms), 0);
-    EXPECT_LT(ms, 1500) << "a success forgot the failures";
+    ms = clock.elapsed() - before;
+    // Were the failures remembered, this sixth one would wait eight seconds.
+    EXPECT_LT(ms, 4000) << "a success forgot the failures";
 }
