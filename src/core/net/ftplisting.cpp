@@ -7,9 +7,10 @@ namespace {
 
 QString decodeName(const QByteArray &bytes)
 {
-    QTextCodec::ConverterState state;
+    // A byte-order mark is part of the name; a sequence cut off at the end is no UTF-8.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0)
+    if (state.invalidChars == 0 && state.remainingChars == 0)
         return utf8;
     // Older Turkish servers send their code page.
     if (QTextCodec *cp1254 = QTextCodec::codecForName("windows-1254"))
@@ -17,9 +18,14 @@ QString decodeName(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-bool isSelfOrParent(const QByteArray &name)
+// The name as text, when it names an entry: a code page's unknown bytes may fall away in decoding, so
+// the text is what is checked.
+bool takeName(const QByteArray &bytes, FtpEntry *entry)
 {
-    return name == "." || name == "..";
+    entry->name = decodeName(bytes);
+    const QString &n = entry->name;
+    return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QChar(0))
+        && !n.contains(QLatin1Char('\r')) && !n.contains(QLatin1Char('\n'));
 }
 
 // "type=file;size=6;modify=20240101120000; name": the facts end at the first blank.
@@ -27,9 +33,6 @@ bool readMlsd(const QByteArray &line, FtpEntry *entry)
 {
     const int blank = line.indexOf(' ');
     if (blank < 0)
-        return false;
-    const QByteArray name = line.mid(blank + 1);
-    if (name.isEmpty() || isSelfOrParent(name))
         return false;
     QByteArray type = "file";
     for (const QByteArray &fact : line.left(blank).split(';')) {
@@ -49,8 +52,7 @@ bool readMlsd(const QByteArray &line, FtpEntry *entry)
     if (type != "file" && type != "dir")
         return false;
     entry->folder = type == "dir";
-    entry->name = decodeName(name);
-    return true;
+    return takeName(line.mid(blank + 1), entry);
 }
 
 bool isMonth(const QByteArray &word)
@@ -110,15 +112,11 @@ bool readUnix(const QByteArray &line, FtpEntry *entry)
     for (int i = 2; i + 3 < words.size(); ++i) {
         if (!isMonth(word(i)) || !isDigits(word(i + 1), 1, 2) || !isTimeOrYear(word(i + 2)))
             continue;
-        const QByteArray name = line.mid(words.at(i + 2).end + 1);
-        if (name.isEmpty() || isSelfOrParent(name))
-            return false;
         bool ok = false;
         const qint64 size = word(i - 1).toLongLong(&ok);
         entry->size = ok && size >= 0 ? size : -1;
         entry->folder = kind == 'd';
-        entry->name = decodeName(name);
-        return true;
+        return takeName(line.mid(words.at(i + 2).end + 1), entry);
     }
     return false;
 }
@@ -131,15 +129,11 @@ bool readDos(const QByteArray &line, FtpEntry *entry)
     const QRegularExpressionMatch m = dos.match(QString::fromLatin1(line));
     if (!m.hasMatch())
         return false;
-    const QByteArray name = line.mid(m.capturedEnd(0));
-    if (name.isEmpty() || isSelfOrParent(name))
-        return false;
     entry->folder = m.captured(1) == QLatin1String("<DIR>");
     bool ok = false;
     const qint64 size = m.captured(1).toLongLong(&ok);
     entry->size = ok ? size : -1;
-    entry->name = decodeName(name);
-    return true;
+    return takeName(line.mid(m.capturedEnd(0)), entry);
 }
 
 }   // namespace

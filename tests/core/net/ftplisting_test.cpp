@@ -64,6 +64,16 @@ TEST(FtpListing, ReadsTheListingsServersSend)
          FtpListingFormat::List,
          "-rw-r--r-- 1 a b 5 Jan 1 2024 \xde\x75\x62\x65.txt\n",
          {QString::fromUtf8("file Şube.txt 5")}},
+        // Found by fuzzing: a name ending in half a UTF-8 letter came back empty.
+        {"a name cut off in the middle of a letter",
+         FtpListingFormat::Mlsd,
+         "type=file;size=1; \xd5\n",
+         {QString::fromUtf8("file Õ 1")}},
+        {"a byte-order mark",
+         FtpListingFormat::Mlsd,
+         "type=file;size=1; \xef\xbb\xbf"
+         "a\n",
+         {QString::fromUtf8("file \ufeffa 1")}},
         {"nothing", FtpListingFormat::List, "", {}},
         {"noise", FtpListingFormat::List, "\n\n\r\nhello world\n-\nd\n226 Transfer complete\n", {}},
     };
