@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core xvfb xauth
   xdotool openbox imagemagick x11-utils xclip
   python3-openpyxl libxml2-utils
+  python3-pyftpdlib python3-openssl openssl
   clang libclang-rt-14-dev
 )
 

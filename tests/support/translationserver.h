@@ -1,16 +1,16 @@
 #pragma once
+#include "scriptserver.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 
 // A translation service on 127.0.0.1: records each request's decoded q and langpair, one line each, and
 // answers by its mode: "json" (the translation "EN:" + q), "slow" (the same after 2 s), "500", "silent"
 // (never answers), "text".
 inline const char kTranslationServer[] = R"PY(
-import sys, json, time, urllib.parse
+import os, sys, json, time, urllib.parse
 from http.server import BaseHTTPRequestHandler, HTTPServer
-mode, log = sys.argv[1], sys.argv[2]
+mode, log = sys.argv[1], os.path.join(os.path.dirname(os.path.abspath(sys.argv[0])), "requests.log")
 class H(BaseHTTPRequestHandler):
     def log_message(self, *a): pass
     def do_GET(self):
@@ -33,31 +33,14 @@ print(s.server_address[1], flush=True)
 s.serve_forever()
 )PY";
 
-struct TranslationServer {
-    explicit TranslationServer(const QString &mode)
-    {
-        QFile script(dir.filePath("server.py"));
-        script.open(QIODevice::WriteOnly);
-        script.write(kTranslationServer);
-        script.close();
-        process.start("/usr/bin/python3", {script.fileName(), mode, dir.filePath("requests.log")});
-        if (process.waitForReadyRead(10000))
-            port = process.readLine().trimmed().toInt();
-    }
-    ~TranslationServer()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
+struct TranslationServer : ScriptServer {
+    explicit TranslationServer(const QString &mode) : ScriptServer(kTranslationServer, {mode}) {}
     QString base() const { return QString("http://127.0.0.1:%1").arg(port); }
     QStringList requests() const
     {
-        QFile f(dir.filePath("requests.log"));
+        QFile f(filePath("requests.log"));
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
-    QTemporaryDir dir;
-    QProcess process;
-    int port = 0;
 };

@@ -1,13 +1,14 @@
 #include "core/translation/machinetranslate.h"
 
+#include "core/datamodule/netsettings.h"
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/sqlroutines.h"
 #include "core/dialogs/progresswait.h"
+#include "core/net/httpclient.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-#include <curl/curl.h>
 
 QString WebTranslationUrl(const QString &base, const QString &text, const QString &source, const QString &target)
 {
@@ -39,19 +40,19 @@ QString ParseTranslationAnswer(const QByteArray &body, bool *ok)
     return t;
 }
 
-static size_t collect(char *data, size_t size, size_t count, void *out)
-{
-    auto *body = static_cast<QByteArray *>(out);
-    // A translation answer is small; a flood is cut off rather than kept.
-    if (body->size() > (1 << 20))
-        return 0;
-    body->append(data, int(size * count));
-    return size * count;
-}
-
 WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
                                   const QString &target, long connectSeconds, long totalSeconds,
                                   const std::atomic_bool *cancelled)
+{
+    NetOptions options;
+    options.connectSeconds = int(connectSeconds);
+    options.totalSeconds = int(totalSeconds);
+    options.cancelled = cancelled;
+    return WebTranslate(base, text, source, target, options);
+}
+
+WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
+                                  const QString &target, const NetOptions &network)
 {
     WebTranslationResult r;
     if (source.isEmpty() || target.isEmpty()) {
@@ -64,63 +65,30 @@ WebTranslationResult WebTranslate(const QString &base, const QString &text, cons
         r.error = QStringLiteral("no service address is set (Sistem / Ceviri Servisi Adresi)");
         return r;
     }
-    CURL *curl = curl_easy_init();
-    CURLM *multi = curl_multi_init();
-    if (!curl || !multi) {
-        curl_easy_cleanup(curl);
-        curl_multi_cleanup(multi);
-        r.error = QStringLiteral("curl");
-        return r;
-    }
-    const QByteArray url = WebTranslationUrl(base, text, source, target).toUtf8();
-    QByteArray body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, totalSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    // The multi interface, so that the request can be given up between two short waits.
-    curl_multi_add_handle(multi, curl);
-    CURLcode code = CURLE_OK;
-    int running = 1;
-    while (running > 0) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            code = CURLE_FAILED_INIT;
-            break;
-        }
-        if (running == 0)
-            break;
-        if (cancelled && *cancelled) {
-            r.cancelled = true;
-            break;
-        }
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
-    }
-    int left = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi, &left))
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
-            code = msg->data.result;
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi, curl);
-    curl_easy_cleanup(curl);
-    curl_multi_cleanup(multi);
-    if (r.cancelled) {
+    NetOptions options = network;
+    // The total time-out bounds the request; a translation answer is small, and a redirect is an answer
+    // of its own (an error here), not followed.
+    options.stallSeconds = 0;
+    options.maxBodyBytes = 1 << 20;
+    options.maxRedirects = 0;
+    HttpRequest request;
+    request.url = WebTranslationUrl(base, text, source, target);
+    const HttpResult answer = HttpClient(options).send(request);
+    if (answer.error.failure == NetFailure::Cancelled) {
+        r.cancelled = true;
         r.error = QStringLiteral("cancelled");
         return r;
     }
-    if (code != CURLE_OK) {
-        r.error = QString::fromUtf8(curl_easy_strerror(code));
+    if (!answer.ok()) {
+        r.error = answer.error.message;
         return r;
     }
-    if (status != 200) {
-        r.error = QStringLiteral("HTTP ") + QString::number(status);
+    if (answer.answer.status != 200) {
+        r.error = QStringLiteral("HTTP ") + QString::number(answer.answer.status);
         return r;
     }
     bool ok = false;
-    r.translation = ParseTranslationAnswer(body, &ok);
+    r.translation = ParseTranslationAnswer(answer.answer.body, &ok);
     if (!ok)
         r.error = QStringLiteral("no translation in the answer");
     return r;
@@ -130,10 +98,16 @@ WebTranslationResult WebTranslateWithProgress(const QString &base, const QString
                                               const QString &target)
 {
     WebTranslationResult r;
+    // The settings are read here: the request's thread does not touch the database.
+    NetOptions options = stationNetOptions();
+    options.connectSeconds = 5;
+    options.totalSeconds = 15;
     // Not through Translate: a text new to the tables would ask the web service for itself.
-    const bool done = RunWithProgress(
-        QStringLiteral("Waiting for the web translation service..."),
-        [&](const std::atomic_bool &cancelled) { r = WebTranslate(base, text, source, target, 5, 15, &cancelled); });
+    const bool done = RunWithProgress(QStringLiteral("Waiting for the web translation service..."),
+                                      [&](const std::atomic_bool &cancelled) {
+                                          options.cancelled = &cancelled;
+                                          r = WebTranslate(base, text, source, target, options);
+                                      });
     if (!done) {
         r = WebTranslationResult();
         r.cancelled = true;

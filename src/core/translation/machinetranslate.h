@@ -1,4 +1,6 @@
 #pragma once
+#include "core/net/netoptions.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -26,8 +28,11 @@ struct WebTranslationResult {
 WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
                                   const QString &target, long connectSeconds = 5, long totalSeconds = 15,
                                   const std::atomic_bool *cancelled = nullptr);
+// The same with the given network options (the station's are stationNetOptions()).
+WebTranslationResult WebTranslate(const QString &base, const QString &text, const QString &source,
+                                  const QString &target, const NetOptions &options);
 // The same on a thread of its own while the window stays alive, with a progress and Cancel where the
-// station provides one (ProgressWait).
+// station provides one (ProgressWait), through the station's network settings.
 WebTranslationResult WebTranslateWithProgress(const QString &base, const QString &text, const QString &source,
                                               const QString &target);
 

@@ -120,3 +120,16 @@ TEST(MachineTranslate, NewTranslationRowsArePreFilledOnlyWhenSwitchedOnAndAnswer
     EXPECT_TRUE(home.dialogs().lastStatus().contains("Ceviri Servisi Adresi"))
         << home.dialogs().lastStatus().toStdString();
 }
+
+// The station's proxy setting carries the request: the service's address is reachable only through it.
+TEST(MachineTranslate, GoesThroughTheStationsProxy)
+{
+    TestHome home;
+    TranslationServer proxy("json");
+    ASSERT_GT(proxy.port, 0);
+    WriteParam("Sistem", "Use Google Translation", "1");
+    WriteParam("Sistem", "Ceviri Servisi Adresi", "http://translation.invalid");
+    WriteParam("Internet", "Proxy", proxy.base());
+    EXPECT_EQ(MachineTranslate("Kaydet", "EN"), "EN:Kaydet & 'x'");
+    EXPECT_EQ(proxy.requests(), QStringList({"/ajax/services/language/translate\tKaydet\ttr|en"}));
+}
