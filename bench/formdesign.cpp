@@ -8,7 +8,8 @@
 #include "core/database/tkorvanedb.h"
 #include "core/dataset/ddsetmodel.h"
 #include "core/datamodule/sqlroutines.h"
-#include "ui/designer/formscript.h"
+#include "core/services/services.h"
+#include "ui/designer/formdesign.h"
 #include "ui/grid/datagrid.h"
 #include "ui/grid/gridtableview.h"
 #include "ui/stdforms/tfstddev.h"
@@ -134,6 +135,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     BenchHome home;
     g_home = &home;
+    // The station's designer puts the stored controls on the form.
+    StoredFormDesigns designs;
+    ScopedService<FormDesignLoader> provided(designs);
     if (!MakeGuestsTable(g_home->dm()->DB->database())) {
         std::fprintf(stderr, "cannot make the benchmark table\n");
         return 1;

@@ -4,11 +4,11 @@
 #include "ui/app/tfmain.h"
 #include "ui/app/uiprobe.h"
 #include "ui/connection/tfdysec.h"
-#include "ui/designer/formscript.h"
+#include "ui/formscript/formscript.h"
 #include "ui/designer/menucommandscript.h"
 #include "ui/dialogs/progresswaitdialog.h"
 #include "ui/dialogs/qtuserdialogs.h"
-#include "ui/translation/formtranslation.h"
+#include "ui/translationlist/formtranslation.h"
 #include "ui/security/tfyetkitdev.h"
 #include "ui/stdforms/listexporter.h"
 

@@ -1,4 +1,5 @@
 #include "core/stdforms/formsettings.h"
+#include "core/stdforms/formdesignrows.h"
 
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/runvalues.h"
@@ -217,50 +218,24 @@ void SaveFormSize(const QString &formName, int width, int height)
 
 namespace {
 // Whether the form has designed controls, or a stored script or event bindings.
-bool holdsStoredCode(const QString &formName, bool withScript)
+bool holdsStoredCode(const QString &formName)
 {
+    if (HasDesignRows(formName))
+        return true;
     const QString name = SqlQuote(formName);
-    if (SqlLookup(QStringLiteral("SELECT COUNT(*) FROM FORMDETAY WHERE FORMADI=") + name).toInt() > 0)
-        return true;
-    return withScript
-        && (!SqlLookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI=") + name).trimmed().isEmpty()
-            || !SqlLookup(QStringLiteral("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI=") + name)
-                    .trimmed()
-                    .isEmpty());
-}
-
-bool execute(const QString &sql)
-{
-    TFSDM *dm = TFSDM::instance();
-    QString error = QStringLiteral("No connection");
-    if (dm && dm->DB->Execute(sql, &error))
-        return true;
-    ReportError(error);
-    return false;
+    return !SqlLookup(QStringLiteral("SELECT FSCRIPT FROM FORMLAR WHERE FORMADI=") + name).trimmed().isEmpty()
+        || !SqlLookup(QStringLiteral("SELECT SCRIPTEVENTS FROM FORMLAR WHERE FORMADI=") + name).trimmed().isEmpty();
 }
 }   // namespace
-
-bool DeleteDesignedFields(const QString &formName)
-{
-    if (!holdsStoredCode(formName, false))
-        return true;
-    if (!MayChangeStoredCode())
-        return false;
-    if (!execute(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + SqlQuote(formName)))
-        return false;
-    AuditStoredCodeChange(QStringLiteral("FORMDETAY"), formName, QStringLiteral("SIL"),
-                          QStringLiteral("Tasarlanan alanlar silindi"));
-    return true;
-}
 
 void ResetFormDesign(const QString &formName)
 {
     if (!ConfirmDeletion(QStringLiteral("Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?")))
         return;
-    const bool storedCode = holdsStoredCode(formName, true);
+    const bool storedCode = holdsStoredCode(formName);
     if (storedCode && !MayChangeStoredCode())
         return;
-    ExecSql(QStringLiteral("DELETE FROM FORMDETAY WHERE FORMADI=") + SqlQuote(formName));
+    DeleteDesignRows(formName);
     ExecSql(QStringLiteral("DELETE FROM FORMLAR WHERE FORMADI=") + SqlQuote(formName));
     if (storedCode)
         AuditStoredCodeChange(QStringLiteral("FORMLAR"), formName, QStringLiteral("SIL"),

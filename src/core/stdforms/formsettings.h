@@ -69,8 +69,5 @@ QString LayoutFilePath(const QString &formName);
 void SaveFormSize(const QString &formName, int width, int height);   // after a confirmation
 // Asks twice; deletes rows and maybe the layout (a stored design or script: with the system password).
 void ResetFormDesign(const QString &formName);
-// Deletes the form's designed controls (FORMDETAY rows) with the system password, audited; false when
-// refused or failed. The question before it is the caller's.
-bool DeleteDesignedFields(const QString &formName);
 // Stores the required fields; false when the rights level is below 5 (the error is shown).
 bool StoreRequiredFields(const QString &formName, const QStringList &fields);

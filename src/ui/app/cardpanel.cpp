@@ -1,6 +1,6 @@
 #include "ui/app/cardpanel.h"
 
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 #include "core/security/passwords.h"
 #include "core/services/translate.h"
 #include "core/util/clock.h"

@@ -1,6 +1,8 @@
 #include "ui/app/stationforms.h"
 
 #include "ui/config/tfconfig.h"
+#include "ui/designer/formdesign.h"
+#include "ui/formscript/formscript.h"
 #include "ui/security/tfuser.h"
 #include "ui/security/tfusergrup.h"
 #include "ui/security/tfyetkitdev.h"
@@ -14,13 +16,19 @@
 
 #include "ui/stdforms/tfformlist.h"
 #include "ui/stdforms/tflog.h"
-#include "ui/translation/tflangsentd.h"
+#include "ui/translationlist/tflangsentd.h"
 
 namespace {
 struct FormListAtRow : FormListOpener {
     void openFormRow(TFStdDev &form, const QString &formName) override
     {
         OpenFormClass(QStringLiteral("TFFormList"), 1, true, QStringLiteral("FORMADI=") + SqlQuote(formName), &form);
+    }
+};
+struct FormsByName : ScriptFormOpener {
+    void openForm(const QString &formName, int mode, QWidget *caller) override
+    {
+        OpenFormByName(formName, mode, caller);
     }
 };
 struct MenuDesignerDialog : MenuDesigner {
@@ -46,4 +54,7 @@ void RegisterStationForms()
     Services &services = Services::current();
     services.provide<FormListOpener>(std::make_shared<FormListAtRow>());
     services.provide<MenuDesigner>(std::make_shared<MenuDesignerDialog>());
+    services.provide<FormDesignLoader>(std::make_shared<StoredFormDesigns>());
+    services.provide<RecordHistory>(std::make_shared<LogFormHistory>());
+    services.provide<ScriptFormOpener>(std::make_shared<FormsByName>());
 }

@@ -7,7 +7,7 @@
 #include "core/console/guestlist.h"
 #include "core/datamodule/runvalues.h"
 #include "core/dialogs/userdialogs.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 #include "core/datamodule/sqlroutines.h"
 #include "core/dataset/tddset.h"
 #include "ui/grid/datagrid.h"

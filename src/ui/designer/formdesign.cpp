@@ -1,8 +1,8 @@
 #include "ui/designer/formdesign.h"
 
 #include "core/datamodule/sqlroutines.h"
-#include "core/datamodule/tfsdm.h"
 #include "core/dataset/tddset.h"
+#include "core/stdforms/formdesignrows.h"
 #include "ui/stdforms/dbradiogroup.h"
 #include "ui/stdforms/tfstddev.h"
 
@@ -103,17 +103,8 @@ QString DesignedWidgetKind(const QString &className)
 
 int LoadFormDesign(TFStdDev &form)
 {
-    TFSDM *dm = TFSDM::instance();
-    if (!dm || !dm->DB) {
-        ShowError(QStringLiteral("Connection not defined."));
-        return 0;
-    }
-    std::unique_ptr<TDDSet> rows;
-    if (!OpenNewQuery(rows,
-                      QStringLiteral("SELECT * FROM FORMDETAY WHERE FORMDETAY.FORMADI = ") + SqlQuote(form.objectName())
-                          + QStringLiteral(" ORDER BY FORMDETAYID")))
-        return 0;
-    if (rows->IsEmpty())
+    QVector<DesignedControl> rows;
+    if (!ReadDesignRows(form.objectName(), &rows) || rows.isEmpty())
         return 0;
 
     // Designed controls keep their stored positions: they sit on a surface without a layout.
@@ -126,27 +117,23 @@ int LoadFormDesign(TFStdDev &form)
         int order;
     };
     QVector<Placed> placed;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        const QString name = rows->AsString(QStringLiteral("OBJEADI"));
-        const QString className = rows->AsString(QStringLiteral("CLASSNAME"));
+    for (const DesignedControl &row : qAsConst(rows)) {
+        const QString &name = row.name;
         QWidget *w = name.isEmpty() ? nullptr : form.findChild<QWidget *>(name);
-        const QString kind = DesignedWidgetKind(className);
+        const QString kind = DesignedWidgetKind(row.className);
         if (!w) {
             if (kind.isEmpty())
                 continue;   // a class this station does not make: skipped without a word
-            w = makeWidget(kind, rows->AsString(QStringLiteral("CAPTION")));
+            w = makeWidget(kind, row.caption);
             w->setObjectName(name);
             w->setParent(surface);
         }
-        const QString field = rows->AsString(QStringLiteral("ALANADI"));
-        const QString source = rows->AsString(QStringLiteral("TABLOADI"));
         if (kind == QLatin1String("combo")) {
             auto *combo = qobject_cast<QComboBox *>(w);
             combo->clear();
-            combo->addItems(rows->AsString(QStringLiteral("SECIMLISTESI"))
-                                .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
+            combo->addItems(row.items.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts));
         } else if (kind == QLatin1String("lookup")) {
-            const QString sql = rows->AsString(QStringLiteral("LTABLOSQL"));
+            const QString &sql = row.lookupSql;
             if (!sql.trimmed().isEmpty()) {
                 if (!readsOnly(sql)) {
                     ShowError(QStringLiteral("%1: a lookup list may only read (SELECT): %2").arg(name, sql));
@@ -154,9 +141,8 @@ int LoadFormDesign(TFStdDev &form)
                     std::unique_ptr<TDDSet> list;
                     if (OpenNewQuery(list, sql)) {
                         auto *combo = qobject_cast<QComboBox *>(w);
-                        const QString shown =
-                            rows->AsString(QStringLiteral("LLISTEALANI")).section(QLatin1Char(';'), 0, 0);
-                        const QString key = rows->AsString(QStringLiteral("LKEYALANI"));
+                        const QString shown = row.lookupListFields.section(QLatin1Char(';'), 0, 0);
+                        const QString &key = row.lookupKeyField;
                         for (list->First(); !list->Eof(); list->Next())
                             combo->addItem(shown.isEmpty() ? list->AsString(list->FieldName(0)) : list->AsString(shown),
                                            key.isEmpty() ? QVariant() : list->FieldByName(key));
@@ -165,22 +151,15 @@ int LoadFormDesign(TFStdDev &form)
             }
         }
         // Bound to the list's data source (the form's only one here); another name leaves it unbound.
-        if (!field.isEmpty() && kind != QLatin1String("label") && kind != QLatin1String("button")
-            && (source.isEmpty() || source.compare(QLatin1String("dsDBG"), Qt::CaseInsensitive) == 0))
-            form.bindField(w, field);
+        if (!row.field.isEmpty() && kind != QLatin1String("label") && kind != QLatin1String("button")
+            && (row.dataSource.isEmpty() || row.dataSource.compare(QLatin1String("dsDBG"), Qt::CaseInsensitive) == 0))
+            form.bindField(w, row.field);
         if (auto *l = qobject_cast<QLabel *>(w); l && kind == QLatin1String("label"))
-            l->setText(rows->AsString(QStringLiteral("CAPTION")));
-        const auto number = [&rows](const char *column, int fallback) {
-            bool ok = false;
-            const int v = rows->AsString(QLatin1String(column)).toInt(&ok);
-            return ok ? v : fallback;
-        };
-        w->setGeometry(number("SOL", 0), number("UST", 0), qMax(1, number("GENISLIK", w->sizeHint().width())),
-                       qMax(1, number("YUKSEKLIK", w->sizeHint().height())));
-        const QString visible = rows->AsString(QStringLiteral("GORUNUR"));
-        w->setVisible(visible.isEmpty() || visible == QLatin1String("1")
-                      || visible.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-        placed.append({w, rows->AsString(QStringLiteral("PARENT")), number("SIRALAMA", 0)});
+            l->setText(row.caption);
+        w->setGeometry(row.left, row.top, qMax(1, row.width.value_or(w->sizeHint().width())),
+                       qMax(1, row.height.value_or(w->sizeHint().height())));
+        w->setVisible(row.visible);
+        placed.append({w, row.parent, row.tabOrder});
     }
     // Parents last, so a container made from a later row still takes its children.
     for (const Placed &p : placed) {
@@ -207,4 +186,9 @@ int LoadFormDesign(TFStdDev &form)
         bounds |= child->geometry();
     surface->setMinimumSize(bounds.right() + 1, bounds.bottom() + 1);
     return placed.size();
+}
+
+int StoredFormDesigns::loadDesign(TFStdDev &form)
+{
+    return LoadFormDesign(form);
 }

@@ -1,7 +1,7 @@
 #pragma once
-#include <QString>
+#include "ui/stdforms/formservices.h"
 
-class TFStdDev;
+#include <QString>
 
 // Re-creates a form's designed controls from its FORMDETAY rows on the record page: each control by
 // its stored class name (an unknown class is skipped; a row that fails is shown and the next row
@@ -12,3 +12,10 @@ int LoadFormDesign(TFStdDev &form);
 // The Qt widget a stored class name stands for ("TcxDBTextEdit" → a line edit …); empty when the
 // class is not one the designer makes.
 QString DesignedWidgetKind(const QString &className);
+
+// The station's FormDesignLoader: LoadFormDesign.
+class StoredFormDesigns : public FormDesignLoader
+{
+public:
+    int loadDesign(TFStdDev &form) override;
+};

@@ -1,5 +1,5 @@
 #include "ui/designer/menucommandscript.h"
-#include "ui/designer/formscript.h"
+#include "ui/formscript/formscript.h"
 
 #include "core/datamodule/sqlroutines.h"
 #include "ui/stdforms/tfstddev.h"

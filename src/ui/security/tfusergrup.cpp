@@ -3,7 +3,7 @@
 
 #include "core/datamodule/sqlroutines.h"
 #include "core/dataset/tddset.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 #include "ui/grid/datagrid.h"
 #include "core/security/rightsrows.h"
 #include "core/security/userforms.h"

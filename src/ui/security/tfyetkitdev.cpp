@@ -1,7 +1,7 @@
 #include "ui/security/tfyetkitdev.h"
 
 #include "core/datamodule/sqlroutines.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 #include "core/dataset/tddset.h"
 #include "ui/grid/datagrid.h"
 #include "core/security/rightsrows.h"

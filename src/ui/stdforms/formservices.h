@@ -41,6 +41,26 @@ public:
     virtual void openRights(TFStdDev &form, const QString &extraFilter) = 0;
 };
 
+// The history of a list's record in the log form, modally over the form: the audit rows of one
+// record of a table, or the deleted records of the table. Refused (with the message) without the
+// right to list the log. Returns how many records were put back, which the form then shows.
+class RecordHistory
+{
+public:
+    virtual ~RecordHistory() = default;
+    virtual int openRecordHistory(TFStdDev &form, const QString &table, const QString &recordKey) = 0;
+    virtual int openDeletedRecords(TFStdDev &form, const QString &table) = 0;
+};
+
+// Re-creates a form's stored controls (its design) on its record page while the form is created,
+// before its stored script binds to them; returns how many it placed.
+class FormDesignLoader
+{
+public:
+    virtual ~FormDesignLoader() = default;
+    virtual int loadDesign(TFStdDev &form) = 0;
+};
+
 // The form list on the form's own row (modally, record page).
 class FormListOpener
 {
@@ -71,15 +91,6 @@ class MenuCommandRunner
 public:
     virtual ~MenuCommandRunner() = default;
     virtual void runCommand(TFStdDev &form, const QString &command) = 0;
-};
-
-// The translation table and a form's language ("EN", "TR", "de", "ru").
-class FormTranslation
-{
-public:
-    virtual ~FormTranslation() = default;
-    virtual void openTable(TFStdDev &form) = 0;
-    virtual void changeLanguage(TFStdDev &form, const QString &language) = 0;
 };
 
 // "SQL Rapor Tasarıma Gönder" of the log list and "Rapor Tasarım": hands the statement to the report

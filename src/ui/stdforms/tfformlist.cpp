@@ -2,10 +2,11 @@
 #include "ui/stdforms/dbradiogroup.h"
 
 #include "core/datamodule/paramstore.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 #include "core/datamodule/sqlroutines.h"
 #include "core/datamodule/tfsdm.h"
 #include "core/dataset/tddset.h"
+#include "core/stdforms/formdesignrows.h"
 #include "core/services/translate.h"
 
 #include <QLabel>
@@ -145,10 +146,9 @@ TFFormList::TFFormList(QWidget *parent) : TFStdDev(parent)
 
     // The designed fields of the current form in the record-page grid.
     m_detail.reset(new TDDSet(nullptr, QStringLiteral("tFormDetay")));
-    m_detail->eTableName = QStringLiteral("FORMDETAY");
+    m_detail->eTableName = DesignRowsTable();
     m_detail->BeforeOpen = [this](TDDSet &ds) {
-        ds.eFilter = QStringLiteral("FORMADI=")
-            + SqlQuote(tDBG->Active() ? tDBG->AsString(QStringLiteral("FORMADI")) : QString());
+        ds.eFilter = DesignRowsFilter(tDBG->Active() ? tDBG->AsString(QStringLiteral("FORMADI")) : QString());
         return true;
     };
     setRecordDataSet(m_detail.get());

@@ -1,11 +1,15 @@
 #include "ui/stdforms/tflog.h"
-#include "ui/stdforms/formservices.h"
 
 #include "core/datamodule/auditlog.h"
-#include "ui/designer/componentevents.h"
+#include "core/datamodule/paramstore.h"
+#include "core/datamodule/runvalues.h"
+#include "core/datamodule/sqlroutines.h"
+#include "ui/formscript/componentevents.h"
 #include "core/dataset/tddset.h"
 #include "ui/grid/datagrid.h"
 #include "core/security/passwords.h"
+#include "core/security/rights.h"
+#include "core/services/translate.h"
 #include "core/stdforms/stdformtexts.h"
 
 #include <QLabel>
@@ -139,4 +143,32 @@ QString TFLog::SqlRaporClick()
         return QString();
     SendSqlToReportDesigner(sql);
     return sql;
+}
+
+int LogFormHistory::open(TFStdDev &form, const std::function<void(TFLog &)> &choose)
+{
+    TFLog log(&form);
+    if (RightsSystemActive() && !CanList(User().groupCode, OwnCaption(&log))) {
+        const QString custom =
+            ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
+        ShowInfo(custom.isEmpty() ? User().groupCode + Translate(QStringLiteral(" Kodlu Grup veya Kullanıcının "))
+                         + log.windowTitle() + Translate(QStringLiteral(" Formunu Açma Yetkisi Yok"))
+                                  : custom);
+        return 0;
+    }
+    log.StartPage = TFStdDev::ListPage;
+    log.ShownModally = true;
+    choose(log);
+    log.exec();
+    return log.restoredCount();
+}
+
+int LogFormHistory::openRecordHistory(TFStdDev &form, const QString &table, const QString &recordKey)
+{
+    return open(form, [&](TFLog &log) { log.showRecordHistory(recordKey, table); });
+}
+
+int LogFormHistory::openDeletedRecords(TFStdDev &form, const QString &table)
+{
+    return open(form, [&](TFLog &log) { log.showDeletedRows(table); });
 }

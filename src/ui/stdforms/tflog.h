@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/stdforms/formservices.h"
 #include "ui/stdforms/tfstddev.h"
 
 class QLineEdit;
@@ -45,4 +46,16 @@ protected:
 private:
     QString m_table;
     int m_restored = 0;
+};
+
+// The station's record history: the log form over the calling form, refused without the right to list
+// the log.
+class LogFormHistory : public RecordHistory
+{
+public:
+    int openRecordHistory(TFStdDev &form, const QString &table, const QString &recordKey) override;
+    int openDeletedRecords(TFStdDev &form, const QString &table) override;
+
+private:
+    int open(TFStdDev &form, const std::function<void(TFLog &)> &choose);
 };

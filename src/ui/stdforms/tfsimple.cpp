@@ -1,6 +1,6 @@
 #include "ui/stdforms/tfsimple.h"
-#include "ui/designer/componentevents.h"
-#include "ui/designer/formscript.h"
+#include "ui/formscript/componentevents.h"
+#include "ui/formscript/formscript.h"
 #include "ui/stdforms/tfhelp.h"
 
 #include "core/datamodule/paramstore.h"

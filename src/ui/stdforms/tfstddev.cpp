@@ -1,12 +1,10 @@
 // The standard list form's life: construction, the creation steps, the first showing (window and
 // label settings, hidden pages, the missing-table repair) and the list's column layout.
 #include "ui/stdforms/tfstddev.h"
-#include "ui/designer/formdesign.h"
-#include "ui/designer/formscript.h"
+#include "ui/formscript/formscript.h"
 #include "ui/stdforms/fieldbinder.h"
 #include "ui/stdforms/formservices.h"
 #include "ui/stdforms/menutooltips.h"
-#include "ui/stdforms/tflog.h"
 
 #include "core/database/connectionstring.h"
 #include "core/database/tkorvanedb.h"
@@ -263,7 +261,8 @@ void TFStdDev::FormCreate()
             != QLatin1String("0")
         && Settings.designFlag) {
         // The stored controls first: the script names them.
-        LoadFormDesign(*this);
+        if (FormDesignLoader *designs = service<FormDesignLoader>())
+            designs->loadDesign(*this);
         m_script = std::make_unique<FormScript>(this);
         m_script->addDataSet(QStringLiteral("tDBG"), tDBG);
         m_script->addDataSet(QStringLiteral("TDBD"), TDBD);

@@ -2,11 +2,10 @@
 // absent services, the designed menu, and the actions that hand over to other subsystems (record
 // history, rights form, reports, designers, scripts).
 #include "ui/stdforms/tfstddev.h"
-#include "ui/designer/formscript.h"
+#include "ui/formscript/formscript.h"
 #include "ui/stdforms/fieldbinder.h"
 #include "ui/stdforms/formservices.h"
 #include "ui/stdforms/menutooltips.h"
-#include "ui/stdforms/tflog.h"
 
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/runvalues.h"
@@ -37,6 +36,7 @@ void TFStdDev::updateServiceActions()
              {AExceleGonder, ATextGonder, AHTMLGonder, AXMLGonder, AElExcel, ACopyClip, ADexcel,
               mnuListeyiClipboardYapistir});
     showWith(service<RightsForm>(), {AYetkiler, AYetkiler2});
+    showWith(service<RecordHistory>(), {AKayitGecmisi, AKayitGecmisi2});
     showWith(service<FormListOpener>(), {AFormTasAc});
     showWith(service<MenuDesigner>(), {AMenuTasarim});
     showWith(service<RuntimeDesigner>(), {AFormDizayn});
@@ -172,27 +172,14 @@ QVector<MenuDesignNode> TFStdDev::designedMenuTree() const
 void TFStdDev::AKayitGecmisiExecute()
 {
     TDDSet *ds = activeDataSet();
-    if (!ds || !ds->Active())
+    RecordHistory *history = service<RecordHistory>();
+    if (!ds || !ds->Active() || !history)
         return;
     const QString table = StripBrackets(ds->TableNameFind());
-    TFLog log(this);
-    if (RightsSystemActive() && !CanList(User().groupCode, OwnCaption(&log))) {
-        const QString custom =
-            ReadParam(QStringLiteral("Sistem"), QStringLiteral("Ozel Yetkiniz Yok Mesajı"), QString());
-        ShowInfo(custom.isEmpty() ? User().groupCode + Translate(QStringLiteral(" Kodlu Grup veya Kullanıcının "))
-                         + log.windowTitle() + Translate(QStringLiteral(" Formunu Açma Yetkisi Yok"))
-                                  : custom);
-        return;
-    }
-    log.StartPage = ListPage;
-    log.ShownModally = true;
     // An empty list has no record to show the history of: the table's deleted records are offered.
-    if (ds->IsEmpty())
-        log.showDeletedRows(table);
-    else
-        log.showRecordHistory(ds->AsString(ds->FieldName(0)), table);
-    log.exec();
-    if (log.restoredCount() > 0) {
+    const int restored = ds->IsEmpty() ? history->openDeletedRecords(*this, table)
+                                       : history->openRecordHistory(*this, table, ds->AsString(ds->FieldName(0)));
+    if (restored > 0) {
         // The records put back show in the list.
         {
             RowGuard guard(this);

@@ -9,7 +9,7 @@
 #include "ui/stdforms/tflog.h"
 
 #include "core/database/tkorvanedb.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/runvalues.h"
 #include "core/datamodule/sqlroutines.h"

@@ -2,7 +2,8 @@
 
 #include "ui/grid/datagrid.h"
 #include "core/translation/formtranslations.h"
-#include "ui/translation/formtranslation.h"
+#include "ui/translation/labeltranslation.h"
+#include "core/services/services.h"
 #include "core/services/translate.h"
 
 #include <QApplication>
@@ -243,8 +244,8 @@ void TFormML::EditLabelTranslation(QLabel &label)
 
 void TFormML::openTranslationTable()
 {
-    if (!isStandardForm())
-        OpenTranslationTable(*this);
+    if (FormTranslation *translation = service<FormTranslation>(); translation && !isStandardForm())
+        translation->openTable(*this);
 }
 
 void TFormML::translationStep()

@@ -22,6 +22,16 @@ QString OwnCaption(const QWidget *form);
 // Gives a form its own caption and shows it in the current language.
 void SetOwnCaption(QWidget *form, const QString &caption);
 
+// The translation table of a form and a form's language ("EN", "TR", "de", "ru"): the station
+// provides them with its translation list; without a provider a form offers neither.
+class FormTranslation
+{
+public:
+    virtual ~FormTranslation() = default;
+    virtual void openTable(QWidget &form) = 0;
+    virtual void changeLanguage(QWidget &form, const QString &language) = 0;
+};
+
 // The multi-language form base: the translation step runs once each time the form is shown; a
 // double-click on one of its named labels edits that label's text or translation
 // (EditLabelTranslation); Ctrl+Alt+L, when released, opens the form's translation table.

@@ -8,6 +8,7 @@
 #include "core/dataset/tddset.h"
 #include "core/security/signin.h"
 #include "core/stdforms/formmenu.h"
+#include "core/stdforms/formdesignrows.h"
 #include "core/stdforms/formsettings.h"
 #include "testhome.h"
 

@@ -21,7 +21,7 @@
 #include "ui/stdforms/tfformlist.h"
 #include "ui/stdforms/tflog.h"
 #include "ui/translation/formharvest.h"
-#include "ui/translation/tflangsentd.h"
+#include "ui/translationlist/tflangsentd.h"
 #include "ui/translation/tformml.h"
 
 #include <QAction>

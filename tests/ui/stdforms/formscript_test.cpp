@@ -6,8 +6,10 @@
 
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/sqlroutines.h"
-#include "ui/designer/formscript.h"
+#include "core/services/services.h"
+#include "ui/designer/formdesign.h"
 #include "ui/designer/menucommandscript.h"
+#include "ui/formscript/formscript.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +49,19 @@ const char *const personScript = "procedure onFormBeforeShow;\n"
                                  "  n := 0;\n"
                                  "  WriteLn(10 div n);\n"
                                  "end;\n";
+
+// Shows the person form, whose script reaches "name" on its line 3 while nothing provides it: one
+// error, naming the line and saying so.
+void expectNotAvailableOnLine3(StdFormHome &home, const char *name)
+{
+    PersonForm form;
+    ShowForm(form);
+    const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral(", 3:"))
+                && errors.first().contains(QLatin1String(name) + QStringLiteral(" is not available here")))
+        << errors.first().toStdString();
+}
 
 }   // namespace
 
@@ -129,6 +144,8 @@ TEST(FormDesigns, StoredControlsComeBackBoundPlacedAndInTheirParents)
                       "INSERT INTO FORMDETAY (FORMDETAYID, FORMADI, TABLOADI, ALANADI, CLASSNAME, UST, SOL, YUKSEKLIK, "
                       "GENISLIK, GORUNUR, SIRALAMA, SECIMLISTESI, LTABLOSQL, OBJEADI, PARENT, CAPTION) VALUES ")
                   + QString::fromUtf8(r));
+    StoredFormDesigns designs;
+    ScopedService<FormDesignLoader> provided(designs);
     PersonForm form;
     ShowForm(form);
     auto *edit = form.findChild<QLineEdit *>(QStringLiteral("EdSoyad2"));
@@ -161,16 +178,8 @@ TEST(FormScripts, FMainIsTheStationsMainWindowWithItsComponents)
     storeScript(home,
                 QStringLiteral("procedure onFormAfterShow;\nbegin\n  FMain.lblGuest.Caption := 'Oda ' + "
                                "FMain.Caption;\n  ShowMessage(FMain.lblGuest.Caption);\nend;\n"));
-    {
-        // No provider (as in kartbasctl): the script says so with its line.
-        PersonForm form;
-        ShowForm(form);
-        const QStringList errors = home.dialogs().texts(QStringLiteral("error"));
-        ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors.first().contains(QStringLiteral(", 3:"))
-                    && errors.first().contains(QStringLiteral("FMain is not available here")))
-            << errors.first().toStdString();
-    }
+    // No provider (as in kartbasctl): the script says so with its line.
+    expectNotAvailableOnLine3(home, "FMain");
     home.dialogs().clear();
     StationMainWindowScript station;
     ScopedService<MainWindowScript> provided(station);
@@ -200,6 +209,32 @@ TEST(FormScripts, FMainIsTheStationsMainWindowWithItsComponents)
     console.setObjectName(QStringLiteral("FMain"));
     ShowForm(console);
     EXPECT_FALSE(console.EdAd->isEnabled());
+    EXPECT_TRUE(home.dialogs().texts(QStringLiteral("error")).isEmpty())
+        << home.dialogs().texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(FormScripts, FCSROpensAFormThroughTheStationsOpener)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    storeScript(home, QStringLiteral("procedure onFormAfterShow;\nbegin\n  FCSR('FOdalar', 1);\nend;\n"));
+    {
+        // No opener (as in kartbasctl): the script says so with its line.
+        ScopedService<ScriptFormOpener> none(std::shared_ptr<ScriptFormOpener>{});
+        expectNotAvailableOnLine3(home, "FCSR");
+    }
+    home.dialogs().clear();
+    struct Opened : ScriptFormOpener {
+        QStringList forms;
+        void openForm(const QString &formName, int mode, QWidget *caller) override
+        {
+            forms << QStringLiteral("%1 %2 %3").arg(formName).arg(mode).arg(caller ? caller->objectName() : "-");
+        }
+    } opener;
+    ScopedService<ScriptFormOpener> provided(opener);
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_EQ(opener.forms, QStringList{"FOdalar 1 FKisi"}) << "by name and mode, over the calling form";
     EXPECT_TRUE(home.dialogs().texts(QStringLiteral("error")).isEmpty())
         << home.dialogs().texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
 }

@@ -4,7 +4,7 @@
 #include "stdformtest.h"
 
 #include "core/datamodule/sqlroutines.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -22,6 +22,9 @@
 namespace {
 
 struct LogHome : StdFormHome {
+    // The record history of the standard form opens the log viewer, as at the station.
+    LogFormHistory history;
+    ScopedService<RecordHistory> historyProvided{history};
     LogHome()
     {
         makePeople(4);

@@ -19,6 +19,21 @@ struct CountingReports : ReportChooser {
     void chooseReport(TFStdDev &) override { ++chosen; }
 };
 
+// A record history that only notes what it was asked to show.
+struct CountingHistory : RecordHistory {
+    QStringList opened;
+    int openRecordHistory(TFStdDev &, const QString &table, const QString &key) override
+    {
+        opened << table + ' ' + key;
+        return 0;
+    }
+    int openDeletedRecords(TFStdDev &, const QString &table) override
+    {
+        opened << table;
+        return 0;
+    }
+};
+
 struct RightsHome : StdFormHome {
     CountingReports reports;
     ScopedService<ReportChooser> reportsProvided{reports};
@@ -66,17 +81,20 @@ TEST(StdFormRights, ActionsOfAnAbsentServiceAreHiddenAndComeWithIt)
 {
     StdFormHome home;
     home.makePeople(1);
+    // The station's forms, registered by a test before, provide the record history.
+    ScopedService<RecordHistory> noHistory(std::shared_ptr<RecordHistory>{});
     PersonForm form;
     ShowForm(form);
     const auto shown = [&form] {
         QStringList on;
         for (QAction *a : {form.action("AYazdir"), form.action("AExceleGonder"), form.action("ACopyClip"),
-                           form.action("AYetkiler"), form.action("ADilTablo"), form.action("AEnglish")})
+                           form.action("AYetkiler"), form.action("ADilTablo"), form.action("AEnglish"),
+                           form.action("AKayitGecmisi"), form.action("AKayitGecmisi2")})
             if (a->isVisible())
                 on << a->objectName();
         return on.join(' ');
     };
-    EXPECT_EQ(shown(), "") << "nothing provides reports, exports, rights or translation";
+    EXPECT_EQ(shown(), "") << "nothing provides reports, exports, rights, translation or record history";
     EXPECT_FALSE(form.action("AYazdir")->isEnabled());
     {
         CountingReports reports;
@@ -87,6 +105,14 @@ TEST(StdFormRights, ActionsOfAnAbsentServiceAreHiddenAndComeWithIt)
     }
     EXPECT_EQ(shown(), "") << "withdrawn with its scope";
     form.action("AYazdir")->trigger();
+    {
+        CountingHistory history;
+        ScopedService<RecordHistory> provided(history);
+        EXPECT_EQ(shown(), "AKayitGecmisi AKayitGecmisi2");
+        form.action("AKayitGecmisi")->trigger();
+        EXPECT_EQ(history.opened, QStringList{"KISI 1"}) << "the focused record of the list's table";
+    }
+    EXPECT_EQ(shown(), "");
 }
 
 TEST(StdFormRights, WithoutARowTheLevelDecides)

@@ -7,8 +7,8 @@
 #include "ui/stdforms/formopeners.h"
 #include "ui/stdforms/formregistry.h"
 #include "ui/translation/formharvest.h"
-#include "ui/translation/formtranslation.h"
-#include "ui/translation/tflangsentd.h"
+#include "ui/translationlist/formtranslation.h"
+#include "ui/translationlist/tflangsentd.h"
 #include "ui/translation/tformml.h"
 #include "core/services/translate.h"
 

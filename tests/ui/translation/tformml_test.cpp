@@ -5,7 +5,8 @@
 #include "core/datamodule/paramstore.h"
 #include "ui/security/tflogin.h"
 #include "ui/stdforms/formregistry.h"
-#include "ui/translation/tflangsentd.h"
+#include "ui/translationlist/formtranslation.h"
+#include "ui/translationlist/tflangsentd.h"
 #include "ui/translation/tformml.h"
 #include "core/services/translate.h"
 
@@ -232,6 +233,9 @@ TEST(TFormML, CtrlAltLOnKeyUpOpensTheTranslationTable)
     TestHome home;
     if (!FormClassRegistry::instance().contains("TFLangSentD"))
         FormClassRegistry::instance().add("TFLangSentD", [](QWidget *parent) { return new TFLangSentD(parent); });
+    // The table comes from the station's translation list.
+    StationFormTranslation translation;
+    ScopedService<FormTranslation> provided(translation);
     Translation::setCurrentLanguage("EN");
     for (const char *which : {"dialog", "login"}) {
         std::unique_ptr<TFormML> form;

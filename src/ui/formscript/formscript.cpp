@@ -1,10 +1,10 @@
-#include "ui/designer/formscript.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/formscript.h"
+#include "ui/formscript/componentevents.h"
 
 #include "core/database/scriptstatements.h"
 #include "core/datamodule/sqlroutines.h"
 #include "core/dataset/tddset.h"
-#include "ui/stdforms/formopeners.h"
+#include "core/services/services.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -367,13 +367,14 @@ bool FormScript::globalValue(const QString &name, ScriptValue *value)
 
 bool FormScript::callFunction(const QString &name, const ScriptArgs &args, ScriptValue *result)
 {
-    if (name.compare(QLatin1String("FCSR"), Qt::CaseInsensitive) == 0) {
+    ScriptFormOpener *opener = service<ScriptFormOpener>();
+    if (opener && name.compare(QLatin1String("FCSR"), Qt::CaseInsensitive) == 0) {
         if (args.size() != 2 || args.at(0).type != ScriptValue::Type::String
             || args.at(1).type != ScriptValue::Type::Int)
             throw ScriptError{QStringLiteral("FCSR needs a form name and a mode"), 0, 0, false};
         // The form is the station's: what a user does in it is no script's statement.
         const StationStatementScope station;
-        OpenFormByName(args.at(0).s, int(args.at(1).i), m_form);
+        opener->openForm(args.at(0).s, int(args.at(1).i), m_form);
         *result = ScriptValue();
         return true;
     }

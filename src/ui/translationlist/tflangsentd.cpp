@@ -1,7 +1,7 @@
-#include "ui/translation/tflangsentd.h"
+#include "ui/translationlist/tflangsentd.h"
 
 #include "core/datamodule/tfsdm.h"
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 #include "core/dataset/tddset.h"
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/sqlroutines.h"

@@ -1,4 +1,4 @@
-#include "ui/designer/componentevents.h"
+#include "ui/formscript/componentevents.h"
 
 #include <QAbstractButton>
 #include <algorithm>

@@ -49,6 +49,16 @@ private:
     std::shared_ptr<FormScript *> m_self;
 };
 
+// FCSR of the forms' scripts: opens a form by its registry name in a mode (0 list, 1 record, 2 detail,
+// -1 new record) over the calling form. The station provides it with its form openers; without a
+// provider FCSR says it is not available here.
+class ScriptFormOpener
+{
+public:
+    virtual ~ScriptFormOpener() = default;
+    virtual void openForm(const QString &formName, int mode, QWidget *caller) = 0;
+};
+
 // A widget or action as scripts see it (the object may go away; then every access fails cleanly).
 std::shared_ptr<ScriptObject> ComponentScriptObject(QObject *object);
 

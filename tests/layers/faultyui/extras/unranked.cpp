@@ -1,0 +1,2 @@
+// A folder nobody ranked.
+#include "ui/grid/datagrid.h"

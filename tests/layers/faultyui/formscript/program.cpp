@@ -1,0 +1,2 @@
+// The command-line program's code in a form.
+#include "ctl/commands.h"

@@ -1,0 +1,2 @@
+// Beside its own rank without a decision.
+#include "ui/config/tfconfig.h"

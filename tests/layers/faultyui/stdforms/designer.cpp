@@ -1,0 +1,2 @@
+// The standard form reaching up into its designer.
+#include "ui/designer/formdesign.h"

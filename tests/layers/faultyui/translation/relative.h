@@ -1,0 +1,2 @@
+// Upward through a relative path.
+#include <../stdforms/tfstddev.h>
