@@ -46,9 +46,15 @@ static int queryTimeout()
 
 static void recordStatement(const QString &sql)
 {
-    if (!g_statementRecording)
+    // The log is named by the program date, which may keep its own row with statements of this
+    // routine: those are not recorded, or naming the log would run them again without end.
+    static bool naming = false;
+    if (!g_statementRecording || naming)
         return;
-    WriteActionLog(ProgramFolder::path() + QStringLiteral("SQL") + ShortDateText(ProgramDate()),
+    naming = true;
+    const QString date = ShortDateText(ProgramDate());
+    naming = false;
+    WriteActionLog(ProgramFolder::path() + QStringLiteral("SQL") + date,
                    QStringLiteral(" Program : ") + QCoreApplication::applicationFilePath()
                        + QStringLiteral(" Kullanıcı : ") + User().userCode + QStringLiteral(" \"") + sql
                        + QStringLiteral(" \""));

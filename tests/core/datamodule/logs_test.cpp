@@ -77,3 +77,19 @@ TEST(Logs, StatementRecordingWritesCommandsToTheDaysSqlLog)
     EXPECT_TRUE(line.endsWith(QStringLiteral(" \"UPDATE ODALAR SET DURUM=1 WHERE ODANO='101' \"")));
 }
 
+// The log is named by the program date; a program date that first makes its row runs statements of its
+// own, which are not recorded (naming the log for them would make the row again without end).
+TEST(Logs, StatementRecordingWhileTheProgramDateMakesItsRow)
+{
+    TestHome home;
+    home.exec("DELETE FROM PTARIH");
+    SetStatementRecording(true);
+    ExecSql("UPDATE ODALAR SET DURUM=1 WHERE ODANO='101'");
+    SetStatementRecording(false);
+    EXPECT_EQ(home.scalar("SELECT TARIH FROM PTARIH"), "2026-03-05 00:00:00");
+    IniFile log(home.file("Actions/SQL05.03.2026"));
+    ASSERT_TRUE(log.load());
+    const QStringList keys = log.keys("Liste");
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_TRUE(log.value("Liste", keys.first()).endsWith(QStringLiteral("WHERE ODANO='101' \"")));
+}
