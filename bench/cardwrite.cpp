@@ -1,6 +1,8 @@
 // The database side of one card write — the lock room look-ups, the three statements that record the
 // key and reopening the guest row — through the station's routines, against the same statements run
 // by plain QSqlQuery on the same connection in the same run. Prints the ratio (goal: at most 2.0).
+#include "programservices.h"
+#include "core/dialogs/scripteddialogs.h"
 #include "ratioreporter.h"
 #include "core/services/services.h"
 #include "core/cards/cardoperations.h"
@@ -86,6 +88,8 @@ BENCHMARK(PlainQuery)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     QTemporaryDir home;
     ProgramFolder::setPath(home.path());
     FixedClock clock(QDateTime(QDate(2026, 3, 5), QTime(14, 0)));

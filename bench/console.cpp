@@ -9,6 +9,7 @@
 // Card writes add keys to that home's key log; nothing else in it changes.
 #include "benchhotel.h"
 #include "benchlists.h"
+#include "programservices.h"
 #include "ratioreporter.h"
 
 #include "ui/app/cardpanel.h"
@@ -303,6 +304,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--home") == 0)
             g_home = QString::fromLocal8Bit(argv[i + 1]);
@@ -312,8 +315,6 @@ int main(int argc, char **argv)
     }
     ProgramFolder::setPath(g_home);
     SetCommandLineParameters({});
-    ScriptedDialogs dialogs;
-    ScopedService<UserDialogs> dialogsProvided(dialogs);
     TFSDM dm;
     QString error;
     if (!dm.Load(&error)) {

@@ -6,6 +6,8 @@
 //     interface thread, against QSqlQueryModel reading as many rows (goal: ratio at most 1.5);
 //  3. posting 10 000 edits with auditing on, against the same UPDATE and INSERT INTO LOG statements
 //     run by QSqlQuery (goal: ratio at most 2.0).
+#include "programservices.h"
+#include "core/dialogs/scripteddialogs.h"
 #include "ratioreporter.h"
 #include "core/datamodule/embeddeddatabase.h"
 #include "core/datamodule/tfsdm.h"
@@ -220,6 +222,12 @@ BENCHMARK(BM_PostEdits_QSqlQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
+    // The module goes before the registry it registered with, whichever way main ends.
+    struct ModuleEnd {
+        ~ModuleEnd() { g_dm.reset(); }
+    } moduleEnd;
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--reservations") == 0)
             g_rows = qMax(1000, atoi(argv[i + 1]));

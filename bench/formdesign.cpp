@@ -3,6 +3,7 @@
 // events, against the same form without a design, in the same run, each until its first screen of rows
 // is painted. The difference is what the design costs the person who opens the form.
 #include "benchhome.h"
+#include "programservices.h"
 #include "benchlists.h"
 
 #include "core/database/tkorvanedb.h"
@@ -133,6 +134,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     BenchHome home;
     g_home = &home;
     // The station's designer puts the stored controls on the form.

@@ -5,6 +5,8 @@
 //   bench_grid --home DIR        (DIR made as benchhotel.h says; each size in its own process)
 #include "benchhotel.h"
 #include "benchlists.h"
+#include "programservices.h"
+#include "core/dialogs/scripteddialogs.h"
 #include "ratioreporter.h"
 
 #include "core/console/guestlist.h"
@@ -69,6 +71,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     HotelHome home(HomeArgument(argc, argv), "bench_grid");
     TDDSet list(home.dm()->DB);
     GuestList::configure(list, true, true);

@@ -7,6 +7,7 @@
 //
 //   bench_listexport [--rows N]
 #include "benchhome.h"
+#include "programservices.h"
 
 #include "core/dataset/tddset.h"
 #include "core/datamodule/sqlroutines.h"
@@ -166,6 +167,8 @@ BENCHMARK(BM_AllModules300)->Iterations(1)->Repetitions(3)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--rows") == 0)
             g_rows = qMax(1000, atoi(argv[i + 1]));

@@ -1,6 +1,8 @@
 // The script engine against Lua 5.4 on the same four programs, in the same run: a counted loop with
 // an add, a while loop with if/mod on globals, calls of a small function, string appends. Also the
 // compile time of a 2 000-line script.
+#include "programservices.h"
+#include "core/dialogs/scripteddialogs.h"
 #include "ratioreporter.h"
 
 #include "core/script/scriptengine.h"
@@ -161,6 +163,8 @@ KARTBAS_BM(BM_OursCompile2000Lines);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     return RunBenchmarks(argc, argv, [](const RatioReporter &r) {
         r.printRatio("counted loop (10^6) / Lua", "BM_OursCountedLoop", "BM_LuaCountedLoop", 3.0);
         r.printRatio("while if mod on globals (10^6) / Lua", "BM_OursWhileIfMod", "BM_LuaWhileIfMod", 3.0);

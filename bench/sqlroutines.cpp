@@ -1,6 +1,7 @@
 // ExecSql and SqlLookup, signed in as the first user, against plain QSqlQuery doing the same work on
 // the same database, and the parameter cache's hit rate.
 #include "benchhome.h"
+#include "programservices.h"
 
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/sqlroutines.h"
@@ -67,6 +68,8 @@ BENCHMARK(BM_ReadParamCacheHit)->MinTime(0.2)->Repetitions(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     BenchHome home;
     g_home = &home;
     // Signed in as the first user, as at the desk: the routines then run the statement hooks of a

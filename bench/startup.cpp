@@ -3,6 +3,7 @@
 // rows as it scrolls, so the size of the hotel should barely matter.
 #include "core/services/services.h"
 #include "benchhome.h"
+#include "programservices.h"
 
 #include "ui/app/stationforms.h"
 #include "ui/app/tfmain.h"
@@ -89,7 +90,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ScopedService<UserDialogs> dialogs(g_dialogs);
+    ProgramServices services(g_dialogs);
     RegisterStationForms();
     g_small.reset(new Hotel(100));
     g_large.reset(new Hotel(50000));

@@ -7,6 +7,8 @@
 //   bench_stdform --home DIR        (DIR made as benchhotel.h says; each size in its own process)
 #include "benchhotel.h"
 #include "benchlists.h"
+#include "programservices.h"
+#include "core/dialogs/scripteddialogs.h"
 #include "ratioreporter.h"
 
 #include "core/dataset/ddsetmodel.h"
@@ -156,6 +158,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     HotelHome home(HomeArgument(argc, argv), "bench_stdform");
     g_home = &home;
     // The first opening makes the form's row and warms the process; the statements the form runs

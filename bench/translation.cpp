@@ -2,6 +2,7 @@
 // database, its cache warm) and the read of a form show, each against a bare query of the same rows
 // on the same connection.
 #include "benchhome.h"
+#include "programservices.h"
 
 #include "core/database/tkorvanedb.h"
 #include "core/datamodule/sqlroutines.h"
@@ -101,6 +102,8 @@ BENCHMARK(BM_ReadFormTexts)->MinTime(0.2)->Repetitions(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     BenchHome home;
     g_home = &home;
     fill();

@@ -66,8 +66,11 @@ int main(int argc, char **argv)
     // instead of killing it between a key card and the commit that records its key.
     ::signal(SIGXFSZ, SIG_IGN);
     StationApplication app(argc, argv);
-    // The capabilities the core asks of the front end live as long as the application.
+    // The capabilities the core asks of the front end live as long as the application; the message boxes
+    // come first, so that nothing said during the start is lost.
     Services services;
+    QtUserDialogs dialogs;
+    services.provideUnowned<UserDialogs>(dialogs);
     QApplication::setApplicationName(QStringLiteral("kartbas"));
     QApplication::setApplicationDisplayName(Run().applicationTitle);
     UiProbe::installFromEnvironment();
@@ -86,8 +89,6 @@ int main(int argc, char **argv)
     }
     SetCommandLineParameters(stationArgs);
 
-    QtUserDialogs dialogs;
-    services.provideUnowned<UserDialogs>(dialogs);
     services.provide<DatabaseSelectionDialog>(std::make_shared<SelectionDialog>());
     services.provide<ProgramEnd>(std::make_shared<ExitProgram>());
     services.provide<SessionStatusLine>(std::make_shared<StatusAfterChange>());

@@ -124,6 +124,9 @@ int main(int argc, char **argv)
     CtlContext ctx;
     ConsoleDialogs dialogs;
     ctx.dialogs = &dialogs;
+    // The registry and the dialogs first, so that nothing said from here on is lost.
+    Services services;
+    services.provideUnowned<UserDialogs>(dialogs);
     // Global options may stand anywhere before the command words.
     QStringList rest;
     QStringList secretArgs;
@@ -150,8 +153,6 @@ int main(int argc, char **argv)
         return 2;
     }
     dialogs.setDefaultAnswer(ctx.yes);
-    Services services;
-    services.provideUnowned<UserDialogs>(dialogs);
     services.provide<Translator>(std::make_shared<TableTranslator>());
 
     // The longest registered command that the words begin with.

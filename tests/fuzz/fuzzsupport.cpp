@@ -1,10 +1,37 @@
 #include "fuzzsupport.h"
+#include "programservices.h"
+
+#include "core/dialogs/userdialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+class FuzzDialogs : public UserDialogs
+{
+public:
+    void showInfo(const QString &) override {}
+    bool askConfirm(const QString &) override { return false; }
+    void showWarning(const QString &) override {}
+    void showError(const QString &) override {}
+    bool askYesNo(const QString &) override { return false; }
+    bool askDelete(const QString &) override { return false; }
+    void showMessage(const QString &) override {}
+    void showCaptioned(const QString &, const QString &, bool) override {}
+    bool inputBox(const QString &, const QString &, QString &) override { return false; }
+    bool passwordPrompt(const QString &, const QString &, QString &) override { return false; }
+    bool pickFromCheckList(const QString &, const QString &, const QStringList &, QVector<bool> &) override
+    {
+        return false;
+    }
+    QString chooseFile(const QString &, const QString &, bool) override { return QString(); }
+    void showStatus(const QString &, int) override {}
+    void setCursor(Cursor) override {}
+};
+}   // namespace
 
 void EnsureFuzzApplication()
 {
@@ -15,6 +42,8 @@ void EnsureFuzzApplication()
     static char *argv[] = {name, nullptr};
     // Never destroyed: Qt's own globals go away at exit in an order of their own.
     new QCoreApplication(argc, argv);
+    static FuzzDialogs dialogs;
+    new ProgramServices(dialogs);
 }
 
 void FuzzFailure(const char *condition, const char *file, int line, const QString &detail)

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// What every fuzz program shares: a QCoreApplication made once, and a failed property that stops the
-// run like a crash (libFuzzer then keeps the input).
+// What every fuzz program shares: a QCoreApplication, the service registry and dialogs made once, and
+// a failed property that stops the run like a crash (libFuzzer then keeps the input).
 
+// The application, and the registry with dialogs that show nothing and answer "no": hostile input makes
+// errors by the million, and what the program says about them is not what is tested.
 void EnsureFuzzApplication();
 
 [[noreturn]] void FuzzFailure(const char *condition, const char *file, int line, const QString &detail);

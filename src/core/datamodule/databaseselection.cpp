@@ -4,7 +4,7 @@
 #include "core/datamodule/embeddeddatabase.h"
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/runvalues.h"
-#include "core/datamodule/sqlroutines.h"
+#include "core/dialogs/usermessages.h"
 #include "core/datamodule/tfsdm.h"
 #include "core/dataset/tddset.h"
 #include "core/database/tkorvanedb.h"

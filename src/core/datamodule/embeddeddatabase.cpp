@@ -1,6 +1,7 @@
 #include "core/datamodule/embeddeddatabase.h"
 #include "core/datamodule/runvalues.h"
-#include "core/datamodule/sqlroutines.h"
+#include "core/database/sqlbatches.h"
+#include "core/database/sqlliterals.h"
 #include "core/database/tkorvanedb.h"
 #include "core/util/clock.h"
 

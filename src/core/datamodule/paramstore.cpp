@@ -1,6 +1,7 @@
 #include "core/datamodule/paramstore.h"
 #include "core/datamodule/runvalues.h"
-#include "core/datamodule/sqlroutines.h"
+#include "core/database/sqlliterals.h"
+#include "core/dialogs/usermessages.h"
 #include "core/datamodule/tfsdm.h"
 #include "core/dialogs/userdialogs.h"
 #include "core/util/inifile.h"

@@ -1,6 +1,8 @@
 #include "core/datamodule/scriptobjects.h"
 #include "core/datamodule/paramstore.h"
-#include "core/datamodule/sqlroutines.h"
+#include "core/datamodule/errorlog.h"
+#include "core/datamodule/sqlexecution.h"
+#include "core/dialogs/usermessages.h"
 #include "core/datamodule/tfsdm.h"
 
 #include "core/database/scriptstatements.h"

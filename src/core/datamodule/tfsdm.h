@@ -1,4 +1,5 @@
 #pragma once
+#include "core/datamodule/routinedatasets.h"
 #include "core/dataset/tddset.h"
 #include "core/database/tkorvanedb.h"
 #include "core/services/services.h"
@@ -49,9 +50,9 @@ struct GridRowStyles {
 };
 
 // The central data module: one per run, reachable from everywhere (the component "FSDM").
-// Owns the connections, the shared datasets of the SQL routines, the parameter cache and the
-// run-wide values.
-class TFSDM
+// Owns the connections, the shared datasets of the SQL routines (its base, the main connection DB
+// among them), the parameter cache and the run-wide values.
+class TFSDM : public SqlRoutineDatasets
 {
 public:
     TFSDM();
@@ -70,16 +71,13 @@ public:
     bool DataModuleCreate();
     void DataModuleDestroy();
 
-    // Connections.
-    TKorvaneDB *DB = nullptr;
+    // Connections besides DB.
     TKorvaneDB *DBSetup = nullptr;
     TKorvaneDB *DBExcel = nullptr;
     TKorvaneDB *DBEnt = nullptr;
     TKorvaneDB *ADOdb = nullptr;
 
-    // Shared datasets of the SQL routines.
-    TDDSet *q = nullptr, *q2 = nullptr, *q3 = nullptr, *qL = nullptr;
-    TDDSet *qRapor = nullptr, *qRapor2 = nullptr, *qRaporTarih = nullptr;
+    // The parameter store's dataset.
     TDDSet *qConfig = nullptr;
     // The branches (SUBELER, persistent fields SUBEID, SUBEKODU, SUBEADI) and the languages of the
     // setup database (LANGCODE), for the lookups of the user forms.

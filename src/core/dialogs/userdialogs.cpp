@@ -3,33 +3,60 @@
 #include "core/services/services.h"
 
 namespace {
-// Answers every question with "no" and shows nothing: what runs before any front end is installed.
-class SilentDialogs : public UserDialogs
+// Stands in while nobody provides the dialogs: nothing shown is lost without a trace.
+class UnprovidedDialogs : public UserDialogs
 {
 public:
-    void showInfo(const QString &) override {}
-    bool askConfirm(const QString &) override { return false; }
-    void showWarning(const QString &) override {}
-    void showError(const QString &) override {}
-    bool askYesNo(const QString &) override { return false; }
-    bool askDelete(const QString &) override { return false; }
-    void showMessage(const QString &) override {}
-    void showCaptioned(const QString &, const QString &, bool) override {}
-    bool inputBox(const QString &, const QString &, QString &) override { return false; }
-    bool passwordPrompt(const QString &, const QString &, QString &) override { return false; }
-    bool pickFromCheckList(const QString &, const QString &, const QStringList &, QVector<bool> &) override
+    void showInfo(const QString &message) override { dropped("information", message); }
+    bool askConfirm(const QString &message) override { return unanswered("confirmation", message); }
+    void showWarning(const QString &message) override { dropped("warning", message); }
+    void showError(const QString &message) override { dropped("error", message); }
+    bool askYesNo(const QString &message) override { return unanswered("yes/no question", message); }
+    bool askDelete(const QString &message) override { return unanswered("deletion question", message); }
+    void showMessage(const QString &message) override { dropped("message", message); }
+    void showCaptioned(const QString &caption, const QString &message, bool error) override
     {
+        dropped(error ? "error" : "warning", caption + QStringLiteral(": ") + message);
+    }
+    bool inputBox(const QString &, const QString &prompt, QString &) override { return unanswered("input", prompt); }
+    bool passwordPrompt(const QString &, const QString &prompt, QString &) override
+    {
+        return unanswered("password prompt", prompt);
+    }
+    bool pickFromCheckList(const QString &, const QString &header, const QStringList &, QVector<bool> &) override
+    {
+        return unanswered("check list", header);
+    }
+    QString chooseFile(const QString &caption, const QString &, bool) override
+    {
+        unanswered("file choice", caption);
+        return QString();
+    }
+    void showStatus(const QString &text, int) override
+    {
+        if (!text.isEmpty())
+            dropped("status line", text);
+    }
+    void setCursor(Cursor) override {}
+
+private:
+    static void dropped(const char *kind, const QString &text)
+    {
+        qCWarning(lcServices, "%s not shown (no dialogs provided): %s", kind, qUtf8Printable(text));
+    }
+    static bool unanswered(const char *kind, const QString &text)
+    {
+        qCWarning(lcServices, "%s answered \"no\" (no dialogs provided): %s", kind, qUtf8Printable(text));
         return false;
     }
-    QString chooseFile(const QString &, const QString &, bool) override { return QString(); }
-    void showStatus(const QString &, int) override {}
-    void setCursor(Cursor) override {}
 };
-SilentDialogs g_silent;
+UnprovidedDialogs g_unprovided;
 }   // namespace
 
 UserDialogs &Dialogs()
 {
-    UserDialogs *provided = service<UserDialogs>();
-    return provided ? *provided : g_silent;
+    if (UserDialogs *provided = service<UserDialogs>())
+        return *provided;
+    reportMissingService("A provider of UserDialogs");
+    return g_unprovided;
 }

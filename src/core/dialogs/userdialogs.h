@@ -48,7 +48,9 @@ public:
     virtual void setCursor(Cursor cursor) = 0;
 };
 
-// The provided implementation (a service); never null: a silent one stands in while none is provided.
+// The provided implementation (a service). None provided is a programming error, reported as
+// reportMissingService says; a release build then goes on with one that logs each message it cannot
+// show and answers every question "no".
 UserDialogs &Dialogs();
 
 // Shows a cursor for the lifetime of the object and the arrow again afterwards.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLoggingCategory>
 #include <QObject>
 
 #include <memory>
@@ -9,6 +10,8 @@
 // list exporter …), each a small interface registered at start-up and looked up by its type. The
 // application object owns the registry; a test fixture may own one of its own. Code that finds no
 // provider for a capability leaves it out (an action is hidden), it never pretends to have done it.
+// Every program (the station, kartbasctl, each test, benchmark and fuzz program) makes its registry
+// and provides its dialogs at its start: a registry or dialogs missing is a programming error.
 class Services : public QObject
 {
     Q_OBJECT
@@ -19,7 +22,8 @@ public:
     Services(const Services &) = delete;
     Services &operator=(const Services &) = delete;
 
-    // The innermost live registry; a process-wide one when nobody made one.
+    // The innermost live registry. When nobody made one, that is reported (reportMissingService) and
+    // a release build goes on with one that lives as long as the process.
     static Services &current();
 
     template <class T> T *find() const
@@ -56,6 +60,16 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_entries;
     Services *m_previous = nullptr;
 };
+
+// Where the registry reports what is missing: "kartbas.services".
+Q_DECLARE_LOGGING_CATEGORY(lcServices)
+
+// Something every program provides at its start is missing ("what": the service registry, a provider
+// of the dialogs): a programming error. Logs a warning through lcServices, then stops a debug build
+// with an assertion; a release build goes on with a stand-in.
+void reportMissingService(const char *what);
+// The warning alone, as a release build logs it.
+void warnMissingService(const char *what);
 
 // The current provider of a capability, or null.
 template <class T> T *service()

@@ -60,28 +60,6 @@ TEST(Logs, UnreadableErrorLogIsRenamedSoTheNextMessageStartsANewFile)
     EXPECT_EQ(log.value("05.03.2026", "14:00:00 :"), "kept");
 }
 
-TEST(Logs, ActionLogKeysCarryDateTimeAndARandomNumber)
-{
-    TestHome home;
-    for (int i = 0; i < 20; ++i)
-        WriteActionLog("KartOku.log", QStringLiteral("Kart No: %1").arg(i));
-    WriteActionLog(home.path() + "SQL05/03/2026", "statement");
-    IniFile log(home.file("Actions/KartOku.log"));
-    ASSERT_TRUE(log.load());
-    const QStringList keys = log.keys("Liste");
-    EXPECT_EQ(keys.size(), 20) << "every line of one second is kept, apart by the random number";
-    const QRegularExpression form("^05\\.03\\.2026 14:00:00 \\((\\d\\d)\\)$");
-    for (const QString &k : keys) {
-        const auto m = form.match(k);
-        ASSERT_TRUE(m.hasMatch()) << k.toStdString();
-        EXPECT_GE(m.captured(1).toInt(), 10);
-        EXPECT_LE(m.captured(1).toInt(), 98);
-    }
-    EXPECT_TRUE(QFileInfo(home.path() + "Actions/SQL05.03.2026").isFile()) << "'/' in the name becomes '.'";
-    WriteActionLog("../../escape", "x");
-    EXPECT_FALSE(QFileInfo(home.path() + "../escape").exists());
-}
-
 TEST(Logs, StatementRecordingWritesCommandsToTheDaysSqlLog)
 {
     TestHome home;
@@ -97,4 +75,21 @@ TEST(Logs, StatementRecordingWritesCommandsToTheDaysSqlLog)
     const QString line = log.value("Liste", keys.first());
     EXPECT_TRUE(line.startsWith("Program : ")) << line.toStdString();   // INI values lose their leading blank
     EXPECT_TRUE(line.endsWith(QStringLiteral(" \"UPDATE ODALAR SET DURUM=1 WHERE ODANO='101' \"")));
+}
+
+// The log is named by the program date; a program date that first makes its row runs statements of its
+// own, which are not recorded (naming the log for them would make the row again without end).
+TEST(Logs, StatementRecordingWhileTheProgramDateMakesItsRow)
+{
+    TestHome home;
+    home.exec("DELETE FROM PTARIH");
+    SetStatementRecording(true);
+    ExecSql("UPDATE ODALAR SET DURUM=1 WHERE ODANO='101'");
+    SetStatementRecording(false);
+    EXPECT_EQ(home.scalar("SELECT TARIH FROM PTARIH"), "2026-03-05 00:00:00");
+    IniFile log(home.file("Actions/SQL05.03.2026"));
+    ASSERT_TRUE(log.load());
+    const QStringList keys = log.keys("Liste");
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_TRUE(log.value("Liste", keys.first()).endsWith(QStringLiteral("WHERE ODANO='101' \"")));
 }

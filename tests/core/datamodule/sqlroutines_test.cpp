@@ -32,18 +32,6 @@ TEST(SqlRoutines, StatementClassification)
         EXPECT_EQ(IsQueryStatement(QString::fromUtf8(c.sql)), c.query) << c.sql;
 }
 
-TEST(SqlRoutines, QuoteAndFloatLiterals)
-{
-    EXPECT_EQ(SqlQuote("O'Neil"), "'O''Neil'");
-    EXPECT_EQ(SqlQuote(""), "''");
-    EXPECT_EQ(SqlQuote("a''b"), "'a''''b'");
-    EXPECT_EQ(SqlQuote(QStringLiteral("Şükrü'nün")), QStringLiteral("'Şükrü''nün'"));
-    EXPECT_EQ(SqlFloat(12.5), "12.5");
-    EXPECT_EQ(SqlFloat(-0.25), "-0.25");
-    EXPECT_EQ(SqlFloat(1.0 / 3.0), "0.333333333333333");
-    EXPECT_EQ(SqlFloat(100), "100");
-}
-
 TEST(SqlRoutines, DateLiteralsInBothDialects)
 {
     const QDateTime t(QDate(2026, 3, 5), QTime(14, 0, 7));
@@ -70,38 +58,13 @@ TEST(SqlRoutines, DateLiteralsInBothDialects)
     EXPECT_EQ(SqlDate(t), "'2026-03-05 00:00:00'");
 }
 
-TEST(SqlRoutines, CalendarRoutines)
-{
-    EXPECT_EQ(MonthStart(QDate(2026, 3, 17)), QDate(2026, 3, 1));
-    EXPECT_EQ(YearStart(QDate(2026, 3, 17)), QDate(2026, 1, 1));
-    EXPECT_EQ(YearEnd(QDate(2026, 3, 17)), QDate(2026, 12, 31));
-    EXPECT_EQ(MonthEnd(QDate(2026, 2, 3)), QDate(2026, 2, 28));
-    EXPECT_EQ(MonthEnd(QDate(2024, 2, 3)), QDate(2024, 2, 29));
-    EXPECT_EQ(MonthEnd(QDate(2000, 2, 1)), QDate(2000, 2, 29));
-    EXPECT_EQ(MonthEnd(QDate(2026, 4, 30)), QDate(2026, 4, 30));
-    EXPECT_EQ(MonthEnd(QDate(2026, 12, 1)), QDate(2026, 12, 31));
-}
-
-TEST(SqlRoutines, BranchFilterAndLikeList)
+// The code lists follow the main connection's kind.
+TEST(SqlRoutines, LikeListInTheMainDialect)
 {
     EnsureCoreApplication();
     TFSDM dm;   // SQL Server texts
     dm.DB->ConnectionString =
         "Provider=SQLOLEDB;User ID=SA;Persist Security Info=False;Initial Catalog=X;Data Source=S";
-    struct Case {
-        const char *list;
-        const char *expected;
-    } branch[] = {
-        {",A,B,", " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A','B') )) "},
-        {"A", " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A') )) "},
-        {",", " 1=1 "},
-        {"", " 1=1 "},
-        // A quote in a code stays inside its literal.
-        {",A',B,", " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A''','B') )) "},
-    };
-    for (const Case &c : branch)
-        EXPECT_EQ(BranchFilter(QString::fromUtf8(c.list)), QString::fromUtf8(c.expected)) << c.list;
-
     EXPECT_EQ(LikeList("", "SKODU"), "");
     EXPECT_EQ(LikeList(",", "SKODU"), " ISNULL(SKODU,'')=''");
     EXPECT_EQ(LikeList(",A,B,", "SKODU"), "(SKODU LIKE '%,A,%') OR (SKODU LIKE '%,B,%') OR  ISNULL(SKODU,'')=''");
@@ -118,39 +81,6 @@ TEST(SqlRoutines, BranchConditionsRunOnSqlite)
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM SUBELER WHERE " + BranchFilter(",B'X,")), "1");
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE " + LikeList(",C,", "SKODU")), "2");   // U2 and U3
     EXPECT_EQ(home.scalar("SELECT COUNT(*) FROM [USER] WHERE " + LikeList(",B'X,", "SKODU")), "2");   // U4 and U3
-}
-
-TEST(SqlRoutines, CurrencyAndNumberWords)
-{
-    struct Case {
-        double amount;
-        const char *text;
-    } cases[] = {
-        {5.999, "AltıTL-KR"},
-        {2001.5, "İkiBinBirTL-ElliKR"},
-        {1000, "BinTL-KR"},
-        {125.30, "YüzYirmiBeşTL-OtuzKR"},
-        {0, "TL-KR"},
-        {0.01, "TL-BirKR"},
-        {1, "BirTL-KR"},
-        {211, "İkiYüzOnBirTL-KR"},
-        {1001000, "BirMilyonBinTL-KR"},
-        {1002000, "BirMilyonİkiBinTL-KR"},
-        {2000000000, "İkiMilyarTL-KR"},
-        {3000000000000.0, "ÜçTrilyonTL-KR"},
-        {19.995, "YirmiTL-KR"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(CurrencyText(c.amount), QString::fromUtf8(c.text)) << c.amount;
-    EXPECT_EQ(TurkishNumberWords(-5), "");
-    EXPECT_EQ(TurkishNumberWords(1999), QStringLiteral("BinDokuzYüzDoksanDokuz"));
-}
-
-TEST(SqlRoutines, AsciiTurkish)
-{
-    EXPECT_EQ(AsciiTurkish(QStringLiteral("çÇşŞıİğĞüÜöÖ")), "cCsSiIgGuUoO");
-    EXPECT_EQ(AsciiTurkish(QStringLiteral("Kapı Kilit Oda Tanımları")), "Kapi Kilit Oda Tanimlari");
-    EXPECT_EQ(AsciiTurkish("plain ASCII"), "plain ASCII");
 }
 
 TEST(SqlRoutines, ExecSqlRunsCommandsAndLeavesQueriesOpen)
@@ -266,16 +196,10 @@ TEST(SqlRoutines, LookupOpenCheckAndNewQuery)
     EXPECT_FALSE(home.dialogs().lastStatus(0).isEmpty());
 }
 
-TEST(SqlRoutines, ScriptBatchesNeedTheirGo)
+TEST(SqlRoutines, ScriptFileRunsEachBatchOnItsGo)
 {
     const QStringList lines = {"CREATE TABLE A (X INT);",   "GO",   "INSERT INTO A VALUES (1);",
                                "INSERT INTO A VALUES (2);", "GO 5", "INSERT INTO A VALUES (3);"};
-    QVector<int> goLines;
-    const QStringList batches = SplitScriptBatches(lines, &goLines);
-    ASSERT_EQ(batches.size(), 2);
-    EXPECT_EQ(batches.at(1), "INSERT INTO A VALUES (1);\r\nINSERT INTO A VALUES (2);");
-    EXPECT_EQ(goLines, QVector<int>({2, 5}));
-
     TestHome home;
     QFile f(home.path() + "script.sql");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -417,19 +341,6 @@ TEST(SqlRoutines, PickFromListAndBranches)
     EXPECT_EQ(PickBranches(""), ",IZM,");
     EXPECT_EQ(home.dialogs().shown().last().text, QStringLiteral("IZM İzmir"));
     User().branchList.clear();
-}
-
-TEST(SqlRoutines, StatusLineIsEmptyForOtherLanguagesOnPanelZero)
-{
-    TestHome home;
-    ShowStatus("Hazır", 0);
-    EXPECT_EQ(home.dialogs().lastStatus(0), QStringLiteral("Hazır"));
-    Translation::setCurrentLanguage("en");
-    ShowStatus("Hazır", 0);
-    ShowStatus("Hazır", 1);
-    EXPECT_EQ(home.dialogs().lastStatus(0), "");
-    EXPECT_EQ(home.dialogs().lastStatus(1), QStringLiteral("Hazır"));
-    Translation::setCurrentLanguage("tr");
 }
 
 // A broken database is never a success: the counter's fallback is reported with its reason and

@@ -118,6 +118,8 @@ void makeFile(const QString &path, mode_t mode)
 // shared home stay as they are, and what is made afterwards is owner-only from the start.
 TEST(ProgramFolder, SecureClosesTheHomeToOtherUsers)
 {
+    // The tree is made as by a process that let others read (an earlier test may have closed this one's).
+    const mode_t before = ::umask(022);
     QTemporaryDir dir;
     const QString home = dir.path();
     ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0755), 0);
@@ -131,7 +133,6 @@ TEST(ProgramFolder, SecureClosesTheHomeToOtherUsers)
     makeFile(home + "/notes.txt", 0644);
     ASSERT_TRUE(QFile::link(home + "/notes.txt", home + "/DB/link"));
     ProgramFolder::setPath(home);
-    const mode_t before = ::umask(022);
     EXPECT_EQ(ProgramFolder::secure(), 7);
     struct Case {
         const char *path;

@@ -1,4 +1,5 @@
 // The default error display needs the station's own application object, so this program makes it.
+#include "programservices.h"
 #include "testhome.h"
 
 #include "ui/app/stationapplication.h"
@@ -29,5 +30,7 @@ int main(int argc, char **argv)
 {
     StationApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ScriptedDialogs dialogs;
+    ProgramServices services(dialogs);
     return RUN_ALL_TESTS();
 }
