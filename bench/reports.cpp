@@ -102,7 +102,9 @@ void rawPrint1MB(benchmark::State &state)
             return;
         }
         // Until the printer has the whole job.
-        if (g_cups->waitForJobs(++jobs).size() != jobs || g_cups->waitForJobs(jobs).back().size() != 1024 * 1024) {
+        ++jobs;
+        const std::vector<QByteArray> received = g_cups->waitForJobs(jobs);
+        if (received.size() != jobs || received.back().size() != 1024 * 1024) {
             state.SkipWithError("the printer did not get the job");
             return;
         }

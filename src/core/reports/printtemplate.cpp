@@ -5,6 +5,7 @@
 #include "core/datamodule/sqlroutines.h"
 #include "core/datamodule/tfsdm.h"
 #include "core/dialogs/userdialogs.h"
+#include "core/reports/printersettings.h"
 #include "core/reports/rawprint.h"
 #include "core/reports/reportservices.h"
 #include "core/reports/templatefiles.h"
@@ -20,8 +21,6 @@
 #include <QSaveFile>
 
 namespace {
-
-const QString PrinterSection = QStringLiteral("Printer");
 
 QString notAvailable(const QString &what)
 {
@@ -235,17 +234,11 @@ TemplateSettings StationTemplateSettings(const QString &templateName)
     s.reportTitle = ReadParam(QStringLiteral("Rapor Baslik"), server, server);
     s.conditionsText = ReportRun().conditionsText;
     s.queryCondition = ReportRun().queryCondition;
-    s.rowCountTrailer = ReadComputerParam(QStringLiteral("Rapor Ciktisi"), QStringLiteral("Listelenen Kismi Yazsin"),
-                                          QStringLiteral("1"))
-        == QLatin1String("1");
-    s.boldByFontField =
-        ReadComputerParam(PrinterSection, QStringLiteral("FONT Alanina Göre Koyu Yaz"), QStringLiteral("0"))
-        == QLatin1String("1");
-    s.boldOn = ReadComputerParam(PrinterSection, QStringLiteral("Dos Çıktısında Koyu Yazı Modu"), QStringLiteral("71"))
-                   .toInt();
-    s.boldOff =
-        ReadComputerParam(PrinterSection, QStringLiteral("Dos Çıktısında Koyu Yazı Modu İptali"), QStringLiteral("72"))
-            .toInt();
+    const ReportPrinterSettings printer = ReportPrinterSettings::fromParameters();
+    s.rowCountTrailer = printer.rowCountTrailer;
+    s.boldByFontField = printer.boldByFontField;
+    s.boldOn = printer.boldOn;
+    s.boldOff = printer.boldOff;
     s.currencyText = [](double amount) { return CurrencyText(amount); };
     s.programDateLiteral = SqlProgramDate();
     s.runQuery = [](const QString &sql) -> std::shared_ptr<ReportRows> {
@@ -293,11 +286,7 @@ bool PrintTemplate(const PrintRequest &request, QString *error)
     const TemplateKind kind = TemplateKindOf(request.templateName);
     if (OutputKind() != 9 && kind == TemplateKind::Form)
         SetOutputKind(0);
-    const int folio =
-        ReadComputerParam(PrinterSection,
-                          QStringLiteral("Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"),
-                          QStringLiteral("0"))
-            .toInt();
+    const int folio = ReportPrinterSettings::fromParameters().folioOutput;
     const ReportOutput output = RouteReport(request.templateName, OutputKind(), folio);
     const QString base = QFileInfo(request.templateName).completeBaseName();
 

@@ -3,7 +3,10 @@
 #include "testhome.h"
 
 #include "core/datamodule/runvalues.h"
+#include "core/datamodule/paramstore.h"
+#include "core/reports/printersettings.h"
 #include "core/reports/printtemplate.h"
+#include "core/reports/rawprint.h"
 #include "core/reports/reportservices.h"
 #include "core/reports/templatefiles.h"
 
@@ -166,6 +169,45 @@ TEST(PrintTemplate, RoutingByTemplateAndKind)
     };
     for (const Case &c : cases)
         EXPECT_EQ(RouteReport(QLatin1String(c.name), c.kind, c.folio), c.output) << c.name << " " << c.kind;
+}
+
+}   // namespace
+
+namespace {
+
+// Every printing parameter has its default on a new workstation, and a stored value wins.
+TEST(PrintTemplate, PrinterParametersAndTheirDefaults)
+{
+    TestHome home;
+    ReportPrinterSettings s = ReportPrinterSettings::fromParameters();
+    EXPECT_EQ(s.windowsLines, 75);
+    EXPECT_EQ(s.windowsFontSize, 9);
+    EXPECT_EQ(s.windowsFont, QStringLiteral("Courier New"));
+    EXPECT_EQ(s.landscapeWidth, 105);
+    EXPECT_TRUE(s.fixedPitch);
+    EXPECT_FALSE(s.printThroughTextControl);
+    EXPECT_EQ(s.screenFont, QStringLiteral("Courier"));
+    EXPECT_EQ(s.screenFontSize, 9);
+    EXPECT_EQ(s.boldCommand, QStringLiteral("027014"));
+    EXPECT_EQ(s.condensedCommand, QStringLiteral("027015"));
+    EXPECT_EQ(s.folioOutput, 0);
+    EXPECT_FALSE(s.boldByFontField);
+    EXPECT_EQ(s.boldOn, 71);
+    EXPECT_EQ(s.boldOff, 72);
+    EXPECT_TRUE(s.rowCountTrailer);
+    RawPrintSettings raw = RawPrintSettings::fromParameters();
+    EXPECT_TRUE(raw.condensed);
+    EXPECT_EQ(raw.pageLines, 55);
+    EXPECT_TRUE(raw.finalFormFeed);
+
+    WriteComputerParam("Printer", QStringLiteral("DOS Çıktı Satır Sayısı"), "yok");
+    WriteComputerParam("Printer", QStringLiteral("Windows Çıktısında Satır Sayısı"), "60");
+    WriteComputerParam("Printer", FolioOutputKey(), "1");
+    home.dm()->ClearParameterCache();
+    EXPECT_EQ(RawPrintSettings::fromParameters().pageLines, 0);
+    s = ReportPrinterSettings::fromParameters();
+    EXPECT_EQ(s.windowsLines, 60);
+    EXPECT_EQ(s.folioOutput, 1);
 }
 
 }   // namespace
