@@ -55,13 +55,11 @@ bool ReadTemplateFile(const QString &path, QStringList *lines, QString *error)
 
 QByteArray WindowsTurkishText(const QStringList &lines)
 {
-    QByteArray out;
+    if (lines.isEmpty())
+        return QByteArray();
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     QTextCodec *codec = windowsTurkish();
-    for (const QString &line : lines) {
-        out += codec ? codec->fromUnicode(line) : line.toLatin1();
-        out += "\r\n";
-    }
-    return out;
+    return codec ? codec->fromUnicode(text) : text.toLatin1();
 }
 
 QByteArray ToDosTurkish(const QString &text)

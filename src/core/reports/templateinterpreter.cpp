@@ -313,6 +313,9 @@ private:
     QString m_pattern;
     QVector<Span> m_spans;
     QVector<FieldSpec> m_specs;
+    QVector<int> m_columns;   // the detail column of each plain field, -1 for none
+    QVector<bool> m_timeName;
+    int m_koduColumn = -1, m_fontColumn = -1;
     int m_fieldCount = 0;
     int m_cutAt = -1;   // the "é" of the pattern
     bool m_hasGroup = false, m_hasSub = false;
@@ -482,8 +485,7 @@ bool Interpreter::fillRow(ReportRows *detail, QStringList &out)
     QString line = m_pattern;
     m_cur.fill(0);
     QStringList before;   // headings and footers, written before the record's own line
-    const int kodu = m_sumsByCode ? detail->indexOf(QStringLiteral("KODU")) : -1;
-    const bool codeCounts = kodu >= 0 && detail->text(kodu).size() == 3;
+    const bool codeCounts = m_koduColumn >= 0 && detail->text(m_koduColumn).size() == 3;
     for (int k = 0; k < m_spans.size(); ++k) {
         const Span &span = m_spans.at(k);
         const FieldSpec &spec = m_specs.at(k);
@@ -523,7 +525,7 @@ bool Interpreter::fillRow(ReportRows *detail, QStringList &out)
             if (spec.ba)
                 text += baMark(value, 2);
         } else {
-            const int column = columnOf(detail, spec.name);
+            const int column = m_columns.at(k);
             if (column < 0) {
                 if (!missingField(spec.name)) {
                     m_aborted = true;
@@ -531,12 +533,17 @@ bool Interpreter::fillRow(ReportRows *detail, QStringList &out)
                 }
             } else {
                 const QVariant value = detail->value(column);
-                text = detail->text(column);
-                rawValue = text;
                 const ReportValueKind kind = detail->fieldKind(column);
-                if (nameHasTime(spec.name)) {
+                const bool numeric = !value.isNull() && detail->isNumeric(column);
+                const bool formatted = kind == ReportValueKind::Float || kind == ReportValueKind::Currency
+                    || spec.scale != 1 || spec.decimals > 0;
+                // The plain text only where it is shown or compared: formatting numbers twice costs.
+                if (!numeric || !formatted || spec.group || spec.subgroup || m_timeName.at(k))
+                    text = detail->text(column);
+                rawValue = text;
+                if (m_timeName.at(k)) {
                     text = timeOf(value, text);
-                } else if (!value.isNull() && detail->isNumeric(column)) {
+                } else if (numeric) {
                     const double amount = value.toDouble() * spec.scale;
                     m_cur[n] = amount;
                     if (!m_sumsByCode) {
@@ -600,8 +607,7 @@ bool Interpreter::fillRow(ReportRows *detail, QStringList &out)
         m_prevSub = m_subValue;
     }
     if (m_s.boldByFontField) {
-        const int font = detail->indexOf(QStringLiteral("Font"));
-        if (font >= 0 && detail->value(font).toInt() == 1)
+        if (m_fontColumn >= 0 && detail->value(m_fontColumn).toInt() == 1)
             line = QString(QChar(27)) + QChar(m_s.boldOn) + line + QChar(27) + QChar(m_s.boldOff);
     }
     out += before;
@@ -650,6 +656,15 @@ int Interpreter::detailBlock(QStringList &lines, int index, ReportRows *detail)
     if (!detail)
         return index + 1;
 
+    m_columns.clear();
+    m_timeName.clear();
+    for (const FieldSpec &spec : m_specs) {
+        m_columns.append(spec.computed || spec.rowNumber ? -1 : columnOf(detail, spec.name));
+        m_timeName.append(nameHasTime(spec.name));
+    }
+    m_koduColumn = m_sumsByCode ? detail->indexOf(QStringLiteral("KODU")) : -1;
+    m_fontColumn = detail->indexOf(QStringLiteral("Font"));
+
     QStringList out;
     m_cur.fill(0);
     m_sub.fill(0);
@@ -696,9 +711,9 @@ int Interpreter::detailBlock(QStringList &lines, int index, ReportRows *detail)
         out.append(Translate(QStringLiteral(" Listelenen")) + QString::asprintf("%5d", m_rowNumber));
     }
     detail->first();
-    for (int i = 0; i < out.size(); ++i)
-        lines.insert(index + i, out.at(i));
-    return index + out.size() + 1;
+    const int written = out.size();
+    lines = lines.mid(0, index) + out + lines.mid(index);
+    return index + written + 1;
 }
 
 TemplateResult Interpreter::run(QStringList lines, ReportRows *master, ReportRows *detail)
