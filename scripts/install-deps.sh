@@ -7,7 +7,7 @@ packages=(
   qtbase5-dev qttools5-dev libqt5sql5-sqlite libqt5sql5-odbc libqt5sql5-psql libqt5charts5-dev
   unixodbc odbcinst tdsodbc libsqlite3-dev sqlite3
   libkreport3-dev libkproperty3-dev
-  libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev liblua5.4-dev
+  libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev cups cups-client liblua5.4-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   xdotool openbox imagemagick x11-utils xclip

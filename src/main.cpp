@@ -17,6 +17,7 @@
 #include "core/datamodule/runvalues.h"
 #include "core/datamodule/scriptobjects.h"
 #include "core/datamodule/tfsdm.h"
+#include "core/reports/scriptreports.h"
 #include "core/translation/tabletranslator.h"
 #include "core/security/login.h"
 #include "core/services/services.h"
@@ -101,6 +102,7 @@ int main(int argc, char **argv)
     // Scripts: FMain is the console, and menu commands run as scripts of their form.
     services.provide<MainWindowScript>(std::make_shared<StationMainWindowScript>());
     services.provide<MenuCommandRunner>(std::make_shared<ScriptMenuCommandRunner>());
+    services.provide<ScriptReports>(std::make_shared<StationScriptReports>());
 
     auto dataModule = std::make_unique<TFSDM>();
     QString error;

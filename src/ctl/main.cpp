@@ -7,6 +7,7 @@
 #include "core/datamodule/connectionsettings.h"
 #include "core/datamodule/tfsdm.h"
 #include "core/dialogs/userdialogs.h"
+#include "core/reports/scriptreports.h"
 #include "core/translation/tabletranslator.h"
 #include "core/security/signin.h"
 #include "core/util/programfolder.h"
@@ -154,6 +155,7 @@ int main(int argc, char **argv)
     }
     dialogs.setDefaultAnswer(ctx.yes);
     services.provide<Translator>(std::make_shared<TableTranslator>());
+    services.provide<ScriptReports>(std::make_shared<StationScriptReports>());
 
     // The longest registered command that the words begin with.
     QString found;

@@ -19,6 +19,7 @@ endforeach()
 set(rank_stdforms 5)
 set(rank_cards 5)
 set(rank_console 6)
+set(rank_reports 6)
 # Includes between folders of one layer that are decided, not accidental ("from>to").
 set(sideways
   "services>util" "util>services" "dialogs>services" "dialogs>util" "util>dialogs")

@@ -67,6 +67,7 @@ class DataSetObject : public ScriptObject
 {
 public:
     explicit DataSetObject(TDDSet *dataset) : m_dataset(dataset) {}
+    TDDSet *dataSet() const { return m_dataset; }
     QString className() const override { return QStringLiteral("TDDSet"); }
     bool property(const QString &name, ScriptValue *value) override
     {
@@ -297,6 +298,13 @@ ScriptLimits StationScriptLimits()
     return limits;
 }
 
+TDDSet *ScriptDataSet(const ScriptValue &value)
+{
+    const auto *object =
+        value.type == ScriptValue::Type::Object ? dynamic_cast<DataSetObject *>(value.o.get()) : nullptr;
+    return object ? object->dataSet() : nullptr;
+}
+
 std::shared_ptr<ScriptObject> DataSetScriptObject(TDDSet *dataset)
 {
     return std::make_shared<DataSetObject>(dataset);
@@ -365,8 +373,30 @@ bool DataModuleScriptHost::globalValue(const QString &name, ScriptValue *value)
     return true;
 }
 
-bool DataModuleScriptHost::callFunction(const QString &name, const ScriptArgs &, ScriptValue *)
+bool DataModuleScriptHost::callFunction(const QString &name, const ScriptArgs &args, ScriptValue *result)
 {
+    ScriptReports *reports = service<ScriptReports>();
+    if (reports && named(name, "RaporHazirla")) {
+        if (args.size() != 1)
+            scriptFailure(QStringLiteral("RaporHazirla takes the report file name"));
+        QString error;
+        const StationStatementScope station;
+        if (!reports->prepareReport(args.at(0).toText(), &error))
+            scriptFailure(error);
+        *result = ScriptValue();
+        return true;
+    }
+    if (reports && named(name, "FRYazdir")) {
+        TDDSet *dataset = args.size() == 2 ? ScriptDataSet(args.at(1)) : nullptr;
+        if (!dataset)
+            scriptFailure(QStringLiteral("FRYazdir takes the report file name and a dataset"));
+        QString error;
+        const StationStatementScope station;
+        if (!reports->printDesigned(args.at(0).toText(), dataset, &error))
+            scriptFailure(error);
+        *result = ScriptValue();
+        return true;
+    }
     if (named(name, "FMain") || named(name, "FCSR") || named(name, "RaporHazirla") || named(name, "FRYazdir"))
         scriptFailure(QStringLiteral("%1 is not available here").arg(name));
     return false;

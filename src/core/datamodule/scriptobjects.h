@@ -42,9 +42,22 @@ public:
     virtual std::shared_ptr<ScriptObject> mainWindow() = 0;
 };
 
+// The report functions of scripts, provided by the reports: RaporHazirla (a query report, version
+// "1.0") and FRYazdir (a designed report on a dataset). False with the reason.
+class ScriptReports
+{
+public:
+    virtual ~ScriptReports() = default;
+    virtual bool prepareReport(const QString &file, QString *error) = 0;
+    virtual bool printDesigned(const QString &file, TDDSet *dataset, QString *error) = 0;
+};
+// The dataset behind a dataset object of scripts, or null for any other value.
+TDDSet *ScriptDataSet(const ScriptValue &value);
+
 // What every script of the station reaches: FMain, FSDM with its connections and datasets, Confirm and
-// ShowMessage through the dialogs, WriteLn to the given writer; FCSR, RaporHazirla and FRYazdir
-// say they are not available until a host that has them (a form) provides them. While the script
+// ShowMessage through the dialogs, WriteLn to the given writer; RaporHazirla and FRYazdir through
+// the ScriptReports service; FCSR says it is not available until a host that has it (a form)
+// provides it; so do the report functions while nobody provides them. While the script
 // runs, its statements are held to what a script may do (ScriptStatementScope); the dialogs and the
 // forms it opens are the station's own.
 class DataModuleScriptHost : public ScriptHost
