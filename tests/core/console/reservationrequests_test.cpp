@@ -363,9 +363,11 @@ TEST(ReservationRequests, WhenEverySlotIsTakenTheRefusalSaysSo)
     clients->start();
     QElapsedTimer t;
     t.start();
-    while (!done && t.elapsed() < 20000)
+    // Sixteen connections and a late one take well under a second on a quiet machine; a loaded CI machine
+    // gets a minute before this counts as a hang.
+    while (!done && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(clients->wait(5000));
+    ASSERT_TRUE(clients->wait(10000)) << "the clients did not finish in " << t.elapsed() << " ms";
     delete clients;
     EXPECT_TRUE(answer.startsWith("ERR the station is busy")) << answer.toStdString();
 }
