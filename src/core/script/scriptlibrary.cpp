@@ -202,7 +202,7 @@ ScriptValue strToInt(Context &, Args &a, const Node &at)
     bool ok = false;
     const ScriptValue v = integerOf(text(a, 0, at), &ok);
     if (!ok)
-        at.fail(QStringLiteral("'%1' is not a valid integer value").arg(a.at(0).s));
+        at.failAs(QStringLiteral("EConvertError"), QStringLiteral("'%1' is not a valid integer value").arg(a.at(0).s));
     return v;
 }
 
@@ -223,7 +223,8 @@ ScriptValue strToFloat(Context &, Args &a, const Node &at)
     bool ok = false;
     const double v = doubleOf(text(a, 0, at), &ok);
     if (!ok)
-        at.fail(QStringLiteral("'%1' is not a valid floating point value").arg(a.at(0).s));
+        at.failAs(QStringLiteral("EConvertError"),
+                  QStringLiteral("'%1' is not a valid floating point value").arg(a.at(0).s));
     return ScriptValue::fromDouble(v);
 }
 
@@ -329,8 +330,9 @@ ScriptValue stringOfChar(Context &, Args &a, const Node &at)
 {
     const QString c = text(a, 0, at);
     const qint64 n = toInt(a.at(1), at);
-    if (c.size() != 1 || n > 10000000)
-        at.fail(QStringLiteral("StringOfChar needs one character and a sensible count"));
+    if (c.size() != 1)
+        at.fail(QStringLiteral("StringOfChar needs one character"));
+    checkStringSize(n, at);
     return ScriptValue::fromString(n > 0 ? QString(int(n), c.at(0)) : QString());
 }
 
@@ -374,7 +376,7 @@ ScriptValue encodeDate(Context &, Args &a, const Node &at)
 {
     const QDate d(int(toInt(a.at(0), at)), int(toInt(a.at(1), at)), int(toInt(a.at(2), at)));
     if (!d.isValid())
-        at.fail(QStringLiteral("Invalid argument to date encode"));
+        at.failAs(QStringLiteral("EConvertError"), QStringLiteral("Invalid argument to date encode"));
     return ScriptValue::fromDouble(double(dayZero().daysTo(d)));
 }
 
@@ -445,7 +447,7 @@ ScriptValue abs(Context &, Args &a, const Node &at)
 ScriptValue checkedInteger(double v, const Node &at)
 {
     if (!std::isfinite(v) || v >= 9.2233720368547758e18 || v < -9.2233720368547758e18)
-        at.fail(QStringLiteral("Invalid floating point operation"));
+        at.failAs(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
     return ScriptValue::fromInt(qint64(v));
 }
 
@@ -474,7 +476,7 @@ ScriptValue sqrt(Context &, Args &a, const Node &at)
 {
     const double v = toDouble(a.at(0), at);
     if (v < 0)
-        at.fail(QStringLiteral("Invalid floating point operation"));
+        at.failAs(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
     return ScriptValue::fromDouble(std::sqrt(v));
 }
 
