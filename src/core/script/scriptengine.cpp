@@ -1,5 +1,7 @@
 #include "core/script/scriptprivate.h"
 
+#include "core/script/scriptlists.h"
+
 #include <algorithm>
 #include <functional>
 #include <exception>
@@ -167,6 +169,8 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
             slot = defaultValue(type);
         }
     }
+    for (const auto &a : routine.arraySlots)
+        frame.slots[a.first] = makeArray(a.second, at);
     FrameSwitch use(ctx, &frame, &routine);
     routine.body->exec(ctx);
     // The frame ends here: its result is moved out, not copied.
@@ -311,6 +315,15 @@ template <class Work> bool runGuarded(ScriptEngine::Private *d, ScriptError *err
     } scope{d->host};
     if (d->host)
         d->host->scriptStarted(ctx.maxMilliseconds);
+    // A line Write began is shown when the run ends, however it ends.
+    struct Flush {
+        Context &ctx;
+        ~Flush()
+        {
+            if (!ctx.pendingWrite.isEmpty() && ctx.host)
+                ctx.host->writeLine(ctx.pendingWrite);
+        }
+    } flush{ctx};
     try {
         onScriptStack([&](const char *floor) {
             ctx.stackFloor = floor;

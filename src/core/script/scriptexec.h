@@ -105,6 +105,10 @@ struct OuterVar : Expr {
     bool peekInt(Context &ctx, qint64 *out) override { return peekSlot(*ref(ctx), out); }
 };
 
+// The value to store: a static array is copied (a value, as in the original language), anything else
+// as it is.
+void copyStaticArray(ScriptValue &v);
+
 // A host's failure as the script's exception, of the class the host gave.
 [[noreturn]] inline void failHost(const ScriptError &e, const Node &at)
 {
@@ -382,16 +386,25 @@ struct NegateExpr : Expr {
     }
 };
 
-// s[i]: the i-th character (1-based).
+// s[i]: the i-th character (1-based); a[i]: an element of an array or string list.
 struct IndexExpr : Expr {
     ExprPtr base, index;
     ScriptValue eval(Context &ctx) override
     {
-        const QString s = toStr(base->eval(ctx), *this);
+        const ScriptValue b = base->eval(ctx);
         const qint64 i = toInt(index->eval(ctx), *this);
+        if (b.type == ScriptValue::Type::Object)
+            return listItem(b, i, *this);
+        const QString s = toStr(b, *this);
         if (i < 1 || i > s.size())
             failAs(QStringLiteral("ERangeError"), QStringLiteral("Index %1 out of range (1..%2)").arg(i).arg(s.size()));
         return ScriptValue::fromString(QString(s.at(int(i - 1))));
+    }
+    // An array's element itself (Inc, Dec); anything else cannot be changed in place.
+    ScriptValue *ref(Context &ctx) override
+    {
+        const ScriptValue b = base->eval(ctx);
+        return listElement(b, toInt(index->eval(ctx), *this), *this);
     }
 };
 
@@ -512,6 +525,13 @@ struct MemberExpr : Expr {
         bool known = false;
         try {
             known = (!called && o->property(name, &out)) || o->callMethod(name, values, &out);
+        } catch (Thrown &t) {
+            // An engine's own object (a list past its limit) knows no place: this is it.
+            if (t.error.line == 0) {
+                t.error.line = line;
+                t.error.column = column;
+            }
+            throw;
         } catch (const ScriptClassError &e) {
             ctx.checkClock(*this);
             failHost(e, *this);
@@ -610,6 +630,8 @@ struct AssignVar : Stmt {
             }
             v = ScriptValue::fromInt(x);
         }
+        if (v.type == ScriptValue::Type::Object)
+            copyStaticArray(v);
         if (t == VarType::Variant || holds(v, t))
             *target->ref(ctx) = std::move(v);
         else
@@ -650,6 +672,12 @@ struct AssignMember : Stmt {
         bool done = false;
         try {
             done = o->setProperty(target->name, v);
+        } catch (Thrown &t) {
+            if (t.error.line == 0) {
+                t.error.line = line;
+                t.error.column = column;
+            }
+            throw;
         } catch (const ScriptClassError &e) {
             failHost(e, *this);
         } catch (const ScriptError &e) {
@@ -894,8 +922,9 @@ struct IncStmt : Stmt {
     Flow exec(Context &ctx) override
     {
         ctx.step(*this);
-        ScriptValue *v = variable->ref(ctx);
+        // The step first: working it out may move the element (an array made longer).
         const qint64 by = amount ? toInt(amount->eval(ctx), *amount) : 1;
+        ScriptValue *v = variable->ref(ctx);
         const qint64 now = toInt(*v, *this);
         *v = ScriptValue::fromInt(decrement ? wrapSub(now, by) : wrapAdd(now, by));
         return Flow::Normal;

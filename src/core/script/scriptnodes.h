@@ -98,6 +98,14 @@ private:
     std::unique_ptr<ScriptValue *[]> heapRefs;
 };
 
+// What an array variable is declared as: array[low..high] of T, or a dynamic "array of T".
+struct ArraySpec {
+    bool dynamic = true;
+    qint64 low = 0;
+    qint64 high = -1;
+    VarType element = VarType::Variant;
+};
+
 struct Parameter {
     QString name;
     VarType type = VarType::Variant;
@@ -117,6 +125,8 @@ struct Routine {
     QVector<int> paramIndex;
     int refCount = 0;
     StmtPtr body;
+    // The local arrays, made afresh for every call.
+    std::vector<std::pair<int, ArraySpec>> arraySlots;
     // 0 for a routine of the script, 1 for one declared inside it, and so on.
     int level = 0;
     bool defined = false;
@@ -143,6 +153,8 @@ struct Context {
     Frame *frame = nullptr;
     Routine *routine = nullptr;
     ScriptValue exitValue;
+    // What Write has written since the last line ended.
+    QString pendingWrite;
     // The exceptions being handled, innermost last, for a bare "raise".
     std::vector<Thrown> handling;
     qint64 steps = 0;
@@ -184,6 +196,10 @@ struct LimitScope {
 // A string or list about to reach size would pass its limit: the script stops with an error at the place.
 void checkStringSize(qint64 size, const Node &at);
 void checkListSize(qint64 size, const Node &at);
+
+// a[i] of an array or string list; the element itself of an array (else an error).
+ScriptValue listItem(const ScriptValue &list, qint64 index, const Node &at);
+ScriptValue *listElement(const ScriptValue &list, qint64 index, const Node &at);
 
 // Conversions and operators shared by the nodes and the library.
 ScriptValue coerce(const ScriptValue &value, VarType type, const Node &at);

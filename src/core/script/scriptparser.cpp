@@ -1,6 +1,7 @@
 // The parser: tokens to nodes, every name resolved while reading (routines may be used before they
 // are declared: their headers are read first).
 #include "core/script/scriptlexer.h"
+#include "core/script/scriptliststmt.h"
 #include "core/script/scriptprivate.h"
 
 namespace script {
@@ -252,10 +253,38 @@ private:
 
     // ---- declarations --------------------------------------------------------------------
 
-    VarType parseType()
+    // A type; an array type leaves its shape in *array (when given) and is an Object to the rest.
+    VarType parseType(ArraySpec *array = nullptr, bool *isArray = nullptr)
     {
-        if (isWord("array") || isWord("record"))
-            error(QStringLiteral("Arrays and records are not supported"));
+        if (isWord("record"))
+            error(QStringLiteral("Records are not supported"));
+        if (isWord("array")) {
+            ++p;
+            ArraySpec spec;
+            if (accept("[")) {
+                const ScriptValue lo = constant();
+                expect("..");
+                const ScriptValue hi = constant();
+                if (lo.type != ScriptValue::Type::Int || hi.type != ScriptValue::Type::Int)
+                    error(QStringLiteral("Array bounds must be integer constants"));
+                if (hi.i < lo.i || quint64(hi.i) - quint64(lo.i) >= quint64(1) << 40)
+                    error(QStringLiteral("Array bounds %1..%2 are not a range").arg(lo.i).arg(hi.i));
+                if (isSymbol(","))
+                    error(QStringLiteral("Arrays of more than one dimension are not supported"));
+                expect("]");
+                spec.dynamic = false;
+                spec.low = lo.i;
+                spec.high = hi.i;
+            }
+            expectWord("of");
+            bool inner = false;
+            spec.element = parseType(nullptr, &inner);
+            if (array)
+                *array = spec;
+            if (isArray)
+                *isArray = true;
+            return VarType::Object;
+        }
         const QString name = expectIdentifier();
         return typeNamed(name.toLower());
     }
@@ -346,13 +375,33 @@ private:
                         names << expectIdentifier();
                     while (accept(","));
                     expect(":");
-                    const VarType type = parseType();
+                    ArraySpec array;
+                    bool isArray = false;
+                    const int typeLine = cur().line, typeColumn = cur().column;
+                    const VarType type = parseType(&array, &isArray);
                     ExprPtr init;
                     if (accept("="))
                         init = parseExpression();
+                    if (isArray && init)
+                        error(QStringLiteral("Arrays cannot be initialized"));
                     expect(";");
-                    for (const QString &n : names)
-                        declareVariable(owner, n, type, init.get());
+                    for (const QString &n : names) {
+                        const int slot = declareVariable(owner, n, type, init.get());
+                        if (!isArray)
+                            continue;
+                        Node at;
+                        at.line = typeLine;
+                        at.column = typeColumn;
+                        if (owner) {
+                            owner->arraySlots.emplace_back(slot, array);
+                        } else {
+                            try {
+                                d->globals[size_t(slot)] = makeArray(array, at);
+                            } catch (const Thrown &thrown) {
+                                throw CompileError{thrown.error.message, typeLine, typeColumn};
+                            }
+                        }
+                    }
                 }
             } else if (isWord("const")) {
                 ++p;
@@ -379,7 +428,8 @@ private:
         }
     }
 
-    void declareVariable(Routine *owner, const QString &name, VarType type, Expr *init)
+    // Its slot (a local) or index (a global).
+    int declareVariable(Routine *owner, const QString &name, VarType type, Expr *init)
     {
         const QString key = name.toLower();
         ScriptValue initial = defaultValue(type);
@@ -399,13 +449,14 @@ private:
             locals.insert(key, l);
             if (init)
                 error(QStringLiteral("Local variables cannot be initialized"));
-        } else {
-            if (globalIndex.contains(key))
-                error(QStringLiteral("Identifier redeclared: '%1'").arg(name));
-            globalIndex.insert(key, int(d->globals.size()));
-            d->globals.push_back(initial);
-            d->globalTypes.append(type);
+            return l.index;
         }
+        if (globalIndex.contains(key))
+            error(QStringLiteral("Identifier redeclared: '%1'").arg(name));
+        globalIndex.insert(key, int(d->globals.size()));
+        d->globals.push_back(initial);
+        d->globalTypes.append(type);
+        return int(d->globals.size()) - 1;
     }
 
     void parseRoutine()
@@ -649,13 +700,16 @@ private:
             noteCall(QStringLiteral("inherited"));
             return s;
         }
+        if (cur().kind == ScriptToken::Kind::Identifier && refLibrary().contains(cur().lower) && peekIs(1, "(")
+            && !resolveName(cur().text, cur().lower) && !hasRoutine(cur().lower))
+            return parseRefCall();
         if ((isWord("inc") || isWord("dec")) && peekIs(1, "(")) {
             auto s = make<IncStmt>();
             s->decrement = isWord("dec");
             noteCall(cur().text);
             p += 2;
             s->variable = parseExpression();
-            if (!isVariable(s->variable.get()))
+            if (!isVariable(s->variable.get()) && !dynamic_cast<IndexExpr *>(s->variable.get()))
                 error(QStringLiteral("Variable required"));
             if (accept(","))
                 s->amount = parseExpression();
@@ -668,6 +722,15 @@ private:
         if (isSymbol(":=")) {
             ++p;
             ExprPtr value = parseExpression();
+            if (auto *ix = dynamic_cast<IndexExpr *>(target.get())) {
+                auto s = std::make_unique<AssignIndex>();
+                s->line = line;
+                s->column = column;
+                target.release();
+                s->target.reset(ix);
+                s->value = std::move(value);
+                return s;
+            }
             if (auto *m = dynamic_cast<MemberExpr *>(target.get())) {
                 if (m->called)
                     error(QStringLiteral("Left side cannot be assigned to"));
@@ -735,6 +798,31 @@ private:
         s->line = line;
         s->column = column;
         s->expr = std::move(target);
+        return s;
+    }
+
+    bool hasRoutine(const QString &key) const
+    {
+        int hops;
+        return findRoutine(key, &hops) != nullptr;
+    }
+
+    // SetLength(a, n), Delete(s, i, n), Insert(t, s, i): one argument is a variable the routine changes.
+    StmtPtr parseRefCall()
+    {
+        auto s = make<RefCallStmt>();
+        const RefBuiltinInfo info = refLibrary().value(cur().lower);
+        const QString name = cur().text;
+        noteCall(name);
+        ++p;
+        s->function = info.function;
+        s->variableAt = info.variableAt;
+        s->args = parseArguments();
+        if (int(s->args.size()) != info.arguments)
+            throw CompileError{QStringLiteral("Wrong number of arguments for '%1'").arg(name), s->line, s->column};
+        const Expr *v = s->args[size_t(info.variableAt)].get();
+        if (!isVariable(v))
+            throw CompileError{QStringLiteral("Variable required"), v->line, v->column};
         return s;
     }
 
@@ -995,6 +1083,18 @@ private:
             expect(")");
             return e;
         }
+        if (isSymbol("[")) {
+            auto a = make<ArrayLiteral>();
+            ++p;
+            if (!isSymbol("]")) {
+                do
+                    a->items.push_back(parseExpression());
+                while (accept(","));
+            }
+            expect("]");
+            grow(*a, {}, &a->items);
+            return a;
+        }
         if (isWord("not")) {
             auto n = make<NotExpr>();
             ++p;
@@ -1112,6 +1212,14 @@ private:
                 throw CompileError{QStringLiteral("%1.Create needs its message").arg(b->className), line, column};
             grow(*b, {}, &b->args);
             e = std::move(b);
+        } else if (key == QLatin1String("tstringlist") && isSymbol(".") && at(1).lower == QLatin1String("create")) {
+            p += 2;
+            if (accept("("))
+                expect(")");
+            auto c = std::make_unique<StringListCreate>();
+            c->line = line;
+            c->column = column;
+            e = std::move(c);
         } else if ((e = resolveName(name, key))) {
             // a variable or constant
         } else if (routine && routine->resultSlot >= 0 && key == routine->name.toLower() && isSymbol(":=")) {
