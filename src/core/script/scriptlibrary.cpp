@@ -241,7 +241,10 @@ ScriptValue formatFloatFn(Context &, Args &a, const Node &at)
 
 ScriptValue intToHex(Context &, Args &a, const Node &at)
 {
-    const int digits = a.size() > 1 ? int(toInt(a.at(1), at)) : 0;
+    // The width is the script's: held to the string limit before it becomes an int.
+    const qint64 wanted = a.size() > 1 ? qMax<qint64>(0, toInt(a.at(1), at)) : 0;
+    checkStringSize(wanted, at);
+    const int digits = int(wanted);
     return ScriptValue::fromString(
         QStringLiteral("%1").arg(quint64(toInt(a.at(0), at)), digits, 16, QLatin1Char('0')).toUpper());
 }
