@@ -1,5 +1,6 @@
-// The script engine against Lua 5.4 on the same four programs, in the same run: a counted loop with
-// an add, a while loop with if/mod on globals, calls of a small function, string appends. Also the
+// The script engine against Lua 5.4 on the same programs, in the same run: a counted loop with an add,
+// a while loop with if/mod on globals, calls of a small function, string appends, a recursive
+// fib(27), and appends of three parts at 10^5 and 10^6 (whose ratio shows they are linear). Also the
 // compile time of a 2 000-line script.
 #include "programservices.h"
 #include "core/dialogs/scripteddialogs.h"
@@ -42,6 +43,21 @@ const Program programs[] = {
      "1000000"},
     {"var i: Integer; s: String; begin s := ''; for i := 1 to 100000 do s := s + 'x'; WriteLn(Length(s)); end.",
      "local t = {} for i = 1, 100000 do t[#t + 1] = 'x' end return tostring(#table.concat(t))", "100000"},
+    {"function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2); end;\n"
+     "begin WriteLn(Fib(27)); end.",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return tostring(fib(27))",
+     "196418"},
+    // Lua's strings cannot grow in place: its way to the same text is a table of the parts.
+    {"var i: Integer; s: String; begin s := ''; for i := 1 to 100000 do s := s + IntToStr(i mod 10) + ','; "
+     "WriteLn(Length(s)); end.",
+     "local t = {} for i = 1, 100000 do t[#t + 1] = tostring(i % 10) t[#t + 1] = ',' end "
+     "return tostring(#table.concat(t))",
+     "200000"},
+    {"var i: Integer; s: String; begin s := ''; for i := 1 to 1000000 do s := s + IntToStr(i mod 10) + ','; "
+     "WriteLn(Length(s)); end.",
+     "local t = {} for i = 1, 1000000 do t[#t + 1] = tostring(i % 10) t[#t + 1] = ',' end "
+     "return tostring(#table.concat(t))",
+     "2000000"},
 };
 
 void runOurs(benchmark::State &state, const Program &p)
@@ -120,6 +136,31 @@ void BM_LuaAppends(benchmark::State &s)
     runLua(s, programs[3]);
 }
 
+void BM_OursFib27(benchmark::State &s)
+{
+    runOurs(s, programs[4]);
+}
+void BM_LuaFib27(benchmark::State &s)
+{
+    runLua(s, programs[4]);
+}
+void BM_OursThreePartAppends100k(benchmark::State &s)
+{
+    runOurs(s, programs[5]);
+}
+void BM_LuaThreePartAppends100k(benchmark::State &s)
+{
+    runLua(s, programs[5]);
+}
+void BM_OursThreePartAppends1M(benchmark::State &s)
+{
+    runOurs(s, programs[6]);
+}
+void BM_LuaThreePartAppends1M(benchmark::State &s)
+{
+    runLua(s, programs[6]);
+}
+
 // A form script of 2 000 lines: 200 routines of ten lines each.
 QString bigScript()
 {
@@ -158,6 +199,12 @@ KARTBAS_BM(BM_OursCalls);
 KARTBAS_BM(BM_LuaCalls);
 KARTBAS_BM(BM_OursAppends);
 KARTBAS_BM(BM_LuaAppends);
+KARTBAS_BM(BM_OursFib27);
+KARTBAS_BM(BM_LuaFib27);
+KARTBAS_BM(BM_OursThreePartAppends100k);
+KARTBAS_BM(BM_LuaThreePartAppends100k);
+KARTBAS_BM(BM_OursThreePartAppends1M);
+KARTBAS_BM(BM_LuaThreePartAppends1M);
 KARTBAS_BM(BM_OursCompile2000Lines);
 
 int main(int argc, char **argv)
@@ -170,6 +217,11 @@ int main(int argc, char **argv)
         r.printRatio("while if mod on globals (10^6) / Lua", "BM_OursWhileIfMod", "BM_LuaWhileIfMod", 3.0);
         r.printRatio("10^6 calls / Lua", "BM_OursCalls", "BM_LuaCalls", 3.0);
         r.printRatio("10^5 string appends / Lua", "BM_OursAppends", "BM_LuaAppends", 3.0);
+        r.printRatio("fib(27) / Lua", "BM_OursFib27", "BM_LuaFib27", 3.0);
+        r.printRatio("10^5 three-part appends / Lua", "BM_OursThreePartAppends100k", "BM_LuaThreePartAppends100k", 3.0);
+        r.printRatio("10^6 three-part appends / Lua", "BM_OursThreePartAppends1M", "BM_LuaThreePartAppends1M", 3.0);
+        r.printRatio("three-part appends 10^6 / 10^5 (linear: <= 12)", "BM_OursThreePartAppends1M",
+                     "BM_OursThreePartAppends100k", 12.0);
         std::printf("TIME  compile a 2 000-line script           %.2f ms (goal <= 20 ms)\n",
                     r.time("BM_OursCompile2000Lines"));
     });

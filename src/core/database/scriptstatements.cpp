@@ -110,16 +110,17 @@ void inScript(sqlite3_context *context, int, sqlite3_value **)
 const char *const budgetTriggers[] = {
     "CREATE TEMP TRIGGER IF NOT EXISTS KARTBAS_SCRIPT_BUDGET_INSERT BEFORE INSERT ON main.CONFIG"
     " WHEN KARTBAS_IN_SCRIPT() AND NEW.SECTIONSTR='Tasarim'"
-    " AND NEW.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)')"
+    " AND NEW.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)','Betik Metin Siniri','Betik Liste Siniri')"
     " BEGIN SELECT RAISE(ABORT,'A script cannot change its own budget'); END",
     "CREATE TEMP TRIGGER IF NOT EXISTS KARTBAS_SCRIPT_BUDGET_UPDATE BEFORE UPDATE ON main.CONFIG"
     " WHEN KARTBAS_IN_SCRIPT() AND ((OLD.SECTIONSTR='Tasarim'"
-    " AND OLD.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)')) OR (NEW.SECTIONSTR='Tasarim'"
-    " AND NEW.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)')))"
+    " AND OLD.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)','Betik Metin Siniri','Betik Liste Siniri')) OR "
+    "(NEW.SECTIONSTR='Tasarim'"
+    " AND NEW.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)','Betik Metin Siniri','Betik Liste Siniri')))"
     " BEGIN SELECT RAISE(ABORT,'A script cannot change its own budget'); END",
     "CREATE TEMP TRIGGER IF NOT EXISTS KARTBAS_SCRIPT_BUDGET_DELETE BEFORE DELETE ON main.CONFIG"
     " WHEN KARTBAS_IN_SCRIPT() AND OLD.SECTIONSTR='Tasarim'"
-    " AND OLD.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)')"
+    " AND OLD.KEYNAME IN ('Betik Adim Siniri','Betik Sure Siniri (ms)','Betik Metin Siniri','Betik Liste Siniri')"
     " BEGIN SELECT RAISE(ABORT,'A script cannot change its own budget'); END",
 };
 

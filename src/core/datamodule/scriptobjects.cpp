@@ -24,6 +24,12 @@ bool named(const QString &name, const char *what)
     throw ScriptError{message, 0, 0, false};
 }
 
+// A dataset's failure: an EDatabaseError to the script's handlers.
+[[noreturn]] void databaseFailure(const QString &message)
+{
+    throw ScriptClassError{{message, 0, 0, false}, QStringLiteral("EDatabaseError")};
+}
+
 class FieldObject : public ScriptObject
 {
 public:
@@ -53,7 +59,7 @@ public:
         if (!named(name, "Value") && !named(name, "AsString") && !named(name, "AsInteger") && !named(name, "AsFloat"))
             return false;
         if (!m_dataset->SetValue(m_field, VariantFromScriptValue(value)))
-            scriptFailure(QStringLiteral("%1 cannot be set: the dataset is not being edited").arg(m_field));
+            databaseFailure(QStringLiteral("%1 cannot be set: the dataset is not being edited").arg(m_field));
         return true;
     }
     bool callMethod(const QString &, const ScriptArgs &, ScriptValue *) override { return false; }
@@ -101,7 +107,7 @@ public:
             if (args.size() != 1 || args.at(0).type != ScriptValue::Type::String)
                 scriptFailure(QStringLiteral("FieldByName needs a field name"));
             if (m_dataset->FieldIndex(args.at(0).s) < 0)
-                scriptFailure(QStringLiteral("Field '%1' not found").arg(args.at(0).s));
+                databaseFailure(QStringLiteral("Field '%1' not found").arg(args.at(0).s));
             *result = ScriptValue::fromObject(std::make_shared<FieldObject>(m_dataset, args.at(0).s));
             return true;
         }
@@ -131,7 +137,7 @@ public:
         else
             return false;
         if (!ok)
-            scriptFailure(
+            databaseFailure(
                 QStringLiteral("%1 failed%2")
                     .arg(name,
                          m_dataset->LastError().isEmpty() ? QString() : QStringLiteral(": ") + m_dataset->LastError()));
@@ -295,6 +301,8 @@ ScriptLimits StationScriptLimits()
     ScriptLimits limits;
     limits.maxSteps = setting("Betik Adim Siniri", defaults.maxSteps);
     limits.maxMilliseconds = int(qMin<qint64>(setting("Betik Sure Siniri (ms)", defaults.maxMilliseconds), 86400000));
+    limits.maxStringLength = setting("Betik Metin Siniri", defaults.maxStringLength);
+    limits.maxListLength = setting("Betik Liste Siniri", defaults.maxListLength);
     return limits;
 }
 

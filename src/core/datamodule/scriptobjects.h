@@ -22,7 +22,9 @@ std::shared_ptr<ScriptObject> ConnectionScriptObject(TKorvaneDB *connection);
 
 // The budget of the station's scripts, from the settings "Tasarim"/"Betik Adim Siniri" (steps, default
 // 100 000 000) and "Tasarim"/"Betik Sure Siniri (ms)" (default 10 000); a value that is not a
-// positive number counts as its default, so no setting lets a script run without end.
+// positive number counts as its default, so no setting lets a script run without end. The sizes too:
+// "Betik Metin Siniri" (characters of a string, default 16 777 216) and "Betik Liste Siniri" (elements
+// of an array or string list, default 1 000 000).
 ScriptLimits StationScriptLimits();
 
 // Scripts are off for the run when the station starts with --no-scripts or the environment has

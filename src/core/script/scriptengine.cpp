@@ -1,14 +1,36 @@
 #include "core/script/scriptprivate.h"
 
+#include "core/script/scriptlists.h"
+
 #include <algorithm>
+#include <functional>
+#include <exception>
 #include <new>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KARTBAS_SCRIPT_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(KARTBAS_SCRIPT_ASAN)
+#define KARTBAS_SCRIPT_ASAN 1
+#endif
+#ifdef KARTBAS_SCRIPT_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace script {
 
 namespace {
-// Deeper than any sensible script; a runaway recursion stops here instead of overflowing the stack.
-constexpr int MaxCallDepth = 400;
+// Deeper than any sensible script; a runaway recursion stops here (or at the stack floor, whichever
+// comes first) instead of overflowing the stack.
+constexpr int MaxCallDepth = 100000;
+// Scripts run on a stack of their own, reserved (not committed) up front: a recursion thousands of
+// calls deep fits, whatever stack the calling thread has.
+constexpr size_t ScriptStackSize = size_t(256) << 20;
 
 struct FrameSwitch {
     Context &ctx;
@@ -47,6 +69,88 @@ const char *threadStackFloor()
     return floor;
 }
 
+// Set while this thread runs a script on its own stack: a script started from inside a script (a host's
+// call) stays on it, with the same floor.
+thread_local const char *scriptStackFloor = nullptr;
+
+struct StackRun {
+    std::function<void()> work;
+    std::exception_ptr error;
+    ucontext_t caller;
+    ucontext_t callee;
+#ifdef KARTBAS_SCRIPT_ASAN
+    void *callerFake = nullptr;
+    const void *callerBottom = nullptr;
+    size_t callerSize = 0;
+#endif
+};
+thread_local StackRun *currentRun = nullptr;
+
+void runOnStack()
+{
+    StackRun *run = currentRun;
+#ifdef KARTBAS_SCRIPT_ASAN
+    __sanitizer_finish_switch_fiber(nullptr, &run->callerBottom, &run->callerSize);
+#endif
+    try {
+        run->work();
+    } catch (...) {
+        run->error = std::current_exception();
+    }
+#ifdef KARTBAS_SCRIPT_ASAN
+    __sanitizer_start_switch_fiber(nullptr, run->callerBottom, run->callerSize);
+#endif
+    swapcontext(&run->callee, &run->caller);
+}
+
+// Runs work on a fresh script stack, or on this one when a script already runs here or no stack can be
+// had; returns the floor the script's calls must stay above. Exceptions come back to the caller.
+void onScriptStack(const std::function<void(const char *floor)> &work)
+{
+    if (scriptStackFloor) {
+        work(scriptStackFloor);
+        return;
+    }
+    void *memory = mmap(nullptr, ScriptStackSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) {
+        work(threadStackFloor());
+        return;
+    }
+    struct Unmap {
+        void *memory;
+        ~Unmap() { munmap(memory, ScriptStackSize); }
+    } unmap{memory};
+    const size_t guard = 64 * 1024;
+    mprotect(memory, guard, PROT_NONE);
+    const char *floor = static_cast<const char *>(memory) + ScriptStackSize / 4;
+    StackRun run;
+    run.work = [&] {
+        scriptStackFloor = floor;
+        struct Clear {
+            ~Clear() { scriptStackFloor = nullptr; }
+        } clear;
+        work(floor);
+    };
+    getcontext(&run.callee);
+    run.callee.uc_stack.ss_sp = static_cast<char *>(memory) + guard;
+    run.callee.uc_stack.ss_size = ScriptStackSize - guard;
+    run.callee.uc_link = nullptr;
+    makecontext(&run.callee, runOnStack, 0);
+    StackRun *outer = currentRun;
+    currentRun = &run;
+#ifdef KARTBAS_SCRIPT_ASAN
+    __sanitizer_start_switch_fiber(&run.callerFake, run.callee.uc_stack.ss_sp, run.callee.uc_stack.ss_size);
+#endif
+    swapcontext(&run.caller, &run.callee);
+#ifdef KARTBAS_SCRIPT_ASAN
+    __sanitizer_finish_switch_fiber(run.callerFake, nullptr, nullptr);
+#endif
+    currentRun = outer;
+    if (run.error)
+        std::rethrow_exception(run.error);
+}
+
 ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at)
 {
     if (ctx.depth >= MaxCallDepth
@@ -65,6 +169,8 @@ ScriptValue runBody(Context &ctx, Routine &routine, Frame &frame, const Node &at
             slot = defaultValue(type);
         }
     }
+    for (const auto &a : routine.arraySlots)
+        frame.slots[a.first] = makeArray(a.second, at);
     FrameSwitch use(ctx, &frame, &routine);
     routine.body->exec(ctx);
     // The frame ends here: its result is moved out, not copied.
@@ -96,9 +202,10 @@ Frame::~Frame()
         ::operator delete(slots);
 }
 
-ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at)
+ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at, Frame *outer)
 {
     Frame frame(routine.slotCount, routine.refCount);
+    frame.outer = outer;
     // The arguments are worked out in the caller's frame.
     const Parameter *params = routine.params.constData();
     const int *index = routine.paramIndex.constData();
@@ -194,10 +301,10 @@ template <class Work> bool runGuarded(ScriptEngine::Private *d, ScriptError *err
     ctx.globals = &d->globals;
     ctx.maxSteps = d->limits.maxSteps;
     ctx.maxMilliseconds = d->limits.maxMilliseconds;
-    ctx.stackFloor = threadStackFloor();
     ctx.clock.start();
     Frame top;
     ctx.frame = &top;
+    const LimitScope limitScope(d->limits);
     struct HostScope {
         ScriptHost *host;
         ~HostScope()
@@ -208,8 +315,25 @@ template <class Work> bool runGuarded(ScriptEngine::Private *d, ScriptError *err
     } scope{d->host};
     if (d->host)
         d->host->scriptStarted(ctx.maxMilliseconds);
+    // A line Write began is shown when the run ends, however it ends.
+    struct Flush {
+        Context &ctx;
+        ~Flush()
+        {
+            if (!ctx.pendingWrite.isEmpty() && ctx.host)
+                ctx.host->writeLine(ctx.pendingWrite);
+        }
+    } flush{ctx};
     try {
-        work(ctx);
+        onScriptStack([&](const char *floor) {
+            ctx.stackFloor = floor;
+            work(ctx);
+        });
+    } catch (const std::bad_alloc &) {
+        // Memory ran out inside the script: its error, at the statement it was running.
+        *error = ScriptError{QStringLiteral("Out of memory"), ctx.lastAt ? ctx.lastAt->line : 0,
+                             ctx.lastAt ? ctx.lastAt->column : 0, true};
+        return false;
     } catch (const Thrown &t) {
         *error = t.error;
         return false;

@@ -28,9 +28,13 @@ public:
 };
 
 // How long a script may run before it is stopped with an error naming its line.
+// A string or list longer than its limit stops the script with an error at its line, as the budget
+// does: a stored script cannot take the station's memory.
 struct ScriptLimits {
     qint64 maxSteps = 100000000;
     int maxMilliseconds = 10000;
+    qint64 maxStringLength = 16 * 1024 * 1024;   // characters
+    qint64 maxListLength = 1000000;   // elements of an array or a string list
 };
 
 // A Pascal-like script: compiled once into a tree of nodes with every name resolved, then its main

@@ -86,6 +86,39 @@ struct RefVar : Expr {
     bool peekInt(Context &ctx, qint64 *out) override { return peekSlot(*ctx.frame->refs[index], out); }
 };
 
+// A variable of an enclosing routine, reached through the frames' outer links.
+struct OuterVar : Expr {
+    int hops = 1;
+    int index = 0;
+    bool byRef = false;
+    VarType type = VarType::Variant;
+    ScriptValue *ref(Context &ctx) override
+    {
+        Frame *f = ctx.frame;
+        for (int k = 0; k < hops; ++k)
+            f = f->outer;
+        return byRef ? f->refs[index] : &f->slots[index];
+    }
+    ScriptValue eval(Context &ctx) override { return *ref(ctx); }
+    VarType refType() const override { return type; }
+    bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override { return slotInt(*ref(ctx), out, other); }
+    bool peekInt(Context &ctx, qint64 *out) override { return peekSlot(*ref(ctx), out); }
+};
+
+// The value to store: a static array is copied (a value, as in the original language), anything else
+// as it is.
+void copyStaticArray(ScriptValue &v);
+
+// A host's failure as the script's exception, of the class the host gave.
+[[noreturn]] inline void failHost(const ScriptError &e, const Node &at)
+{
+    at.failAs(QStringLiteral("Exception"), e.message);
+}
+[[noreturn]] inline void failHost(const ScriptClassError &e, const Node &at)
+{
+    at.failAs(e.className, e.message);
+}
+
 enum class Op : quint8 { Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr, And, Or, Xor, Eq, Ne, Lt, Le, Gt, Ge };
 
 inline qint64 wrapAdd(qint64 a, qint64 b)
@@ -217,12 +250,12 @@ struct BinaryExpr : Expr {
         switch (op) {
         case Op::Div:
             if (y == 0)
-                fail(QStringLiteral("Division by zero"));
+                failAs(QStringLiteral("EZeroDivide"), QStringLiteral("Division by zero"));
             return ScriptValue::fromDouble(double(x) / double(y));
         case Op::IntDiv:
         case Op::Mod:
             if (y == 0)
-                fail(QStringLiteral("Division by zero"));
+                failAs(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"));
             // y is -1: the one quotient that does not fit
             return ScriptValue::fromInt(op == Op::IntDiv ? wrapSub(0, x) : 0);
         case Op::Shl:
@@ -265,7 +298,7 @@ struct BinaryExpr : Expr {
                 return ScriptValue::fromDouble(x * y);
             case Op::Div:
                 if (y == 0)
-                    fail(QStringLiteral("Division by zero"));
+                    failAs(QStringLiteral("EZeroDivide"), QStringLiteral("Division by zero"));
                 return ScriptValue::fromDouble(x / y);
             case Op::Lt:
                 return ScriptValue::fromBool(x < y);
@@ -282,6 +315,7 @@ struct BinaryExpr : Expr {
         if (a.type == T::String && b.type == T::String) {
             switch (op) {
             case Op::Add:
+                checkStringSize(qint64(a.s.size()) + b.s.size(), *this);
                 return ScriptValue::fromString(a.s + b.s);
             case Op::Lt:
                 return ScriptValue::fromBool(a.s < b.s);
@@ -352,29 +386,51 @@ struct NegateExpr : Expr {
     }
 };
 
-// s[i]: the i-th character (1-based).
+// s[i]: the i-th character (1-based); a[i]: an element of an array or string list.
 struct IndexExpr : Expr {
     ExprPtr base, index;
     ScriptValue eval(Context &ctx) override
     {
-        const QString s = toStr(base->eval(ctx), *this);
+        const ScriptValue b = base->eval(ctx);
         const qint64 i = toInt(index->eval(ctx), *this);
+        if (b.type == ScriptValue::Type::Object)
+            return listItem(b, i, *this);
+        const QString s = toStr(b, *this);
         if (i < 1 || i > s.size())
-            fail(QStringLiteral("Index %1 out of range (1..%2)").arg(i).arg(s.size()));
+            failAs(QStringLiteral("ERangeError"), QStringLiteral("Index %1 out of range (1..%2)").arg(i).arg(s.size()));
         return ScriptValue::fromString(QString(s.at(int(i - 1))));
+    }
+    // An array's element itself (Inc, Dec); anything else cannot be changed in place.
+    ScriptValue *ref(Context &ctx) override
+    {
+        const ScriptValue b = base->eval(ctx);
+        return listElement(b, toInt(index->eval(ctx), *this), *this);
     }
 };
 
-ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at);
+ScriptValue callRoutine(Context &ctx, Routine &routine, std::vector<ExprPtr> &args, const Node &at,
+                        Frame *outer = nullptr);
 ScriptValue callRoutineWith(Context &ctx, Routine &routine, const ScriptArgs &args, const Node &at);
 
 struct CallExpr : Expr {
     Routine *routine = nullptr;
     std::vector<ExprPtr> args;
-    ScriptValue eval(Context &ctx) override { return callRoutine(ctx, *routine, args, *this); }
+    // A nested routine: how many outer links from the caller's frame lead to the frame it is declared
+    // in (0: the caller's own); -1 for a routine of the script.
+    int hops = -1;
+    Frame *link(Context &ctx) const
+    {
+        if (hops < 0)
+            return nullptr;
+        Frame *f = ctx.frame;
+        for (int k = 0; k < hops; ++k)
+            f = f->outer;
+        return f;
+    }
+    ScriptValue eval(Context &ctx) override { return callRoutine(ctx, *routine, args, *this, link(ctx)); }
     bool evalInt(Context &ctx, qint64 *out, ScriptValue *other) override
     {
-        ScriptValue r = callRoutine(ctx, *routine, args, *this);
+        ScriptValue r = callRoutine(ctx, *routine, args, *this, link(ctx));
         if (r.type == ScriptValue::Type::Int) {
             *out = r.i;
             return true;
@@ -394,6 +450,16 @@ struct BuiltinExpr : Expr {
         for (ExprPtr &a : args)
             values.append(a->eval(ctx));
         return function(ctx, values, *this);
+    }
+};
+
+// EClass.Create(message).
+struct ExceptionCreateExpr : Expr {
+    QString className;
+    std::vector<ExprPtr> args;
+    ScriptValue eval(Context &ctx) override
+    {
+        return ScriptValue::fromObject(makeException(args.front()->eval(ctx).toText(), className));
     }
 };
 
@@ -422,9 +488,12 @@ struct HostExpr : Expr {
         bool known = false;
         try {
             known = ctx.host->callFunction(name, values, out);
+        } catch (const ScriptClassError &e) {
+            ctx.checkClock(*this);
+            failHost(e, *this);
         } catch (const ScriptError &e) {
             ctx.checkClock(*this);
-            fail(e.message);
+            failHost(e, *this);
         }
         ctx.checkClock(*this);
         return known;
@@ -456,9 +525,19 @@ struct MemberExpr : Expr {
         bool known = false;
         try {
             known = (!called && o->property(name, &out)) || o->callMethod(name, values, &out);
+        } catch (Thrown &t) {
+            // An engine's own object (a list past its limit) knows no place: this is it.
+            if (t.error.line == 0) {
+                t.error.line = line;
+                t.error.column = column;
+            }
+            throw;
+        } catch (const ScriptClassError &e) {
+            ctx.checkClock(*this);
+            failHost(e, *this);
         } catch (const ScriptError &e) {
             ctx.checkClock(*this);
-            fail(e.message);
+            failHost(e, *this);
         }
         ctx.checkClock(*this);
         if (known)
@@ -516,13 +595,14 @@ inline bool holds(const ScriptValue &v, VarType t)
 struct AssignVar : Stmt {
     ExprPtr target;   // a variable (ref() is not null)
     ExprPtr value;
-    // "s := s + text": the text is appended to the variable itself (amortised, not a copy a time).
-    ExprPtr appended;
+    // "s := s + a + b …": the parts are appended to the variable itself (amortised, not a copy a time).
+    std::vector<ExprPtr> appended;
     // "n := n + k" (or "- k") on an integer variable: k, the right side of value, added in place while
     // both are plain integers (counters and sums of every loop).
     Expr *added = nullptr;
     bool subtracted = false;
     VarType type = VarType::Variant;   // the target's declared type
+    void append(Context &ctx);
     Flow exec(Context &ctx) override
     {
         ctx.step(*this);
@@ -536,18 +616,8 @@ struct AssignVar : Stmt {
                 return Flow::Normal;
             }
         }
-        if (appended) {
-            const ScriptValue more = appended->eval(ctx);
-            ScriptValue *slot = target->ref(ctx);
-            if (slot->type == ScriptValue::Type::String && more.type == ScriptValue::Type::String) {
-                slot->s.append(more.s);
-                return Flow::Normal;
-            }
-            BinaryExpr add;
-            add.line = line;
-            add.column = column;
-            const ScriptValue sum = add.apply(*slot, more);
-            *target->ref(ctx) = t == VarType::Variant ? sum : coerce(sum, t, *this);
+        if (!appended.empty()) {
+            append(ctx);
             return Flow::Normal;
         }
         qint64 x;
@@ -560,6 +630,8 @@ struct AssignVar : Stmt {
             }
             v = ScriptValue::fromInt(x);
         }
+        if (v.type == ScriptValue::Type::Object)
+            copyStaticArray(v);
         if (t == VarType::Variant || holds(v, t))
             *target->ref(ctx) = std::move(v);
         else
@@ -567,6 +639,27 @@ struct AssignVar : Stmt {
         return Flow::Normal;
     }
 };
+
+inline void AssignVar::append(Context &ctx)
+{
+    // Every part first: a part may read the variable itself ("s := s + s").
+    QVarLengthArray<ScriptValue, 4> parts;
+    for (ExprPtr &e : appended)
+        parts.append(e->eval(ctx));
+    ScriptValue *slot = target->ref(ctx);
+    for (const ScriptValue &more : parts) {
+        if (slot->type == ScriptValue::Type::String && more.type == ScriptValue::Type::String) {
+            checkStringSize(qint64(slot->s.size()) + more.s.size(), *this);
+            slot->s.append(more.s);
+            continue;
+        }
+        BinaryExpr add;
+        add.line = line;
+        add.column = column;
+        const ScriptValue sum = add.apply(*slot, more);
+        *slot = type == VarType::Variant ? sum : coerce(sum, type, *this);
+    }
+}
 
 struct AssignMember : Stmt {
     std::unique_ptr<MemberExpr> target;
@@ -579,8 +672,16 @@ struct AssignMember : Stmt {
         bool done = false;
         try {
             done = o->setProperty(target->name, v);
+        } catch (Thrown &t) {
+            if (t.error.line == 0) {
+                t.error.line = line;
+                t.error.column = column;
+            }
+            throw;
+        } catch (const ScriptClassError &e) {
+            failHost(e, *this);
         } catch (const ScriptError &e) {
-            fail(e.message);
+            failHost(e, *this);
         }
         if (!done)
             fail(QStringLiteral("%1 has no property '%2' that can be set").arg(o->className(), target->name));
@@ -737,9 +838,15 @@ struct RaiseStmt : Stmt {
 
 struct TryExceptStmt : Stmt {
     std::unique_ptr<Block> body;
-    // "on E: Exception do": the variable (may be null) and the statement; or a plain handler block.
-    ExprPtr exceptionVariable;
-    StmtPtr handler;
+    // "on [E:] EClass do statement", tried in order: the first whose class the exception is (or derives
+    // from) runs; none matching runs the else part, or raises the exception again when there is none.
+    struct Handler {
+        QString className;
+        ExprPtr variable;   // may be null
+        StmtPtr body;
+    };
+    std::vector<Handler> handlers;
+    StmtPtr otherwise;   // the else part, or the whole handler block without "on"
     Flow exec(Context &ctx) override
     {
         ctx.step(*this);
@@ -751,18 +858,32 @@ struct TryExceptStmt : Stmt {
         } catch (const Thrown &t) {
             if (t.error.budget)
                 throw;
+            const Handler *chosen = nullptr;
+            QString thrownClass =
+                t.object.type == ScriptValue::Type::Object ? t.object.o->className() : QStringLiteral("Exception");
+            // Any other object raised counts as an Exception.
+            if (exceptionClassNamed(thrownClass.toLower()).isEmpty())
+                thrownClass = QStringLiteral("Exception");
+            for (const Handler &h : handlers)
+                if (exceptionIs(thrownClass, h.className)) {
+                    chosen = &h;
+                    break;
+                }
+            if (!chosen && !otherwise)
+                throw;
             // A routine that failed deep down left its frame: the handler runs in ours.
             ctx.frame = const_cast<Frame *>(frame);
             ctx.routine = routine;
             ctx.depth = depth;
-            if (exceptionVariable)
-                *exceptionVariable->ref(ctx) = t.object;
+            if (chosen && chosen->variable)
+                *chosen->variable->ref(ctx) = t.object;
             ctx.handling.push_back(t);
             struct Pop {
                 Context &c;
                 ~Pop() { c.handling.pop_back(); }
             } pop{ctx};
-            return handler ? handler->exec(ctx) : Flow::Normal;
+            Stmt *run = chosen ? chosen->body.get() : otherwise.get();
+            return run ? run->exec(ctx) : Flow::Normal;
         }
     }
 };
@@ -801,8 +922,9 @@ struct IncStmt : Stmt {
     Flow exec(Context &ctx) override
     {
         ctx.step(*this);
-        ScriptValue *v = variable->ref(ctx);
+        // The step first: working it out may move the element (an array made longer).
         const qint64 by = amount ? toInt(amount->eval(ctx), *amount) : 1;
+        ScriptValue *v = variable->ref(ctx);
         const qint64 now = toInt(*v, *this);
         *v = ScriptValue::fromInt(decrement ? wrapSub(now, by) : wrapAdd(now, by));
         return Flow::Normal;

@@ -1,6 +1,7 @@
 // The library routines scripts call (IntToStr, Copy, Now, FormatDateTime …). Numbers are written and
 // read with a decimal point whatever the desk's locale, so a script gives the same text everywhere.
 #include "core/script/scriptexec.h"
+#include "core/script/scriptlists.h"
 
 #include "core/util/clock.h"
 
@@ -19,6 +20,8 @@ const QDate &dayZero()
     return zero;
 }
 
+}   // namespace
+
 double fromDateTime(const QDateTime &dt)
 {
     return double(dayZero().daysTo(dt.date())) + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
@@ -30,6 +33,8 @@ QDateTime toDateTime(double value)
     const qint64 ms = qint64(std::llround((value - days) * 86400000.0));
     return QDateTime(dayZero().addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
 }
+
+namespace {
 
 QString text(const Args &a, int k, const Node &at)
 {
@@ -172,7 +177,8 @@ QString formatDateTime(const QString &format, const QDateTime &dt)
 
 ScriptValue writeLn(Context &ctx, Args &a, const Node &)
 {
-    QString line;
+    QString line = std::move(ctx.pendingWrite);
+    ctx.pendingWrite.clear();
     for (const ScriptValue &v : a)
         line += v.toText();
     if (ctx.host)
@@ -202,7 +208,7 @@ ScriptValue strToInt(Context &, Args &a, const Node &at)
     bool ok = false;
     const ScriptValue v = integerOf(text(a, 0, at), &ok);
     if (!ok)
-        at.fail(QStringLiteral("'%1' is not a valid integer value").arg(a.at(0).s));
+        at.failAs(QStringLiteral("EConvertError"), QStringLiteral("'%1' is not a valid integer value").arg(a.at(0).s));
     return v;
 }
 
@@ -223,7 +229,8 @@ ScriptValue strToFloat(Context &, Args &a, const Node &at)
     bool ok = false;
     const double v = doubleOf(text(a, 0, at), &ok);
     if (!ok)
-        at.fail(QStringLiteral("'%1' is not a valid floating point value").arg(a.at(0).s));
+        at.failAs(QStringLiteral("EConvertError"),
+                  QStringLiteral("'%1' is not a valid floating point value").arg(a.at(0).s));
     return ScriptValue::fromDouble(v);
 }
 
@@ -234,7 +241,10 @@ ScriptValue formatFloatFn(Context &, Args &a, const Node &at)
 
 ScriptValue intToHex(Context &, Args &a, const Node &at)
 {
-    const int digits = a.size() > 1 ? int(toInt(a.at(1), at)) : 0;
+    // The width is the script's: held to the string limit before it becomes an int.
+    const qint64 wanted = a.size() > 1 ? qMax<qint64>(0, toInt(a.at(1), at)) : 0;
+    checkStringSize(wanted, at);
+    const int digits = int(wanted);
     return ScriptValue::fromString(
         QStringLiteral("%1").arg(quint64(toInt(a.at(0), at)), digits, 16, QLatin1Char('0')).toUpper());
 }
@@ -257,11 +267,6 @@ ScriptValue pos(Context &, Args &a, const Node &at)
     if (sub.isEmpty())
         return ScriptValue::fromInt(0);
     return ScriptValue::fromInt(text(a, 1, at).indexOf(sub) + 1);
-}
-
-ScriptValue length(Context &, Args &a, const Node &at)
-{
-    return ScriptValue::fromInt(text(a, 0, at).size());
 }
 
 ScriptValue trim(Context &, Args &a, const Node &at)
@@ -329,8 +334,9 @@ ScriptValue stringOfChar(Context &, Args &a, const Node &at)
 {
     const QString c = text(a, 0, at);
     const qint64 n = toInt(a.at(1), at);
-    if (c.size() != 1 || n > 10000000)
-        at.fail(QStringLiteral("StringOfChar needs one character and a sensible count"));
+    if (c.size() != 1)
+        at.fail(QStringLiteral("StringOfChar needs one character"));
+    checkStringSize(n, at);
     return ScriptValue::fromString(n > 0 ? QString(int(n), c.at(0)) : QString());
 }
 
@@ -374,7 +380,7 @@ ScriptValue encodeDate(Context &, Args &a, const Node &at)
 {
     const QDate d(int(toInt(a.at(0), at)), int(toInt(a.at(1), at)), int(toInt(a.at(2), at)));
     if (!d.isValid())
-        at.fail(QStringLiteral("Invalid argument to date encode"));
+        at.failAs(QStringLiteral("EConvertError"), QStringLiteral("Invalid argument to date encode"));
     return ScriptValue::fromDouble(double(dayZero().daysTo(d)));
 }
 
@@ -445,7 +451,7 @@ ScriptValue abs(Context &, Args &a, const Node &at)
 ScriptValue checkedInteger(double v, const Node &at)
 {
     if (!std::isfinite(v) || v >= 9.2233720368547758e18 || v < -9.2233720368547758e18)
-        at.fail(QStringLiteral("Invalid floating point operation"));
+        at.failAs(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
     return ScriptValue::fromInt(qint64(v));
 }
 
@@ -474,7 +480,7 @@ ScriptValue sqrt(Context &, Args &a, const Node &at)
 {
     const double v = toDouble(a.at(0), at);
     if (v < 0)
-        at.fail(QStringLiteral("Invalid floating point operation"));
+        at.failAs(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
     return ScriptValue::fromDouble(std::sqrt(v));
 }
 
@@ -506,56 +512,62 @@ ScriptValue boolToStr(Context &, Args &a, const Node &at)
 
 const QHash<QString, BuiltinInfo> &library()
 {
-    static const QHash<QString, BuiltinInfo> routines = {
-        {QStringLiteral("writeln"), {writeLn, 0, 64, false}},
-        {QStringLiteral("showmessage"), {showMessage, 1, 1, false}},
-        {QStringLiteral("confirm"), {confirm, 1, 1, true}},
-        {QStringLiteral("inttostr"), {intToStr, 1, 1, true}},
-        {QStringLiteral("strtoint"), {strToInt, 1, 1, true}},
-        {QStringLiteral("strtointdef"), {strToIntDef, 2, 2, true}},
-        {QStringLiteral("floattostr"), {floatToStr, 1, 1, true}},
-        {QStringLiteral("strtofloat"), {strToFloat, 1, 1, true}},
-        {QStringLiteral("formatfloat"), {formatFloatFn, 2, 2, true}},
-        {QStringLiteral("inttohex"), {intToHex, 1, 2, true}},
-        {QStringLiteral("copy"), {copy, 2, 3, true}},
-        {QStringLiteral("pos"), {pos, 2, 2, true}},
-        {QStringLiteral("length"), {length, 1, 1, true}},
-        {QStringLiteral("trim"), {trim, 1, 1, true}},
-        {QStringLiteral("trimleft"), {trimLeft, 1, 1, true}},
-        {QStringLiteral("trimright"), {trimRight, 1, 1, true}},
-        {QStringLiteral("uppercase"), {upperCase, 1, 1, true}},
-        {QStringLiteral("lowercase"), {lowerCase, 1, 1, true}},
-        {QStringLiteral("ansiuppercase"), {ansiUpperCase, 1, 1, true}},
-        {QStringLiteral("ansilowercase"), {ansiLowerCase, 1, 1, true}},
-        {QStringLiteral("quotedstr"), {quotedStr, 1, 1, true}},
-        {QStringLiteral("stringofchar"), {stringOfChar, 2, 2, true}},
-        {QStringLiteral("now"), {now, 0, 0, true}},
-        {QStringLiteral("date"), {date, 0, 0, true}},
-        {QStringLiteral("time"), {time, 0, 0, true}},
-        {QStringLiteral("formatdatetime"), {formatDateTimeFn, 2, 2, true}},
-        {QStringLiteral("datetostr"), {dateToStr, 1, 1, true}},
-        {QStringLiteral("timetostr"), {timeToStr, 1, 1, true}},
-        {QStringLiteral("datetimetostr"), {dateTimeToStr, 1, 1, true}},
-        {QStringLiteral("encodedate"), {encodeDate, 3, 3, true}},
-        {QStringLiteral("incday"), {incDay, 1, 2, true}},
-        {QStringLiteral("yearof"), {yearOf, 1, 1, true}},
-        {QStringLiteral("monthof"), {monthOf, 1, 1, true}},
-        {QStringLiteral("dayof"), {dayOf, 1, 1, true}},
-        {QStringLiteral("ord"), {ord, 1, 1, true}},
-        {QStringLiteral("chr"), {chr, 1, 1, true}},
-        {QStringLiteral("varisnull"), {varIsNull, 1, 1, true}},
-        {QStringLiteral("vartostr"), {varToStr, 1, 1, true}},
-        {QStringLiteral("assigned"), {assigned, 1, 1, true}},
-        {QStringLiteral("abs"), {abs, 1, 1, true}},
-        {QStringLiteral("round"), {round, 1, 1, true}},
-        {QStringLiteral("trunc"), {trunc, 1, 1, true}},
-        {QStringLiteral("frac"), {frac, 1, 1, true}},
-        {QStringLiteral("sqrt"), {sqrt, 1, 1, true}},
-        {QStringLiteral("odd"), {odd, 1, 1, true}},
-        {QStringLiteral("max"), {maxOf, 2, 2, true}},
-        {QStringLiteral("min"), {minOf, 2, 2, true}},
-        {QStringLiteral("booltostr"), {boolToStr, 1, 1, true}},
-    };
+    static const QHash<QString, BuiltinInfo> routines = [] {
+        QHash<QString, BuiltinInfo> h = {
+            {QStringLiteral("writeln"), {writeLn, 0, 64, false}},
+            {QStringLiteral("showmessage"), {showMessage, 1, 1, false}},
+            {QStringLiteral("confirm"), {confirm, 1, 1, true}},
+            {QStringLiteral("inttostr"), {intToStr, 1, 1, true}},
+            {QStringLiteral("strtoint"), {strToInt, 1, 1, true}},
+            {QStringLiteral("strtointdef"), {strToIntDef, 2, 2, true}},
+            {QStringLiteral("floattostr"), {floatToStr, 1, 1, true}},
+            {QStringLiteral("strtofloat"), {strToFloat, 1, 1, true}},
+            {QStringLiteral("formatfloat"), {formatFloatFn, 2, 2, true}},
+            {QStringLiteral("inttohex"), {intToHex, 1, 2, true}},
+            {QStringLiteral("copy"), {copy, 2, 3, true}},
+            {QStringLiteral("pos"), {pos, 2, 2, true}},
+            {QStringLiteral("length"), {lengthOf, 1, 1, true}},
+            {QStringLiteral("high"), {highOf, 1, 1, true}},
+            {QStringLiteral("low"), {lowOf, 1, 1, true}},
+            {QStringLiteral("trim"), {trim, 1, 1, true}},
+            {QStringLiteral("trimleft"), {trimLeft, 1, 1, true}},
+            {QStringLiteral("trimright"), {trimRight, 1, 1, true}},
+            {QStringLiteral("uppercase"), {upperCase, 1, 1, true}},
+            {QStringLiteral("lowercase"), {lowerCase, 1, 1, true}},
+            {QStringLiteral("ansiuppercase"), {ansiUpperCase, 1, 1, true}},
+            {QStringLiteral("ansilowercase"), {ansiLowerCase, 1, 1, true}},
+            {QStringLiteral("quotedstr"), {quotedStr, 1, 1, true}},
+            {QStringLiteral("stringofchar"), {stringOfChar, 2, 2, true}},
+            {QStringLiteral("now"), {now, 0, 0, true}},
+            {QStringLiteral("date"), {date, 0, 0, true}},
+            {QStringLiteral("time"), {time, 0, 0, true}},
+            {QStringLiteral("formatdatetime"), {formatDateTimeFn, 2, 2, true}},
+            {QStringLiteral("datetostr"), {dateToStr, 1, 1, true}},
+            {QStringLiteral("timetostr"), {timeToStr, 1, 1, true}},
+            {QStringLiteral("datetimetostr"), {dateTimeToStr, 1, 1, true}},
+            {QStringLiteral("encodedate"), {encodeDate, 3, 3, true}},
+            {QStringLiteral("incday"), {incDay, 1, 2, true}},
+            {QStringLiteral("yearof"), {yearOf, 1, 1, true}},
+            {QStringLiteral("monthof"), {monthOf, 1, 1, true}},
+            {QStringLiteral("dayof"), {dayOf, 1, 1, true}},
+            {QStringLiteral("ord"), {ord, 1, 1, true}},
+            {QStringLiteral("chr"), {chr, 1, 1, true}},
+            {QStringLiteral("varisnull"), {varIsNull, 1, 1, true}},
+            {QStringLiteral("vartostr"), {varToStr, 1, 1, true}},
+            {QStringLiteral("assigned"), {assigned, 1, 1, true}},
+            {QStringLiteral("abs"), {abs, 1, 1, true}},
+            {QStringLiteral("round"), {round, 1, 1, true}},
+            {QStringLiteral("trunc"), {trunc, 1, 1, true}},
+            {QStringLiteral("frac"), {frac, 1, 1, true}},
+            {QStringLiteral("sqrt"), {sqrt, 1, 1, true}},
+            {QStringLiteral("odd"), {odd, 1, 1, true}},
+            {QStringLiteral("max"), {maxOf, 2, 2, true}},
+            {QStringLiteral("min"), {minOf, 2, 2, true}},
+            {QStringLiteral("booltostr"), {boolToStr, 1, 1, true}},
+        };
+        addTextLibrary(h);
+        return h;
+    }();
     return routines;
 }
 

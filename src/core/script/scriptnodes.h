@@ -25,11 +25,17 @@ struct Thrown {
 };
 
 [[noreturn]] void fail(const QString &message, int line, int column);
+// An error of the given exception class (EConvertError, EDivByZero …).
+[[noreturn]] void failAs(const QString &className, const QString &message, int line, int column);
 
 struct Node {
     int line = 0;
     int column = 0;
     [[noreturn]] void fail(const QString &message) const { script::fail(message, line, column); }
+    [[noreturn]] void failAs(const QString &className, const QString &message) const
+    {
+        script::failAs(className, message, line, column);
+    }
 };
 
 struct Expr : Node {
@@ -79,6 +85,9 @@ public:
 
     ScriptValue *slots = nullptr;
     ScriptValue **refs = nullptr;
+    // A nested routine's frame: the frame of the routine it is declared in (its variables are reached
+    // through it).
+    Frame *outer = nullptr;
 
 private:
     static constexpr int InlineSlots = 8;
@@ -87,6 +96,14 @@ private:
     alignas(ScriptValue) unsigned char inlineSlots[InlineSlots * sizeof(ScriptValue)];
     ScriptValue *inlineRefs[InlineRefs];
     std::unique_ptr<ScriptValue *[]> heapRefs;
+};
+
+// What an array variable is declared as: array[low..high] of T, or a dynamic "array of T".
+struct ArraySpec {
+    bool dynamic = true;
+    qint64 low = 0;
+    qint64 high = -1;
+    VarType element = VarType::Variant;
 };
 
 struct Parameter {
@@ -108,6 +125,10 @@ struct Routine {
     QVector<int> paramIndex;
     int refCount = 0;
     StmtPtr body;
+    // The local arrays, made afresh for every call.
+    std::vector<std::pair<int, ArraySpec>> arraySlots;
+    // 0 for a routine of the script, 1 for one declared inside it, and so on.
+    int level = 0;
     bool defined = false;
     QStringList calls;
     int line = 0;
@@ -132,10 +153,14 @@ struct Context {
     Frame *frame = nullptr;
     Routine *routine = nullptr;
     ScriptValue exitValue;
+    // What Write has written since the last line ended.
+    QString pendingWrite;
     // The exceptions being handled, innermost last, for a bare "raise".
     std::vector<Thrown> handling;
     qint64 steps = 0;
     qint64 maxSteps = 0;
+    // The statement running last: where an allocation failure is reported.
+    const Node *lastAt = nullptr;
     int maxMilliseconds = 0;
     int depth = 0;
     // A call whose frame lies below this address stops with an error: nesting within the limits,
@@ -143,10 +168,11 @@ struct Context {
     const char *stackFloor = nullptr;
     QElapsedTimer clock;
 
-    void step(const Node &at)
+    void step(const Node &where)
     {
+        lastAt = &where;
         if (++steps > maxSteps || ((steps & 0xFFFF) == 0 && clock.elapsed() > maxMilliseconds))
-            overBudget(at);
+            overBudget(where);
     }
     // After a host's call, which may have waited long (a statement the host stopped at the time
     // limit): the script stops there instead of going on past its time.
@@ -158,6 +184,23 @@ struct Context {
     [[noreturn]] void overBudget(const Node &at);
 };
 
+// The size limits of the script running on this thread (strings in characters, lists and arrays in
+// elements), set for the time of a run.
+struct LimitScope {
+    explicit LimitScope(const ScriptLimits &limits);
+    ~LimitScope();
+    LimitScope(const LimitScope &) = delete;
+    LimitScope &operator=(const LimitScope &) = delete;
+    qint64 savedString, savedList;
+};
+// A string or list about to reach size would pass its limit: the script stops with an error at the place.
+void checkStringSize(qint64 size, const Node &at);
+void checkListSize(qint64 size, const Node &at);
+
+// a[i] of an array or string list; the element itself of an array (else an error).
+ScriptValue listItem(const ScriptValue &list, qint64 index, const Node &at);
+ScriptValue *listElement(const ScriptValue &list, qint64 index, const Node &at);
+
 // Conversions and operators shared by the nodes and the library.
 ScriptValue coerce(const ScriptValue &value, VarType type, const Node &at);
 ScriptValue defaultValue(VarType type);
@@ -168,7 +211,12 @@ QString toStr(const ScriptValue &value, const Node &at);
 bool sameValue(const ScriptValue &a, const ScriptValue &b);
 
 // The exception object scripts raise and catch (Exception.Create(...), E.Message).
-std::shared_ptr<ScriptObject> makeException(const QString &message);
+std::shared_ptr<ScriptObject> makeException(const QString &message,
+                                            const QString &className = QStringLiteral("Exception"));
 QString exceptionMessage(const ScriptValue &object);
+// The exception classes a script knows, by lower-case name, with their spelling; and whether a class
+// is the other or derives from it.
+QString exceptionClassNamed(const QString &lower);
+bool exceptionIs(const QString &className, const QString &ancestor);
 
 }   // namespace script

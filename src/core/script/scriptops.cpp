@@ -74,10 +74,14 @@ namespace {
 class ExceptionObject : public ScriptObject
 {
 public:
-    explicit ExceptionObject(const QString &message) : m_message(message) {}
-    QString className() const override { return QStringLiteral("Exception"); }
+    ExceptionObject(const QString &message, const QString &className) : m_message(message), m_class(className) {}
+    QString className() const override { return m_class; }
     bool property(const QString &name, ScriptValue *value) override
     {
+        if (name.compare(QLatin1String("ClassName"), Qt::CaseInsensitive) == 0) {
+            *value = ScriptValue::fromString(m_class);
+            return true;
+        }
         if (name.compare(QLatin1String("Message"), Qt::CaseInsensitive) != 0)
             return false;
         *value = ScriptValue::fromString(m_message);
@@ -92,9 +96,69 @@ public:
     }
     bool callMethod(const QString &, const ScriptArgs &, ScriptValue *) override { return false; }
     QString m_message;
+    QString m_class;
 };
 
+// Each class with its parent, as the original language's run-time library has them.
+const QHash<QString, QPair<QString, QString>> &exceptionClasses()
+{
+    static const QHash<QString, QPair<QString, QString>> classes = [] {
+        const char *const table[][2] = {
+            {"Exception", ""},
+            {"EAbort", "Exception"},
+            {"EConvertError", "Exception"},
+            {"EDatabaseError", "Exception"},
+            {"EVariantError", "Exception"},
+            {"EOutOfMemory", "Exception"},
+            {"EStringListError", "Exception"},
+            {"EListError", "Exception"},
+            {"EExternal", "Exception"},
+            {"EIntError", "EExternal"},
+            {"EDivByZero", "EIntError"},
+            {"ERangeError", "EIntError"},
+            {"EIntOverflow", "EIntError"},
+            {"EMathError", "EExternal"},
+            {"EZeroDivide", "EMathError"},
+            {"EInvalidOp", "EMathError"},
+            {"EOverflow", "EMathError"},
+        };
+        QHash<QString, QPair<QString, QString>> h;
+        for (const auto &row : table)
+            h.insert(QString::fromLatin1(row[0]).toLower(),
+                     {QString::fromLatin1(row[0]), QString::fromLatin1(row[1]).toLower()});
+        return h;
+    }();
+    return classes;
+}
+
 }   // namespace
+
+QString exceptionClassNamed(const QString &lower)
+{
+    return exceptionClasses().value(lower).first;
+}
+
+bool exceptionIs(const QString &className, const QString &ancestor)
+{
+    const QString wanted = ancestor.toLower();
+    QString c = className.toLower();
+    for (int guard = 0; !c.isEmpty() && guard < 16; ++guard) {
+        if (c == wanted)
+            return true;
+        c = exceptionClasses().value(c).second;
+    }
+    return false;
+}
+
+void failAs(const QString &className, const QString &message, int line, int column)
+{
+    Thrown t;
+    t.error.message = message;
+    t.error.line = line;
+    t.error.column = column;
+    t.object = ScriptValue::fromObject(makeException(message, className));
+    throw t;
+}
 
 void fail(const QString &message, int line, int column)
 {
@@ -106,9 +170,9 @@ void fail(const QString &message, int line, int column)
     throw t;
 }
 
-std::shared_ptr<ScriptObject> makeException(const QString &message)
+std::shared_ptr<ScriptObject> makeException(const QString &message, const QString &className)
 {
-    return std::make_shared<ExceptionObject>(message);
+    return std::make_shared<ExceptionObject>(message, className);
 }
 
 QString exceptionMessage(const ScriptValue &object)
@@ -129,6 +193,45 @@ void Context::overBudget(const Node &at)
     t.error.column = at.column;
     t.error.budget = true;
     throw t;
+}
+
+namespace {
+thread_local qint64 maxString = ScriptLimits().maxStringLength;
+thread_local qint64 maxList = ScriptLimits().maxListLength;
+
+[[noreturn]] void overLimit(const QString &message, const Node &at)
+{
+    Thrown t;
+    t.error.message = message;
+    t.error.line = at.line;
+    t.error.column = at.column;
+    t.error.budget = true;
+    throw t;
+}
+}   // namespace
+
+LimitScope::LimitScope(const ScriptLimits &limits) : savedString(maxString), savedList(maxList)
+{
+    maxString = limits.maxStringLength > 0 ? limits.maxStringLength : ScriptLimits().maxStringLength;
+    maxList = limits.maxListLength > 0 ? limits.maxListLength : ScriptLimits().maxListLength;
+}
+
+LimitScope::~LimitScope()
+{
+    maxString = savedString;
+    maxList = savedList;
+}
+
+void checkStringSize(qint64 size, const Node &at)
+{
+    if (size > maxString)
+        overLimit(QStringLiteral("Script stopped: a string longer than %1 characters").arg(maxString), at);
+}
+
+void checkListSize(qint64 size, const Node &at)
+{
+    if (size > maxList)
+        overLimit(QStringLiteral("Script stopped: a list longer than %1 elements").arg(maxList), at);
 }
 
 ScriptValue defaultValue(VarType type)
@@ -194,7 +297,7 @@ bool truth(const ScriptValue &value, const Node &at)
 qint64 toInt(const ScriptValue &value, const Node &at)
 {
     if (value.type != ScriptValue::Type::Int)
-        at.fail(QStringLiteral("Integer expected, found %1").arg(value.typeName()));
+        at.failAs(QStringLiteral("EVariantError"), QStringLiteral("Integer expected, found %1").arg(value.typeName()));
     return value.i;
 }
 

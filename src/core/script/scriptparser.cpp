@@ -1,6 +1,7 @@
 // The parser: tokens to nodes, every name resolved while reading (routines may be used before they
 // are declared: their headers are read first).
 #include "core/script/scriptlexer.h"
+#include "core/script/scriptliststmt.h"
 #include "core/script/scriptprivate.h"
 
 namespace script {
@@ -46,6 +47,9 @@ VarType typeNamed(const QString &lower)
 
 bool sameVariable(const Expr *a, const Expr *b)
 {
+    if (auto *x = dynamic_cast<const OuterVar *>(a))
+        if (auto *y = dynamic_cast<const OuterVar *>(b))
+            return x->hops == y->hops && x->index == y->index && x->byRef == y->byRef;
     if (auto *x = dynamic_cast<const GlobalVar *>(a))
         if (auto *y = dynamic_cast<const GlobalVar *>(b))
             return x->index == y->index;
@@ -58,9 +62,34 @@ bool sameVariable(const Expr *a, const Expr *b)
     return false;
 }
 
+// Whether working the expression out calls none of the script's routines nor the host's objects, so
+// cannot change a variable: the parts of an in-place append are worked out before the variable is read.
+bool withoutCalls(const Expr *e)
+{
+    if (dynamic_cast<const ConstExpr *>(e) || dynamic_cast<const GlobalVar *>(e) || dynamic_cast<const LocalVar *>(e)
+        || dynamic_cast<const RefVar *>(e) || dynamic_cast<const OuterVar *>(e))
+        return true;
+    if (auto *b = dynamic_cast<const BinaryExpr *>(e))
+        return withoutCalls(b->left.get()) && withoutCalls(b->right.get());
+    if (auto *n = dynamic_cast<const NotExpr *>(e))
+        return withoutCalls(n->operand.get());
+    if (auto *n = dynamic_cast<const NegateExpr *>(e))
+        return withoutCalls(n->operand.get());
+    if (auto *ix = dynamic_cast<const IndexExpr *>(e))
+        return withoutCalls(ix->base.get()) && withoutCalls(ix->index.get());
+    if (auto *b = dynamic_cast<const BuiltinExpr *>(e)) {
+        for (const ExprPtr &a : b->args)
+            if (!withoutCalls(a.get()))
+                return false;
+        return true;
+    }
+    return false;
+}
+
 bool isVariable(const Expr *e)
 {
-    return dynamic_cast<const GlobalVar *>(e) || dynamic_cast<const LocalVar *>(e) || dynamic_cast<const RefVar *>(e);
+    return dynamic_cast<const GlobalVar *>(e) || dynamic_cast<const LocalVar *>(e) || dynamic_cast<const RefVar *>(e)
+        || dynamic_cast<const OuterVar *>(e);
 }
 
 class Parser
@@ -109,6 +138,16 @@ private:
     QHash<QString, ScriptValue> constants;   // global constants
     QHash<QString, ScriptValue> localConstants;
     QHash<QString, int> globalIndex;
+    // Routines declared inside the routine being read.
+    QHash<QString, std::shared_ptr<Routine>> localRoutines;
+    // The routines around a nested one, outermost first, with their names.
+    struct Scope {
+        Routine *routine;
+        QHash<QString, LocalName> locals;
+        QHash<QString, ScriptValue> constants;
+        QHash<QString, std::shared_ptr<Routine>> routines;
+    };
+    std::vector<Scope> outer;
     int nesting = 0;
 
     // One level of the parser's recursion; too many is a compile error where it happens.
@@ -214,30 +253,76 @@ private:
 
     // ---- declarations --------------------------------------------------------------------
 
-    VarType parseType()
+    // A type; an array type leaves its shape in *array (when given) and is an Object to the rest.
+    VarType parseType(ArraySpec *array = nullptr, bool *isArray = nullptr)
     {
-        if (isWord("array") || isWord("record"))
-            error(QStringLiteral("Arrays and records are not supported"));
+        if (isWord("record"))
+            error(QStringLiteral("Records are not supported"));
+        if (isWord("array")) {
+            ++p;
+            ArraySpec spec;
+            if (accept("[")) {
+                const ScriptValue lo = constant();
+                expect("..");
+                const ScriptValue hi = constant();
+                if (lo.type != ScriptValue::Type::Int || hi.type != ScriptValue::Type::Int)
+                    error(QStringLiteral("Array bounds must be integer constants"));
+                if (hi.i < lo.i || quint64(hi.i) - quint64(lo.i) >= quint64(1) << 40)
+                    error(QStringLiteral("Array bounds %1..%2 are not a range").arg(lo.i).arg(hi.i));
+                if (isSymbol(","))
+                    error(QStringLiteral("Arrays of more than one dimension are not supported"));
+                expect("]");
+                spec.dynamic = false;
+                spec.low = lo.i;
+                spec.high = hi.i;
+            }
+            expectWord("of");
+            bool inner = false;
+            spec.element = parseType(nullptr, &inner);
+            if (array)
+                *array = spec;
+            if (isArray)
+                *isArray = true;
+            return VarType::Object;
+        }
         const QString name = expectIdentifier();
         return typeNamed(name.toLower());
     }
 
-    // Reads every routine header first so that a routine can be called before its body.
+    // Reads the header of every routine of the script first so that a routine can be called before its
+    // body. Routines declared inside a routine are its own: they are read with it.
     void readHeaders()
     {
+        int open = 0;   // headers whose body has not ended: a header read while one is open is nested
+        int depth = 0;   // begin/try/case … end inside a body
         for (p = 0; cur().kind != ScriptToken::Kind::End; ++p) {
-            if (!(isWord("procedure") || isWord("function")))
+            if (isWord("begin") || isWord("try") || isWord("case") || isWord("record")) {
+                if (open == 0 && depth == 0 && isWord("begin"))
+                    break;   // the main block
+                ++depth;
+                continue;
+            }
+            if (isWord("end")) {
+                if (depth > 0 && --depth == 0 && open > 0)
+                    --open;
+                continue;
+            }
+            if (depth > 0 || !(isWord("procedure") || isWord("function")))
                 continue;
             if (at(1).kind != ScriptToken::Kind::Identifier
                 || (at(2).kind == ScriptToken::Kind::Symbol && at(2).text == QLatin1String(".")))
                 continue;
-            const int start = p;
             auto r = std::make_shared<Routine>();
             parseHeader(r.get());
-            const QString key = r->name.toLower();
-            if (!d->routines.contains(key))
-                d->routines.insert(key, r);
-            p = start;
+            const bool forward = isWord("forward");
+            if (open == 0) {
+                const QString key = r->name.toLower();
+                if (!d->routines.contains(key))
+                    d->routines.insert(key, r);
+            }
+            if (!forward)
+                ++open;
+            --p;
         }
         p = 0;
     }
@@ -290,13 +375,33 @@ private:
                         names << expectIdentifier();
                     while (accept(","));
                     expect(":");
-                    const VarType type = parseType();
+                    ArraySpec array;
+                    bool isArray = false;
+                    const int typeLine = cur().line, typeColumn = cur().column;
+                    const VarType type = parseType(&array, &isArray);
                     ExprPtr init;
                     if (accept("="))
                         init = parseExpression();
+                    if (isArray && init)
+                        error(QStringLiteral("Arrays cannot be initialized"));
                     expect(";");
-                    for (const QString &n : names)
-                        declareVariable(owner, n, type, init.get());
+                    for (const QString &n : names) {
+                        const int slot = declareVariable(owner, n, type, init.get());
+                        if (!isArray)
+                            continue;
+                        Node at;
+                        at.line = typeLine;
+                        at.column = typeColumn;
+                        if (owner) {
+                            owner->arraySlots.emplace_back(slot, array);
+                        } else {
+                            try {
+                                d->globals[size_t(slot)] = makeArray(array, at);
+                            } catch (const Thrown &thrown) {
+                                throw CompileError{thrown.error.message, typeLine, typeColumn};
+                            }
+                        }
+                    }
                 }
             } else if (isWord("const")) {
                 ++p;
@@ -314,15 +419,17 @@ private:
                 }
             } else if (isWord("procedure") || isWord("function")) {
                 if (owner)
-                    error(QStringLiteral("Nested routines are not supported"));
-                parseRoutine();
+                    parseNestedRoutine();
+                else
+                    parseRoutine();
             } else {
                 return;
             }
         }
     }
 
-    void declareVariable(Routine *owner, const QString &name, VarType type, Expr *init)
+    // Its slot (a local) or index (a global).
+    int declareVariable(Routine *owner, const QString &name, VarType type, Expr *init)
     {
         const QString key = name.toLower();
         ScriptValue initial = defaultValue(type);
@@ -342,13 +449,14 @@ private:
             locals.insert(key, l);
             if (init)
                 error(QStringLiteral("Local variables cannot be initialized"));
-        } else {
-            if (globalIndex.contains(key))
-                error(QStringLiteral("Identifier redeclared: '%1'").arg(name));
-            globalIndex.insert(key, int(d->globals.size()));
-            d->globals.push_back(initial);
-            d->globalTypes.append(type);
+            return l.index;
         }
+        if (globalIndex.contains(key))
+            error(QStringLiteral("Identifier redeclared: '%1'").arg(name));
+        globalIndex.insert(key, int(d->globals.size()));
+        d->globals.push_back(initial);
+        d->globalTypes.append(type);
+        return int(d->globals.size()) - 1;
     }
 
     void parseRoutine()
@@ -357,7 +465,10 @@ private:
         const int start = p;
         parseHeader(&header);
         std::shared_ptr<Routine> r = d->routines.value(header.name.toLower());
-        Q_ASSERT(r);
+        if (!r) {
+            p = start + 1;
+            error(QStringLiteral("Routine declared where none can be: '%1'").arg(header.name));
+        }
         if (isWord("forward")) {
             ++p;
             expect(";");
@@ -371,6 +482,54 @@ private:
         routine = r.get();
         locals.clear();
         localConstants.clear();
+        localRoutines.clear();
+        parseBody(r.get());
+        routine = nullptr;
+        locals.clear();
+        localConstants.clear();
+        localRoutines.clear();
+    }
+
+    // A routine inside the routine being read: its own names, then those of the routines around it.
+    void parseNestedRoutine()
+    {
+        const int start = p;
+        auto r = std::make_shared<Routine>();
+        parseHeader(r.get());
+        const QString key = r->name.toLower();
+        std::shared_ptr<Routine> declared = localRoutines.value(key);
+        if (declared && (declared->defined || isWord("forward"))) {
+            p = start + 1;
+            error(QStringLiteral("Identifier redeclared: '%1'").arg(r->name));
+        }
+        if (declared)
+            r = declared;   // the body of a forward declaration
+        r->level = int(outer.size()) + 1;
+        localRoutines.insert(key, r);
+        d->nested.push_back(r);
+        if (isWord("forward")) {
+            ++p;
+            expect(";");
+            return;
+        }
+        r->defined = true;
+        outer.push_back(Scope{routine, std::move(locals), std::move(localConstants), std::move(localRoutines)});
+        routine = r.get();
+        locals.clear();
+        localConstants.clear();
+        localRoutines.clear();
+        parseBody(r.get());
+        Scope &back = outer.back();
+        routine = back.routine;
+        locals = std::move(back.locals);
+        localConstants = std::move(back.constants);
+        localRoutines = std::move(back.routines);
+        outer.pop_back();
+    }
+
+    // The parameters, declarations and body of routine r, its scope made fresh by the caller.
+    void parseBody(Routine *r)
+    {
         int refs = 0;
         for (const Parameter &prm : r->params) {
             LocalName l;
@@ -391,16 +550,37 @@ private:
             r->slotTypes.append(r->resultType);
             locals.insert(QStringLiteral("result"), LocalName{LocalName::Slot, r->resultSlot, r->resultType});
         }
-        parseDeclarations(r.get());
+        parseDeclarations(r);
+        for (auto it = localRoutines.cbegin(); it != localRoutines.cend(); ++it)
+            if (!it.value()->defined)
+                throw CompileError{QStringLiteral("Unsatisfied forward declaration: '%1'").arg(it.value()->name),
+                                   it.value()->line, it.value()->column};
         auto body = make<Block>();
         expectWord("begin");
         parseStatements(body.get(), {"end"});
         expectWord("end");
         expect(";");
         r->body = std::move(body);
-        routine = nullptr;
-        locals.clear();
-        localConstants.clear();
+    }
+
+    // A routine by lower-case name: the innermost declared, then the script's; with the outer links
+    // from the current routine's frame to its declaring frame (-1: a routine of the script).
+    Routine *findRoutine(const QString &key, int *hops) const
+    {
+        const int level = int(outer.size()) + (routine ? 1 : 0) - 1;   // the current routine's level
+        if (localRoutines.contains(key)) {
+            *hops = 0;
+            return localRoutines.value(key).get();
+        }
+        for (int k = int(outer.size()) - 1; k >= 0; --k) {
+            if (outer[size_t(k)].routines.contains(key)) {
+                Routine *r = outer[size_t(k)].routines.value(key).get();
+                *hops = level - (r->level - 1);
+                return r;
+            }
+        }
+        *hops = -1;
+        return d->routines.contains(key) ? d->routines.value(key).get() : nullptr;
     }
 
     // ---- statements ----------------------------------------------------------------------
@@ -520,13 +700,16 @@ private:
             noteCall(QStringLiteral("inherited"));
             return s;
         }
+        if (cur().kind == ScriptToken::Kind::Identifier && refLibrary().contains(cur().lower) && peekIs(1, "(")
+            && !resolveName(cur().text, cur().lower) && !hasRoutine(cur().lower))
+            return parseRefCall();
         if ((isWord("inc") || isWord("dec")) && peekIs(1, "(")) {
             auto s = make<IncStmt>();
             s->decrement = isWord("dec");
             noteCall(cur().text);
             p += 2;
             s->variable = parseExpression();
-            if (!isVariable(s->variable.get()))
+            if (!isVariable(s->variable.get()) && !dynamic_cast<IndexExpr *>(s->variable.get()))
                 error(QStringLiteral("Variable required"));
             if (accept(","))
                 s->amount = parseExpression();
@@ -539,6 +722,15 @@ private:
         if (isSymbol(":=")) {
             ++p;
             ExprPtr value = parseExpression();
+            if (auto *ix = dynamic_cast<IndexExpr *>(target.get())) {
+                auto s = std::make_unique<AssignIndex>();
+                s->line = line;
+                s->column = column;
+                target.release();
+                s->target.reset(ix);
+                s->value = std::move(value);
+                return s;
+            }
             if (auto *m = dynamic_cast<MemberExpr *>(target.get())) {
                 if (m->called)
                     error(QStringLiteral("Left side cannot be assigned to"));
@@ -566,9 +758,21 @@ private:
             s->line = line;
             s->column = column;
             if (target->refType() == VarType::String) {
-                auto *add = dynamic_cast<BinaryExpr *>(value.get());
-                if (add && add->op == Op::Add && sameVariable(add->left.get(), target.get()))
-                    s->appended = std::move(add->right);
+                // s + a + b … is ((s + a) + b): the parts are the right sides down the left edge.
+                std::vector<BinaryExpr *> chain;
+                Expr *e = value.get();
+                while (auto *add = dynamic_cast<BinaryExpr *>(e)) {
+                    if (add->op != Op::Add)
+                        break;
+                    chain.push_back(add);
+                    e = add->left.get();
+                }
+                bool plain = !chain.empty() && sameVariable(e, target.get());
+                for (BinaryExpr *add : chain)
+                    plain = plain && withoutCalls(add->right.get());
+                if (plain)
+                    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                        s->appended.push_back(std::move((*it)->right));
             } else if (target->refType() == VarType::Int || target->refType() == VarType::Variant) {
                 auto *add = dynamic_cast<BinaryExpr *>(value.get());
                 if (add && (add->op == Op::Add || add->op == Op::Sub) && sameVariable(add->left.get(), target.get())) {
@@ -578,7 +782,7 @@ private:
             }
             s->type = target->refType();
             s->target = std::move(target);
-            if (!s->appended)
+            if (s->appended.empty())
                 s->value = std::move(value);
             return s;
         }
@@ -594,6 +798,31 @@ private:
         s->line = line;
         s->column = column;
         s->expr = std::move(target);
+        return s;
+    }
+
+    bool hasRoutine(const QString &key) const
+    {
+        int hops;
+        return findRoutine(key, &hops) != nullptr;
+    }
+
+    // SetLength(a, n), Delete(s, i, n), Insert(t, s, i): one argument is a variable the routine changes.
+    StmtPtr parseRefCall()
+    {
+        auto s = make<RefCallStmt>();
+        const RefBuiltinInfo info = refLibrary().value(cur().lower);
+        const QString name = cur().text;
+        noteCall(name);
+        ++p;
+        s->function = info.function;
+        s->variableAt = info.variableAt;
+        s->args = parseArguments();
+        if (int(s->args.size()) != info.arguments)
+            throw CompileError{QStringLiteral("Wrong number of arguments for '%1'").arg(name), s->line, s->column};
+        const Expr *v = s->args[size_t(info.variableAt)].get();
+        if (!isVariable(v))
+            throw CompileError{QStringLiteral("Variable required"), v->line, v->column};
         return s;
     }
 
@@ -654,45 +883,57 @@ private:
         auto s = make<TryExceptStmt>();
         expectWord("except");
         s->body = std::move(body);
-        if (isWord("on")) {
-            // "on [E:] Exception do statement": every exception of a script is an Exception.
-            ++p;
-            const QString first = expectIdentifier();
-            if (accept(":")) {
-                parseType();
-                const QString key = first.toLower();
-                if (routine) {
-                    if (!locals.contains(key)) {
-                        LocalName l;
-                        l.index = routine->slotCount++;
-                        l.type = VarType::Object;
-                        routine->slotTypes.append(VarType::Object);
-                        locals.insert(key, l);
-                    }
-                } else if (!globalIndex.contains(key)) {
-                    globalIndex.insert(key, int(d->globals.size()));
-                    d->globals.push_back(ScriptValue());
-                    d->globalTypes.append(VarType::Object);
-                }
-                s->exceptionVariable = resolveName(first, key);
-            }
-            expectWord("do");
-            auto h = make<Block>();
-            if (StmtPtr one = parseStatement())
-                h->statements.push_back(std::move(one));
-            accept(";");
-            if (isWord("else")) {
-                ++p;
-                parseStatements(h.get(), {"end"});   // a second handler never runs: every exception matched
-            }
-            s->handler = std::move(h);
-        } else {
+        if (!isWord("on")) {
             auto h = make<Block>();
             parseStatements(h.get(), {"end"});
-            s->handler = std::move(h);
+            s->otherwise = std::move(h);
+        }
+        while (isWord("on")) {
+            // "on [E:] EClass do statement;"
+            ++p;
+            TryExceptStmt::Handler handler;
+            const QString first = expectIdentifier();
+            QString className = first;
+            if (accept(":")) {
+                className = expectIdentifier();
+                handler.variable = exceptionVariable(first);
+            }
+            handler.className = exceptionClassNamed(className.toLower());
+            if (handler.className.isEmpty())
+                error(QStringLiteral("Unknown exception class: '%1'").arg(className));
+            expectWord("do");
+            handler.body = parseStatement();
+            s->handlers.push_back(std::move(handler));
+            accept(";");
+        }
+        if (!s->handlers.empty() && isWord("else")) {
+            ++p;
+            auto e = make<Block>();
+            parseStatements(e.get(), {"end"});
+            s->otherwise = std::move(e);
         }
         expectWord("end");
         return s;
+    }
+
+    // The variable of "on E: EClass do": a local of the routine (a global in the main block).
+    ExprPtr exceptionVariable(const QString &name)
+    {
+        const QString key = name.toLower();
+        if (routine) {
+            if (!locals.contains(key)) {
+                LocalName l;
+                l.index = routine->slotCount++;
+                l.type = VarType::Object;
+                routine->slotTypes.append(VarType::Object);
+                locals.insert(key, l);
+            }
+        } else if (!globalIndex.contains(key)) {
+            globalIndex.insert(key, int(d->globals.size()));
+            d->globals.push_back(ScriptValue());
+            d->globalTypes.append(VarType::Object);
+        }
+        return resolveName(name, key);
     }
 
     // ---- expressions ---------------------------------------------------------------------
@@ -842,6 +1083,18 @@ private:
             expect(")");
             return e;
         }
+        if (isSymbol("[")) {
+            auto a = make<ArrayLiteral>();
+            ++p;
+            if (!isSymbol("]")) {
+                do
+                    a->items.push_back(parseExpression());
+                while (accept(","));
+            }
+            expect("]");
+            grow(*a, {}, &a->items);
+            return a;
+        }
         if (isWord("not")) {
             auto n = make<NotExpr>();
             ++p;
@@ -904,9 +1157,31 @@ private:
             v->type = l.type;
             return v;
         }
-        if (localConstants.contains(key) || constants.contains(key)) {
+        if (localConstants.contains(key)) {
             auto c = make<ConstExpr>();
-            c->value = localConstants.contains(key) ? localConstants.value(key) : constants.value(key);
+            c->value = localConstants.value(key);
+            return c;
+        }
+        for (int k = int(outer.size()) - 1; k >= 0; --k) {
+            const Scope &scope = outer[size_t(k)];
+            if (scope.locals.contains(key)) {
+                const LocalName l = scope.locals.value(key);
+                auto v = make<OuterVar>();
+                v->hops = int(outer.size()) - k;
+                v->index = l.index;
+                v->byRef = l.kind == LocalName::Ref;
+                v->type = l.type;
+                return v;
+            }
+            if (scope.constants.contains(key)) {
+                auto c = make<ConstExpr>();
+                c->value = scope.constants.value(key);
+                return c;
+            }
+        }
+        if (constants.contains(key)) {
+            auto c = make<ConstExpr>();
+            c->value = constants.value(key);
             return c;
         }
         if (globalIndex.contains(key)) {
@@ -925,20 +1200,26 @@ private:
         const QString name = expectIdentifier();
         const QString key = name.toLower();
         ExprPtr e;
-        if (key == QLatin1String("exception") && isSymbol(".") && at(1).lower == QLatin1String("create")) {
-            // Exception.Create(message)
+        if (!exceptionClassNamed(key).isEmpty() && isSymbol(".") && at(1).lower == QLatin1String("create")) {
+            // EClass.Create(message)
             p += 2;
-            auto b = std::make_unique<BuiltinExpr>();
+            auto b = std::make_unique<ExceptionCreateExpr>();
             b->line = line;
             b->column = column;
-            b->function = [](Context &, ScriptArgs &args, const Node &at) {
-                if (args.size() != 1)
-                    at.fail(QStringLiteral("Exception.Create needs its message"));
-                return ScriptValue::fromObject(makeException(args.at(0).toText()));
-            };
+            b->className = exceptionClassNamed(key);
             b->args = parseArguments();
+            if (b->args.size() != 1)
+                throw CompileError{QStringLiteral("%1.Create needs its message").arg(b->className), line, column};
             grow(*b, {}, &b->args);
             e = std::move(b);
+        } else if (key == QLatin1String("tstringlist") && isSymbol(".") && at(1).lower == QLatin1String("create")) {
+            p += 2;
+            if (accept("("))
+                expect(")");
+            auto c = std::make_unique<StringListCreate>();
+            c->line = line;
+            c->column = column;
+            e = std::move(c);
         } else if ((e = resolveName(name, key))) {
             // a variable or constant
         } else if (routine && routine->resultSlot >= 0 && key == routine->name.toLower() && isSymbol(":=")) {
@@ -947,12 +1228,12 @@ private:
             r->index = routine->resultSlot;
             r->type = routine->resultType;
             return r;
-        } else if (d->routines.contains(key)) {
-            Routine *r = d->routines.value(key).get();
+        } else if (int hops; Routine *r = findRoutine(key, &hops)) {
             auto c = std::make_unique<CallExpr>();
             c->line = line;
             c->column = column;
             c->routine = r;
+            c->hops = hops;
             noteCall(r->name);
             c->args = parseArguments();
             grow(*c, {}, &c->args);

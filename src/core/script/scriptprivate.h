@@ -9,6 +9,8 @@ struct ScriptEngine::Private {
     // Routines by lower-case name; the program's main block.
     QHash<QString, std::shared_ptr<script::Routine>> routines;
     std::unique_ptr<script::Block> main;
+    // Routines declared inside routines: reached only from there.
+    std::vector<std::shared_ptr<script::Routine>> nested;
     QVector<script::VarType> globalTypes;
     std::vector<ScriptValue> globals;
     // Values kept alive for the nodes (constants).
@@ -16,6 +18,7 @@ struct ScriptEngine::Private {
     {
         compiled = false;
         routines.clear();
+        nested.clear();
         main.reset();
         globalTypes.clear();
         globals.clear();

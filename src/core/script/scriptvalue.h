@@ -92,3 +92,9 @@ struct ScriptError {
     // "line:column: message".
     QString text() const;
 };
+
+// A host's failure that a script's handler sees as an exception of the given class (EDatabaseError for
+// a failed statement); a plain ScriptError is an Exception.
+struct ScriptClassError : ScriptError {
+    QString className;
+};

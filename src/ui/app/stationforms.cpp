@@ -28,7 +28,8 @@ struct FormListAtRow : FormListOpener {
 struct FormsByName : ScriptFormOpener {
     void openForm(const QString &formName, int mode, QWidget *caller) override
     {
-        OpenFormByName(formName, mode, caller);
+        // As the menus open it: the row's CLASSNAME decides the form class.
+        FCSR(formName, mode, caller);
     }
 };
 struct MenuDesignerDialog : MenuDesigner {

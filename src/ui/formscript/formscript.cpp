@@ -374,6 +374,8 @@ bool FormScript::callFunction(const QString &name, const ScriptArgs &args, Scrip
             throw ScriptError{QStringLiteral("FCSR needs a form name and a mode"), 0, 0, false};
         // The form is the station's: what a user does in it is no script's statement.
         const StationStatementScope station;
+        // The station's opener opens it as the menus do: a row whose CLASSNAME names a form class opens
+        // that class.
         opener->openForm(args.at(0).s, int(args.at(1).i), m_form);
         *result = ScriptValue();
         return true;

@@ -1,6 +1,6 @@
 // Every script in cases/ runs in the engine; its comments say what it must print ("// expect: …",
 // one line each, in order) or the error it must stop with ("// expect-error: line:column: message").
-// "// steps: N" limits the script's steps; "// confirm: yes|no" answers Confirm.
+// "// steps: N" limits the script's steps, "// milliseconds: N" its time; "// confirm: yes|no" answers Confirm.
 #include "core/script/scriptbinding.h"
 #include "core/script/scriptengine.h"
 
@@ -111,7 +111,7 @@ TEST_P(ScriptCase, PrintsWhatItsCommentsExpect)
     ScriptLimits limits;
     RecordingHost host;
     static const QRegularExpression directive(
-        QStringLiteral("^\\s*//\\s*(expect|expect-error|steps|confirm):\\s?(.*)$"));
+        QStringLiteral("^\\s*//\\s*(expect|expect-error|steps|milliseconds|confirm):\\s?(.*)$"));
     for (const QString &line : source.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = directive.match(line);
         if (!m.hasMatch())
@@ -123,6 +123,8 @@ TEST_P(ScriptCase, PrintsWhatItsCommentsExpect)
             expectedError = value;
         else if (kind == QLatin1String("steps"))
             limits.maxSteps = value.toLongLong();
+        else if (kind == QLatin1String("milliseconds"))
+            limits.maxMilliseconds = value.toInt();
         else
             host.answer = value == QLatin1String("yes");
     }

@@ -10,6 +10,8 @@
 #include "ui/designer/formdesign.h"
 #include "ui/designer/menucommandscript.h"
 #include "ui/formscript/formscript.h"
+#include "ui/stdforms/formopeners.h"
+#include "ui/stdforms/formregistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -295,4 +297,33 @@ TEST(FormScripts, AScriptThatRunsTooLongStopsAtTheStationsBudgetAndTheFormOpens)
     EXPECT_TRUE(errors.first().contains(QStringLiteral("onFormAfterShow, 5:"))
                 || errors.first().contains(QStringLiteral("onFormAfterShow, 6:")))
         << "the line the loop stood on: " << errors.first().toStdString();
+}
+
+// A script's FCSR is the menus' FCSR: a form row whose CLASSNAME names a form class opens that class,
+// not a plain list of the table.
+TEST(FormScripts, FcsrOpensTheClassTheFormsRowNames)
+{
+    StdFormHome home;
+    home.makePeople(1);
+    static int made;
+    made = 0;
+    if (!FormClassRegistry::instance().contains(QStringLiteral("TFGunlukTest")))
+        FormClassRegistry::instance().add(QStringLiteral("TFGunlukTest"), [](QWidget *parent) {
+            ++made;
+            auto *w = new QWidget(parent);
+            w->setObjectName(QStringLiteral("FGunlukTest"));
+            return w;
+        });
+    home.exec(QStringLiteral("INSERT INTO FORMLAR (FORMADI, CLASSNAME) VALUES ('FGunlukTest', 'TFGunlukTest')"));
+    storeScript(home, QStringLiteral("procedure onFormAfterShow;\nbegin\n  FCSR('FGunlukTest', 0);\nend;\n"));
+    // The station's opener: the menus' FCSR.
+    struct AsTheMenus : ScriptFormOpener {
+        void openForm(const QString &formName, int mode, QWidget *caller) override { FCSR(formName, mode, caller); }
+    } opener;
+    ScopedService<ScriptFormOpener> provided(opener);
+    PersonForm form;
+    ShowForm(form);
+    EXPECT_EQ(made, 1) << "the class of the row was opened";
+    EXPECT_TRUE(home.dialogs().texts(QStringLiteral("error")).isEmpty())
+        << home.dialogs().texts(QStringLiteral("error")).join(QLatin1Char('\n')).toStdString();
 }
